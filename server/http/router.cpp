@@ -1,0 +1,46 @@
+#include "server/http/router.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace server::http {
+
+namespace {
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+}  // namespace
+
+std::string Request::Header(std::string_view name) const {
+  auto it = headers.find(Lower(name));
+  return it == headers.end() ? std::string() : it->second;
+}
+
+Response Response::Json(int status, std::string body) {
+  Response r;
+  r.status = status;
+  r.body = std::move(body);
+  return r;
+}
+
+void Router::Add(std::string method, std::string path, Handler handler) {
+  routes_[{std::move(method), std::move(path)}] = std::move(handler);
+}
+
+bool Router::Has(std::string_view method, std::string_view path) const {
+  return routes_.count(std::pair<std::string, std::string>(method, path)) > 0;
+}
+
+Response Router::Dispatch(const Request& request) const {
+  auto it = routes_.find(std::pair<std::string, std::string>(request.method, request.path));
+  if (it != routes_.end()) return it->second(request);
+  bool pathKnown = std::any_of(routes_.begin(), routes_.end(),
+                               [&](const auto& kv) { return kv.first.second == request.path; });
+  if (pathKnown) return Response::Json(405, R"({"code":405,"error":"method not allowed"})");
+  return Response::Json(404, R"({"code":404,"error":"not found"})");
+}
+
+}  // namespace server::http

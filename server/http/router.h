@@ -1,0 +1,54 @@
+#pragma once
+// Route table of varnel-server's HTTP side. The listener parses a request, asks the router for
+// a handler by method and path, and writes back what the handler returns. Handlers run on the
+// listener's I/O threads and must not block for long.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace server::http {
+
+struct Request {
+  std::string method;                          // "GET", "POST", ...
+  std::string path;                            // target without the query, e.g. "/v1/login"
+  std::map<std::string, std::string> query;    // decoded query parameters
+  std::map<std::string, std::string> headers;  // names in lower case
+  std::string body;
+  std::string remoteAddress;  // peer address as text, for rate limits
+
+  // Header value by case-insensitive name, or empty.
+  std::string Header(std::string_view name) const;
+};
+
+struct Response {
+  int status = 200;
+  std::string contentType = "application/json";
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
+
+  static Response Json(int status, std::string body);
+};
+
+using Handler = std::function<Response(const Request&)>;
+
+class Router {
+ public:
+  // Registers a handler for an exact method and path. A later registration of the same pair
+  // replaces the earlier one.
+  void Add(std::string method, std::string path, Handler handler);
+
+  // The response of the matching handler; 404 when no path matches, 405 when the path exists
+  // under another method.
+  Response Dispatch(const Request& request) const;
+
+  bool Has(std::string_view method, std::string_view path) const;
+
+ private:
+  std::map<std::pair<std::string, std::string>, Handler, std::less<>> routes_;
+};
+
+}  // namespace server::http
