@@ -43,4 +43,13 @@ Response Router::Dispatch(const Request& request) const {
   return Response::Json(404, R"({"code":404,"error":"not found"})");
 }
 
+void Router::AddWebSocket(std::string path, std::shared_ptr<WebSocketEndpoint> endpoint) {
+  webSockets_[std::move(path)] = std::move(endpoint);
+}
+
+std::shared_ptr<WebSocketEndpoint> Router::WebSocketAt(std::string_view path) const {
+  auto it = webSockets_.find(path);
+  return it == webSockets_.end() ? nullptr : it->second;
+}
+
 }  // namespace server::http

@@ -4,11 +4,14 @@
 // listener's I/O threads and must not block for long.
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "server/http/web_socket.h"
 
 namespace server::http {
 
@@ -47,8 +50,14 @@ class Router {
 
   bool Has(std::string_view method, std::string_view path) const;
 
+  // Registers a WebSocket endpoint: an upgrade request for this exact path is handed to it.
+  void AddWebSocket(std::string path, std::shared_ptr<WebSocketEndpoint> endpoint);
+  // The endpoint for a path, or null.
+  std::shared_ptr<WebSocketEndpoint> WebSocketAt(std::string_view path) const;
+
  private:
   std::map<std::pair<std::string, std::string>, Handler, std::less<>> routes_;
+  std::map<std::string, std::shared_ptr<WebSocketEndpoint>, std::less<>> webSockets_;
 };
 
 }  // namespace server::http

@@ -11,7 +11,11 @@ TEST(Router, DispatchesByMethodAndPath) {
   router.Add("GET", "/v1/time", [](const Request&) { return Response::Json(200, "{}"); });
   router.Add("POST", "/v1/login", [](const Request& r) { return Response::Json(201, r.body); });
 
-  struct Case { const char* method; const char* path; int status; };
+  struct Case {
+    const char* method;
+    const char* path;
+    int status;
+  };
   for (Case c : {Case{"GET", "/v1/time", 200}, Case{"POST", "/v1/login", 201},
                  Case{"POST", "/v1/time", 405}, Case{"GET", "/v1/nothing", 404}}) {
     Request req;

@@ -1,0 +1,147 @@
+// One HTTP connection: reads requests, dispatches them through the Router, and hands upgrade
+// requests at a registered path to a WebSocket session.
+#include <cctype>
+
+#include "server/http/sessions.h"
+
+namespace server::http::detail {
+
+namespace {
+
+namespace http = beast::http;
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string PercentDecode(std::string_view in) {
+  std::string out;
+  out.reserve(in.size());
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in[i] == '+') {
+      out += ' ';
+    } else if (in[i] == '%' && i + 2 < in.size() && HexValue(in[i + 1]) >= 0 &&
+               HexValue(in[i + 2]) >= 0) {
+      out += static_cast<char>(HexValue(in[i + 1]) * 16 + HexValue(in[i + 2]));
+      i += 2;
+    } else {
+      out += in[i];
+    }
+  }
+  return out;
+}
+
+void SplitTarget(std::string_view target, Request& req) {
+  auto q = target.find('?');
+  req.path = std::string(target.substr(0, q));
+  if (q == std::string_view::npos) return;
+  std::string_view rest = target.substr(q + 1);
+  while (!rest.empty()) {
+    auto amp = rest.find('&');
+    std::string_view pair = rest.substr(0, amp);
+    auto eq = pair.find('=');
+    std::string key = PercentDecode(pair.substr(0, eq));
+    std::string value = eq == std::string_view::npos ? "" : PercentDecode(pair.substr(eq + 1));
+    if (!key.empty()) req.query[key] = value;
+    if (amp == std::string_view::npos) break;
+    rest = rest.substr(amp + 1);
+  }
+}
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(tcp::socket socket, std::shared_ptr<SessionContext> context)
+      : stream_(std::move(socket)), context_(std::move(context)) {
+    beast::error_code ec;
+    auto remote = stream_.socket().remote_endpoint(ec);
+    if (!ec) remoteAddress_ = remote.address().to_string();
+  }
+
+  void Run() { Read(); }
+
+ private:
+  void Read() {
+    parser_.emplace();
+    parser_->body_limit(context_->options.maxBodyBytes);
+    stream_.expires_after(std::chrono::seconds(30));
+    http::async_read(
+        stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+  }
+
+  void OnRead(beast::error_code ec) {
+    if (ec == http::error::body_limit) {
+      WriteError(413, R"({"code":413,"error":"body too large"})");
+      return;
+    }
+    if (ec) {
+      stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
+      return;
+    }
+    auto req = parser_->release();
+    Request request;
+    request.method = std::string(req.method_string());
+    SplitTarget(std::string_view(req.target().data(), req.target().size()), request);
+    if (beast::websocket::is_upgrade(req)) {
+      auto endpoint = context_->router->WebSocketAt(request.path);
+      if (!endpoint) {
+        WriteError(404, R"({"code":404,"error":"not found"})");
+        return;
+      }
+      stream_.expires_never();
+      StartWebSocketSession(std::move(stream_), std::move(req), std::move(endpoint), context_,
+                            remoteAddress_);
+      return;
+    }
+    for (const auto& field : req) {
+      std::string name(field.name_string());
+      for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      request.headers[name] = std::string(field.value());
+    }
+    request.body = std::move(req.body());
+    request.remoteAddress = remoteAddress_;
+    Response response = context_->router->Dispatch(request);
+    Write(std::move(response), req.keep_alive(), req.version());
+  }
+
+  void WriteError(int status, std::string body) {
+    Write(Response::Json(status, std::move(body)), false, 11);
+  }
+
+  void Write(Response response, bool keepAlive, unsigned version) {
+    auto res = std::make_shared<http::response<http::string_body>>(
+        static_cast<http::status>(response.status), version);
+    res->set(http::field::server, "varnel-server");
+    res->set(http::field::content_type, response.contentType);
+    for (auto& [name, value] : response.headers) res->set(name, value);
+    res->keep_alive(keepAlive);
+    res->body() = std::move(response.body);
+    res->prepare_payload();
+    http::async_write(
+        stream_, *res,
+        [self = shared_from_this(), res, keepAlive](beast::error_code ec, std::size_t) {
+          if (ec || !keepAlive) {
+            self->stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+            return;
+          }
+          self->Read();
+        });
+  }
+
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  std::shared_ptr<SessionContext> context_;
+  std::string remoteAddress_;
+};
+
+}  // namespace
+
+void StartHttpSession(tcp::socket socket, std::shared_ptr<SessionContext> context) {
+  std::make_shared<HttpSession>(std::move(socket), std::move(context))->Run();
+}
+
+}  // namespace server::http::detail

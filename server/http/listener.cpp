@@ -1,0 +1,82 @@
+#include "server/http/listener.h"
+
+#include "server/http/sessions.h"
+
+namespace server::http {
+
+using namespace detail;
+
+struct Listener::Impl {
+  const Router& router;
+  ListenerOptions options;
+  net::io_context ioc;
+  std::optional<tcp::acceptor> acceptor;
+  std::vector<std::thread> threads;
+  std::shared_ptr<SessionContext> context;
+  bool running = false;
+
+  Impl(const Router& r, ListenerOptions o)
+      : router(r), options(std::move(o)), ioc(options.threads) {}
+
+  void Accept() {
+    acceptor->async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket s) {
+      if (ec == net::error::operation_aborted || !acceptor->is_open()) return;
+      if (!ec) StartHttpSession(std::move(s), context);
+      Accept();
+    });
+  }
+};
+
+Listener::Listener(const Router& router, ListenerOptions options)
+    : impl_(std::make_unique<Impl>(router, std::move(options))) {}
+
+Listener::~Listener() {
+  Stop();
+}
+
+std::optional<std::uint16_t> Listener::Start(std::string* error) {
+  auto& d = *impl_;
+  beast::error_code ec;
+  auto address = net::ip::make_address(d.options.address, ec);
+  if (ec) {
+    if (error) *error = "bad listen address '" + d.options.address + "'";
+    return std::nullopt;
+  }
+  d.context = std::make_shared<SessionContext>();
+  d.context->router = &d.router;
+  d.context->options = d.options;
+  d.acceptor.emplace(d.ioc);
+  tcp::endpoint endpoint(address, d.options.port);
+  d.acceptor->open(endpoint.protocol(), ec);
+  if (!ec) d.acceptor->set_option(net::socket_base::reuse_address(true), ec);
+  if (!ec) d.acceptor->bind(endpoint, ec);
+  if (!ec) d.acceptor->listen(net::socket_base::max_listen_connections, ec);
+  if (ec) {
+    if (error) *error = ec.message();
+    d.acceptor.reset();
+    return std::nullopt;
+  }
+  std::uint16_t port = d.acceptor->local_endpoint().port();
+  d.Accept();
+  d.running = true;
+  int n = d.options.threads < 1 ? 1 : d.options.threads;
+  for (int i = 0; i < n; ++i) d.threads.emplace_back([&d] { d.ioc.run(); });
+  return port;
+}
+
+void Listener::Stop() {
+  auto& d = *impl_;
+  if (!d.running) return;
+  d.running = false;
+  net::post(d.ioc, [&d] {
+    beast::error_code ec;
+    if (d.acceptor) d.acceptor->close(ec);
+  });
+  // Sessions hold no work guard beyond their pending operations; stopping the context cancels
+  // them all, and their handlers are destroyed with the context's queue.
+  d.ioc.stop();
+  for (auto& t : d.threads) t.join();
+  d.threads.clear();
+}
+
+}  // namespace server::http

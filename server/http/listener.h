@@ -1,0 +1,42 @@
+#pragma once
+// varnel-server's one port: HTTP requests go through the Router, upgrade requests at a
+// registered path become WebSocket sessions of that endpoint.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/http/router.h"
+
+namespace server::http {
+
+struct ListenerOptions {
+  std::string address = "127.0.0.1";
+  std::uint16_t port = 0;  // 0: the system picks a free one
+  int threads = 1;
+  std::size_t maxFrameBytes = 64 * 1024;         // a bigger WebSocket frame closes that session
+  std::size_t maxBodyBytes = 1024 * 1024;        // a bigger HTTP body gets 413
+  std::size_t maxQueuedBytes = 8 * 1024 * 1024;  // a peer that reads slower is dropped
+};
+
+class Listener {
+ public:
+  Listener(const Router& router, ListenerOptions options);
+  ~Listener();
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+
+  // Binds and starts the I/O threads. The bound port, or empty with `error` set.
+  std::optional<std::uint16_t> Start(std::string* error);
+  // Stops accepting, closes every session and joins the I/O threads. Idempotent.
+  void Stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace server::http

@@ -1,0 +1,31 @@
+#pragma once
+// Internal to the listener: the per-connection HTTP and WebSocket sessions.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "server/http/asio.h"
+#include "server/http/listener.h"
+
+namespace server::http::detail {
+
+namespace beast = boost::beast;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+struct SessionContext {
+  const Router* router = nullptr;
+  ListenerOptions options;
+  std::atomic<std::uint64_t> nextLinkId{1};
+};
+
+// Serves HTTP requests on one connection until it closes or upgrades.
+void StartHttpSession(tcp::socket socket, std::shared_ptr<SessionContext> context);
+
+// Takes over a connection whose upgrade request was read.
+void StartWebSocketSession(beast::tcp_stream stream,
+                           beast::http::request<beast::http::string_body> upgrade,
+                           std::shared_ptr<WebSocketEndpoint> endpoint,
+                           std::shared_ptr<SessionContext> context, std::string remoteAddress);
+
+}  // namespace server::http::detail

@@ -1,0 +1,74 @@
+#pragma once
+// varnel-server as a library: the services of one process (route table, data directory, the
+// scaled clock, periodic work) and the app that serves them on one port.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/http/router.h"
+
+namespace server {
+
+struct ServerOptions {
+  std::string address = "127.0.0.1";
+  std::uint16_t port = 0;  // 0: a free port
+  std::filesystem::path dataDir;
+  double timeScale = 1.0;  // server time runs this many times faster than real time
+  int threads = 1;
+};
+
+// What a service module receives to install itself: routes, WebSocket endpoints, periodic work.
+class Services {
+ public:
+  explicit Services(ServerOptions options);
+
+  http::Router& router() { return router_; }
+  const ServerOptions& options() const { return options_; }
+
+  // Server time in seconds since start, scaled by the time scale. Thread-safe.
+  double Now() const;
+
+  // fn(now) runs on the ticker thread about every 20 ms of real time while the server runs.
+  void AddTicker(std::function<void(double now)> fn);
+  // Runs at shutdown, after the listener stopped, in reverse order of registration.
+  void AddStopHook(std::function<void()> fn);
+
+ private:
+  friend class ServerApp;
+  ServerOptions options_;
+  http::Router router_;
+  std::chrono::steady_clock::time_point start_;
+  std::vector<std::function<void(double)>> tickers_;
+  std::vector<std::function<void()>> stopHooks_;
+};
+
+// Installs every service module of varnel-server (rooms, backend, ...) into `services`.
+// Each module adds one line here, so main() and the tests build the same server.
+void InstallModules(Services& services);
+
+class ServerApp {
+ public:
+  explicit ServerApp(ServerOptions options);
+  ~ServerApp();
+
+  Services& services() { return services_; }
+
+  // Listens and starts the ticker. The bound port, or empty with `error` set.
+  std::optional<std::uint16_t> Start(std::string* error);
+  void Stop();
+
+ private:
+  Services services_;
+  struct Running;
+  std::unique_ptr<Running> running_;
+};
+
+}  // namespace server
