@@ -13,7 +13,7 @@ class Time {
   static double unscaledDeltaTime();
   static double timeScale();
   static void SetTimeScale(double scale);
-  static std::int64_t frameCount();   // frames completed before this one; 0 in the first frame
+  static std::int64_t frameCount();   // number of the current frame: 1 in the first, 0 before it
   static double realtimeSinceStartup();  // wall-clock seconds since the clock was reset
 
   // Host side.

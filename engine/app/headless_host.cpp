@@ -1,0 +1,156 @@
+#include "engine/app/headless_host.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/frame.h"
+#include "engine/core/input.h"
+#include "engine/core/main_thread.h"
+#include "engine/core/pointer.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+namespace {
+struct Pacing {
+  int users = 0;
+  double scale = 1.0;
+  bool anchored = false;
+  std::chrono::steady_clock::time_point realStart;
+  double gameStart = 0;
+};
+Pacing& P() {
+  static Pacing p;
+  return p;
+}
+
+struct PendingAction {
+  Ref<GameObject> target;
+  bool drag = false;
+  Vector2 delta;
+};
+std::vector<PendingAction>& Pending() {
+  static std::vector<PendingAction> v;
+  return v;
+}
+}  // namespace
+
+void RealtimePacing::Acquire() { P().users++; }
+void RealtimePacing::Release() {
+  if (P().users > 0) P().users--;
+}
+bool RealtimePacing::Active() { return P().users > 0; }
+void RealtimePacing::SetTimeScale(double k) { P().scale = k > 0 ? k : 1.0; }
+double RealtimePacing::TimeScale() { return P().scale; }
+
+HeadlessHost::HeadlessHost() {
+  Frame::Reset();
+  MainThread::BindToCurrentThread();
+  Pending().clear();
+  inputHook_ = Frame::AddHook(FramePhase::Input, [] {
+    auto actions = std::move(Pending());
+    Pending().clear();
+    for (auto& a : actions) {
+      GameObject* o = a.target.get();
+      if (!o || !o->activeInHierarchy()) continue;
+      if (a.drag) DeliverDrag(o, a.delta);
+      else DeliverTap(o);
+    }
+  });
+}
+
+HeadlessHost::~HeadlessHost() {
+  Frame::RemoveHook(inputHook_);
+  Pending().clear();
+  Frame::Reset();
+}
+
+void HeadlessHost::Boot(std::string_view sceneName) {
+  SceneManager::LoadScene(std::string(sceneName));
+  SceneManager::ProcessLoads();
+}
+
+void HeadlessHost::Step() {
+  Pacing& p = P();
+  if (p.users > 0) {
+    if (!p.anchored) {
+      p.anchored = true;
+      p.realStart = std::chrono::steady_clock::now();
+      p.gameStart = Time::unscaledTime();
+    }
+    // Hold game time to real time times the scale while sockets are live.
+    double ahead = (Time::unscaledTime() + kHeadlessStep - p.gameStart) / p.scale;
+    auto due = p.realStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                 std::chrono::duration<double>(ahead));
+    std::this_thread::sleep_until(due);
+  } else {
+    p.anchored = false;
+  }
+  Frame::Step(kHeadlessStep);
+}
+
+void HeadlessHost::RunFor(double seconds) {
+  const double end = Time::unscaledTime() + seconds - 1e-9;
+  while (Time::unscaledTime() < end && !Application::quitRequested()) Step();
+}
+
+bool HeadlessHost::RunUntil(const std::function<bool()>& pred, double timeout) {
+  if (pred()) return true;
+  const double end = Time::unscaledTime() + timeout;
+  while (Time::unscaledTime() < end) {
+    Step();
+    if (pred()) return true;
+  }
+  return false;
+}
+
+void HeadlessHost::RunUntilQuit(double seconds) {
+  const double end = Time::unscaledTime() + seconds - 1e-9;
+  while (!Application::quitRequested() && (seconds <= 0 || Time::unscaledTime() < end)) Step();
+}
+
+GameObject* HeadlessHost::Find(std::string_view path) {
+  std::string_view sceneName;
+  if (auto colon = path.find(':'); colon != std::string_view::npos) {
+    sceneName = path.substr(0, colon);
+    path = path.substr(colon + 1);
+  }
+  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  std::string_view rootName = path.substr(0, path.find('/'));
+  std::string_view rest = rootName.size() < path.size() ? path.substr(rootName.size() + 1) : "";
+  std::vector<Scene*> scenes = SceneManager::LoadedScenes();
+  scenes.push_back(SceneManager::KeptObjectsScene());
+  for (Scene* scene : scenes) {
+    if (!sceneName.empty() && scene->name() != sceneName) continue;
+    for (GameObject* root : scene->GetRootGameObjects()) {
+      if (root->name() != rootName || root->destroyRequested()) continue;
+      GameObject* found = rest.empty() ? root : root->Find(rest);
+      if (found) return found;
+    }
+  }
+  return nullptr;
+}
+
+bool HeadlessHost::Tap(std::string_view path) {
+  GameObject* o = Find(path);
+  if (!o || !o->activeInHierarchy()) return false;
+  Pending().push_back({o, false, {}});
+  return true;
+}
+
+bool HeadlessHost::Drag(std::string_view path, Vector2 delta) {
+  GameObject* o = Find(path);
+  if (!o || !o->activeInHierarchy()) return false;
+  Pending().push_back({o, true, delta});
+  return true;
+}
+
+void HeadlessHost::PressBack() {
+  Input::QueueKey(KeyCode::Escape, true);
+  Input::QueueKey(KeyCode::Escape, false);
+}
+
+}  // namespace engine

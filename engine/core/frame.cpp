@@ -1,0 +1,112 @@
+#include "engine/core/frame.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "engine/core/input.h"
+#include "engine/core/main_thread.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+namespace {
+struct Hook {
+  std::uint64_t id;
+  FramePhase phase;
+  std::function<void()> fn;
+};
+std::vector<Hook>& Hooks() {
+  static std::vector<Hook> hooks;
+  return hooks;
+}
+std::uint64_t& NextHookId() {
+  static std::uint64_t id = 0;
+  return id;
+}
+void RunHooks(FramePhase phase) {
+  auto snapshot = Hooks();
+  for (auto& h : snapshot)
+    if (h.phase == phase && h.fn) h.fn();
+}
+
+struct AppState {
+  bool paused = false;
+  bool quit = false;
+  Event<bool> pauseChanged;
+};
+AppState& App() {
+  static AppState s;
+  return s;
+}
+}  // namespace
+
+std::uint64_t Frame::AddHook(FramePhase phase, std::function<void()> hook) {
+  std::uint64_t id = ++NextHookId();
+  Hooks().push_back({id, phase, std::move(hook)});
+  return id;
+}
+
+void Frame::RemoveHook(std::uint64_t id) {
+  auto& hooks = Hooks();
+  hooks.erase(std::remove_if(hooks.begin(), hooks.end(), [id](const Hook& h) { return h.id == id; }),
+              hooks.end());
+}
+
+void Frame::Step(double unscaledDelta) {
+  Time::Advance(unscaledDelta);
+  Input::BeginFrame();
+  RunHooks(FramePhase::Input);
+  MainThread::Drain();
+  World::RunStartAndUpdate();
+  Scheduler::RunRoutines();
+  Scheduler::RunNamedCalls();
+  Scheduler::RunDelayedCalls();
+  RunHooks(FramePhase::Tweens);
+  World::RunLateUpdate();
+  World::ProcessDestroys();
+  SceneManager::ProcessLoads();
+  World::ProcessDestroys();
+  RunHooks(FramePhase::Draw);
+}
+
+void Frame::Reset() {
+  SceneManager::DestroyAll();
+  World::ProcessDestroys();
+  Scheduler::Reset();
+  World::Reset();
+  MainThread::Clear();
+  Input::Reset();
+  Time::Reset();
+  Application::ResetState();
+}
+
+void Application::SetPaused(bool paused) {
+  AppState& s = App();
+  if (s.paused == paused) return;
+  s.paused = paused;
+  if (paused) World::Broadcast([](Component* c) { c->OnApplicationPause(true); });
+  else World::Broadcast([](Component* c) { c->OnApplicationPause(false); });
+  s.pauseChanged.Raise(paused);
+}
+
+bool Application::isPaused() { return App().paused; }
+
+void Application::Quit() {
+  AppState& s = App();
+  if (s.quit) return;
+  s.quit = true;
+  World::Broadcast([](Component* c) { c->OnApplicationQuit(); });
+}
+
+bool Application::quitRequested() { return App().quit; }
+Event<bool>& Application::pauseChanged() { return App().pauseChanged; }
+void Application::ResetState() {
+  App().paused = false;
+  App().quit = false;
+}
+
+}  // namespace engine

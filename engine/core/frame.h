@@ -1,0 +1,40 @@
+#pragma once
+// One frame of the app, in a fixed order that is the same in a window, headless and in tests:
+//   input events -> actions posted from other threads -> Start/Update -> routines -> named
+//   calls -> global delayed calls and tweens -> LateUpdate -> deferred destroys -> scene
+//   loads -> draw.
+#include <cstdint>
+#include <functional>
+
+#include "engine/core/event.h"
+
+namespace engine {
+
+enum class FramePhase { Input, Tweens, Draw };
+
+class Frame {
+ public:
+  static std::uint64_t AddHook(FramePhase phase, std::function<void()> hook);
+  static void RemoveHook(std::uint64_t id);
+
+  // Runs one frame after advancing the clock by unscaledDelta seconds.
+  static void Step(double unscaledDelta);
+
+  // Destroys every scene and object and clears the clock, the scheduler and the queues.
+  // Hooks stay registered.
+  static void Reset();
+};
+
+class Application {
+ public:
+  // Going to the background (true) and back (false): OnApplicationPause on every component.
+  static void SetPaused(bool paused);
+  static bool isPaused();
+  // OnApplicationQuit on every component, then the host stops after this frame.
+  static void Quit();
+  static bool quitRequested();
+  static Event<bool>& pauseChanged();
+  static void ResetState();
+};
+
+}  // namespace engine
