@@ -1,0 +1,77 @@
+// The shipped text table: every localisation key in every language, and the shape that the
+// screens which compose these texts rely on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/localization_table.h"
+
+using platform::LocalizationTable;
+
+namespace {
+
+std::vector<std::string> KeyNames() {
+  std::ifstream in(std::string(VARNEL_SOURCE_DIR) + "/tests/data/lkeys.txt");
+  std::vector<std::string> names;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty()) names.push_back(line);
+  }
+  return names;
+}
+
+const LocalizationTable& ShippedTable() {
+  static LocalizationTable table;
+  static const bool loaded = [] {
+    std::string error;
+    const bool ok = table.LoadFromFile(
+        std::string(VARNEL_SOURCE_DIR) + "/assets/localization/texts.csv", &error);
+    EXPECT_TRUE(ok) << error;
+    return ok;
+  }();
+  (void)loaded;
+  return table;
+}
+
+int Spaces(const std::string& s) {
+  return static_cast<int>(std::count(s.begin(), s.end(), ' '));
+}
+
+}  // namespace
+
+TEST(LocalizationTexts, EveryKeyHasATextInEveryLanguage) {
+  const auto names = KeyNames();
+  ASSERT_EQ(names.size(), 305u);
+  const auto& table = ShippedTable();
+  for (const auto& key : names) {
+    for (auto lang : LocalizationTable::kLanguages) {
+      EXPECT_TRUE(table.Find(key, lang).has_value()) << key << " has no " << lang << " text";
+    }
+  }
+  // Nothing in the table that no key asks for.
+  for (const auto& key : table.Keys()) {
+    EXPECT_NE(std::find(names.begin(), names.end(), key), names.end()) << "stray row " << key;
+  }
+}
+
+TEST(LocalizationTexts, TipsHaveRoomForTheirLineBreak) {
+  // The menu breaks these tips after the 7th and the 4th word.
+  const auto& table = ShippedTable();
+  for (auto lang : LocalizationTable::kLanguages) {
+    EXPECT_GE(Spaces(table.Find("TIPYOUCANCHANGEUSERNAME", lang).value_or("")), 7) << lang;
+    EXPECT_GE(Spaces(table.Find("TIPSELECTLANG", lang).value_or("")), 4) << lang;
+  }
+}
+
+TEST(LocalizationTexts, CountdownPrefixesEndWithABlankBeforeTheNumber) {
+  // The result and score screens append the seconds straight after these texts.
+  const auto& table = ShippedTable();
+  for (auto key : {"STR_RESULT_NXT_ROUND_TXT", "STR_FINALSCORE_NXT_MATCH", "STR_AI_CHSE_TRMP"}) {
+    for (auto lang : LocalizationTable::kLanguages) {
+      const auto text = table.Find(key, lang).value_or("");
+      EXPECT_TRUE(!text.empty() && text.back() == ' ') << key << " " << lang;
+    }
+  }
+}
