@@ -24,6 +24,26 @@ constexpr bool IsLocalTable(int tableType) {
   return tableType == Constants::OFFLINE || tableType == Constants::FAKE_MULTIPLAYER;
 }
 
+// Round states of the table (GamePlayScript.mGameState); the numbers are stored in snapshots.
+enum mGameStateType : int {
+  eGameStateNone = 0,
+  eGameDealCardsState = 1,
+  eGameBiddingState = 2,
+  eGameNestClaimState = 3,
+  eGameTrumpChooseState = 4,
+  eGameCardDiscardState = 5,
+  eGamePlayState = 6,
+  eGamePlayNewTrickCardPlayState = 7,
+  eGamePlayExistingTrickCardPlayState = 8,
+  eGamePlayNestCardClaimState = 9,
+  eGamePlayDecideTrickRoundWinnerState = 10,
+  eGamePlayIdleState = 11,
+  eGameEndState = 12,
+  eGameDecideWinningTeamState = 13,
+  eGameShowResultScreen = 14,
+  eGameShowScoreScreen = 15,
+};
+
 // Cards and seats.
 inline constexpr int TOTAL_PLAY_CARDS = 41;
 inline constexpr int TOTAL_NEST_CARDS = 5;

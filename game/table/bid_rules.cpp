@@ -1,0 +1,64 @@
+#include "game/table/bid_rules.h"
+
+#include <algorithm>
+
+#include "engine/core/random.h"
+
+namespace varnel {
+
+int GetNextBidAmount(bool firstBidAttempt, int gameBidAmount) {
+  return firstBidAttempt ? STARTING_BID_AMOUNT : gameBidAmount + BID_INCREMENTAL_AMOUNT;
+}
+
+bool IsLegalBid(int amount, bool firstBidAttempt, int gameBidAmount) {
+  return amount >= GetNextBidAmount(firstBidAttempt, gameBidAmount) && amount <= MAX_BID_AMOUNT &&
+         amount % BID_INCREMENTAL_AMOUNT == 0;
+}
+
+bool IsOpponentTeamPassedBid(int currentBidPlayer, int nextBidAmount,
+                             const std::array<bool, TOTAL_PLAYERS>& bidPassed) {
+  if (nextBidAmount <= 80) return false;
+  for (int seat = 0; seat < TOTAL_PLAYERS; ++seat) {
+    if (!AreTeammates(currentBidPlayer, seat) && !bidPassed[static_cast<std::size_t>(seat)]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+int GetLocalBiddingOpener(engine::Rng& rng) {
+  return rng.Range(0, 3);
+}
+
+bool AuctionState::ApplyBid(int seat, int amount) {
+  if (seat < 0 || seat >= TOTAL_PLAYERS || CheckforBiddingProcessCompletion()) return false;
+  bool& passed = mBidPassed[static_cast<std::size_t>(seat)];
+  if (passed) return false;
+  if (amount == kBidPass) {
+    passed = true;
+    return true;
+  }
+  if (!IsLegalBid(amount, mFirstBidAttempt, mGameBidAmount)) return false;
+  mGameBidAmount = amount;
+  mFirstBidAttempt = false;
+  mGameBidWinner = seat;
+  return true;
+}
+
+int AuctionState::GetNumberOfPlayersPassedBid() const {
+  return static_cast<int>(std::count(mBidPassed.begin(), mBidPassed.end(), true));
+}
+
+bool AuctionState::CheckforBiddingProcessCompletion() const {
+  return GetNumberOfPlayersPassedBid() > 2 || mGameBidAmount >= MAX_BID_AMOUNT;
+}
+
+int AuctionState::GetPlayerwhoWontheFinalBid() const {
+  if (mGameBidAmount >= MAX_BID_AMOUNT) return mGameBidWinner;
+  for (int seat = 0; seat < TOTAL_PLAYERS; ++seat) {
+    if (!mBidPassed[static_cast<std::size_t>(seat)]) return seat;
+  }
+  return 0;
+}
+
+}  // namespace varnel

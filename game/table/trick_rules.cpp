@@ -1,0 +1,108 @@
+#include "game/table/trick_rules.h"
+
+#include <numeric>
+
+#include "engine/core/log.h"
+
+namespace varnel {
+
+int GetTrickRoundWinner(const TrickTable& trick, char trumpSuite) {
+  if (trick.empty()) return kNoSeat;
+  for (const PlayedCard& played : trick) {
+    if (played.card.IsDunlo()) return played.seat;
+  }
+  // Faces are unique within a colour, so the highest of one colour is never tied.
+  auto highestOf = [&trick](char letter) {
+    const PlayedCard* best = nullptr;
+    for (const PlayedCard& played : trick) {
+      if (played.card.IsOfColour(letter) &&
+          (!best || played.card.FaceValue() > best->card.FaceValue())) {
+        best = &played;
+      }
+    }
+    return best;
+  };
+  if (const PlayedCard* trump = highestOf(trumpSuite)) return trump->seat;
+  return highestOf(trick.front().card.Letter())->seat;
+}
+
+int GetTrickRoundWinner(const std::vector<CardName>& trickRoundCards,
+                        const std::vector<int>& trickRoundIndexes, char trumpSuite) {
+  if (trickRoundCards.size() != trickRoundIndexes.size()) {
+    VLOG_WARN("trick: " << trickRoundCards.size() << " cards but " << trickRoundIndexes.size()
+                        << " seats");
+    return kNoSeat;
+  }
+  TrickTable trick;
+  trick.reserve(trickRoundCards.size());
+  for (std::size_t i = 0; i < trickRoundCards.size(); ++i) {
+    trick.push_back({trickRoundIndexes[i], trickRoundCards[i]});
+  }
+  return GetTrickRoundWinner(trick, trumpSuite);
+}
+
+TeamRoundScore CalucateFinalRoundScoreForCurrentRound(const std::vector<int>& claimedPointsBySeat,
+                                                      int localSeat) {
+  TeamRoundScore points;
+  for (std::size_t seat = 0; seat < claimedPointsBySeat.size(); ++seat) {
+    if (AreTeammates(localSeat, static_cast<int>(seat))) {
+      points.us += claimedPointsBySeat[seat];
+    } else {
+      points.them += claimedPointsBySeat[seat];
+    }
+  }
+  return points;
+}
+
+TeamRoundScore ScoreRoundAgainstBid(TeamRoundScore roundPoints, int gameBidAmount,
+                                    bool gameBidWonByUs) {
+  int& bidders = gameBidWonByUs ? roundPoints.us : roundPoints.them;
+  if (bidders < gameBidAmount) bidders = -gameBidAmount;
+  return roundPoints;
+}
+
+int MatchScore::OurTotal() const {
+  return std::accumulate(mOurTeamScore.begin(), mOurTeamScore.end(), 0);
+}
+
+int MatchScore::TheirTotal() const {
+  return std::accumulate(mAITeamScore.begin(), mAITeamScore.end(), 0);
+}
+
+void MatchScore::UpdateTeamRoundScore(TeamRoundScore roundPoints, int gameBidAmount,
+                                      bool gameBidWonByUs) {
+  ++mGameRound;
+  if (mbForceTieGame) {
+    int ours = VARNEL_TOTAL_WINNING_SCORE - OurTotal();
+    int theirs = VARNEL_TOTAL_WINNING_SCORE - TheirTotal();
+    mOurTeamScore.push_back(ours);
+    mAITeamScore.push_back(theirs);
+    mbForceTieGame = false;
+    return;
+  }
+  TeamRoundScore scored = ScoreRoundAgainstBid(roundPoints, gameBidAmount, gameBidWonByUs);
+  mOurTeamScore.push_back(scored.us);
+  mAITeamScore.push_back(scored.them);
+}
+
+void MatchScore::ClearTeamScores() {
+  mOurTeamScore.clear();
+  mAITeamScore.clear();
+}
+
+bool IsGameRoundCompleted(int ourTotal, int theirTotal) {
+  return (ourTotal >= VARNEL_TOTAL_WINNING_SCORE || theirTotal >= VARNEL_TOTAL_WINNING_SCORE) &&
+         ourTotal != theirTotal;
+}
+
+bool IsGameTied(int ourTotal, int theirTotal) {
+  return ourTotal >= VARNEL_TOTAL_WINNING_SCORE && theirTotal >= VARNEL_TOTAL_WINNING_SCORE &&
+         ourTotal == theirTotal;
+}
+
+MatchWinner GetMatchWinner(int ourTotal, int theirTotal) {
+  if (!IsGameRoundCompleted(ourTotal, theirTotal)) return MatchWinner::None;
+  return ourTotal > theirTotal ? MatchWinner::Us : MatchWinner::Them;
+}
+
+}  // namespace varnel
