@@ -1,0 +1,43 @@
+// Runs the real client binary headless, as a player's script would.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+struct ClientRun {
+  std::string out;
+  int status = -1;
+};
+
+ClientRun RunClient(const std::string& args) {
+  std::string cmd = std::string(VARNEL_BINARY_DIR) + "/bin/varnel " + args + " 2>&1";
+  ClientRun r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+  r.status = pclose(p);
+  return r;
+}
+}  // namespace
+
+TEST(Client, HeadlessBootLoadsIntroSceneAtOneSecondAndExitsCleanly) {
+  auto dir = std::filesystem::temp_directory_path() / ("varnel-boot-" + std::to_string(::getpid()));
+  ClientRun r = RunClient("--headless --seconds 3 --trace --seed 1 --data-dir " + dir.string());
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("T 0.000 scene-ready BootScene Single\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("T 1.000 scene-load IntroScene Single\n"), std::string::npos) << r.out;
+  // The launch was counted and saved in the data directory.
+  EXPECT_TRUE(std::filesystem::exists(dir / "preferences.json"));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Client, BadOptionsExitWithUsage) {
+  ClientRun r = RunClient("--seconds nope");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.out.find("usage: varnel"), std::string::npos);
+}
