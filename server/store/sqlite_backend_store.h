@@ -1,0 +1,75 @@
+#pragma once
+// The backend store on SQLite: one file in the server's data directory (or an in-memory
+// database for tests and the in-process client), WAL journaling, schema migrations by
+// user_version, one connection serialised by a mutex.
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "server/store/backend_store.h"
+#include "server/store/sqlite_db.h"
+
+namespace server::store {
+
+class SqliteBackendStore final : public BackendStore {
+ public:
+  // The schema version this build writes; older files are migrated on open.
+  static constexpr int kSchemaVersion = 1;
+
+  // Opens or creates the database and applies missing migrations. Empty when the file cannot be
+  // opened, is from a newer build, or a migration fails.
+  static std::unique_ptr<SqliteBackendStore> Open(const std::string& path,
+                                                  SqliteDb::Sync sync = SqliteDb::Sync::Full,
+                                                  std::string* error = nullptr);
+
+  StoreResult<Done> PutTitle(const TitleRecord& title,
+                             const std::map<std::string, std::string>& data,
+                             const std::vector<NewsItem>& news) override;
+  StoreResult<TitleRecord> GetTitle(const std::string& titleId) override;
+  StoreResult<std::map<std::string, std::string>> GetTitleData(const std::string& titleId) override;
+  StoreResult<std::vector<NewsItem>> GetNews(const std::string& titleId, int count) override;
+
+  StoreResult<LoginRecord> Login(const NewPlayer& player, const std::string& ticketHash,
+                                 std::int64_t now, std::int64_t sessionExpires) override;
+  StoreResult<SessionRecord> FindSession(const std::string& ticketHash, std::int64_t now) override;
+  StoreResult<Done> PurgeSessions(std::int64_t now) override;
+
+  StoreResult<PlayerRecord> GetPlayer(const std::string& playerId) override;
+  StoreResult<Done> SetDisplayName(const std::string& playerId, const std::string& name) override;
+  StoreResult<Done> SetAvatarUrl(const std::string& playerId, const std::string& url) override;
+
+  StoreResult<std::map<std::string, UserDataEntry>> GetUserData(
+      const std::string& playerId, const std::vector<std::string>& keys, bool publicOnly) override;
+  StoreResult<std::int64_t> SetUserData(
+      const std::string& playerId,
+      const std::vector<std::pair<std::string, UserDataEntry>>& writes) override;
+
+  StoreResult<std::map<std::string, std::int64_t>> GetBalances(const std::string& playerId) override;
+  StoreResult<CurrencyChange> ChangeCurrency(const std::string& playerId,
+                                             const CurrencyRequest& request) override;
+
+  StoreResult<std::vector<StatisticValue>> GetStatistics(
+      const std::string& playerId, const std::vector<StatisticKey>& keys) override;
+  StoreResult<std::vector<StatisticValue>> AddStatistics(const std::string& playerId,
+                                                         const std::vector<StatisticValue>& deltas,
+                                                         std::int64_t now) override;
+  StoreResult<std::vector<LeaderboardRow>> GetLeaderboard(const std::string& titleId,
+                                                          const StatisticKey& key, int start,
+                                                          int count) override;
+
+  StoreResult<Done> AddFriend(const std::string& playerId, const std::string& friendId,
+                              std::int64_t now) override;
+  StoreResult<Done> RemoveFriend(const std::string& playerId, const std::string& friendId) override;
+  StoreResult<std::vector<FriendRow>> ListFriends(const std::string& playerId) override;
+
+ private:
+  SqliteBackendStore() = default;
+  bool Migrate(std::string* error);
+  bool PlayerExists(const std::string& playerId);
+
+  std::mutex mutex_;
+  SqliteDb db_;
+  std::int64_t reachedCounter_ = 0;  // orders ties on the boards: who reached a value first
+};
+
+}  // namespace server::store

@@ -1,0 +1,130 @@
+#include "server/store/sqlite_db.h"
+
+#include <utility>
+
+namespace server::store {
+
+Statement::Statement(Statement&& other) noexcept
+    : stmt_(std::exchange(other.stmt_, nullptr)), lastRc_(other.lastRc_) {}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+  if (this != &other) {
+    if (stmt_) sqlite3_finalize(stmt_);
+    stmt_ = std::exchange(other.stmt_, nullptr);
+    lastRc_ = other.lastRc_;
+  }
+  return *this;
+}
+
+Statement::~Statement() {
+  if (stmt_) sqlite3_finalize(stmt_);
+}
+
+Statement& Statement::Bind(int index, std::int64_t value) {
+  if (stmt_) sqlite3_bind_int64(stmt_, index, value);
+  return *this;
+}
+
+Statement& Statement::Bind(int index, std::string_view value) {
+  if (stmt_)
+    sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+
+Statement& Statement::BindNull(int index) {
+  if (stmt_) sqlite3_bind_null(stmt_, index);
+  return *this;
+}
+
+bool Statement::Step() {
+  if (!stmt_) {
+    lastRc_ = SQLITE_MISUSE;
+    return false;
+  }
+  lastRc_ = sqlite3_step(stmt_);
+  return lastRc_ == SQLITE_ROW;
+}
+
+bool Statement::Run() {
+  while (Step()) {
+  }
+  return Done();
+}
+
+std::int64_t Statement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+std::string Statement::Text(int column) const {
+  const unsigned char* text = sqlite3_column_text(stmt_, column);
+  if (!text) return {};
+  return std::string(reinterpret_cast<const char*>(text),
+                     static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+}
+
+bool Statement::IsNull(int column) const {
+  return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+SqliteDb::~SqliteDb() { Close(); }
+
+bool SqliteDb::Open(const std::string& path, Sync sync) {
+  Close();
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    Close();
+    return false;
+  }
+  sqlite3_busy_timeout(db_, 5000);
+  bool ok = Exec("PRAGMA foreign_keys=ON");
+  if (path != ":memory:") ok = ok && Exec("PRAGMA journal_mode=WAL");
+  switch (sync) {
+    case Sync::Off: ok = ok && Exec("PRAGMA synchronous=OFF"); break;
+    case Sync::Normal: ok = ok && Exec("PRAGMA synchronous=NORMAL"); break;
+    case Sync::Full: ok = ok && Exec("PRAGMA synchronous=FULL"); break;
+  }
+  return ok;
+}
+
+void SqliteDb::Close() {
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+bool SqliteDb::Exec(std::string_view sql) {
+  if (!db_) return false;
+  std::string text(sql);
+  return sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+Statement SqliteDb::Prepare(std::string_view sql) {
+  sqlite3_stmt* stmt = nullptr;
+  if (!db_ || sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+                  SQLITE_OK) {
+    return Statement();
+  }
+  return Statement(stmt);
+}
+
+std::string SqliteDb::LastError() const { return db_ ? sqlite3_errmsg(db_) : "database not open"; }
+
+std::int64_t SqliteDb::UserVersion() {
+  Statement s = Prepare("PRAGMA user_version");
+  return s.Step() ? s.Int(0) : -1;
+}
+
+bool SqliteDb::SetUserVersion(std::int64_t version) {
+  return Exec("PRAGMA user_version=" + std::to_string(version));
+}
+
+Transaction::Transaction(SqliteDb& db) : db_(db) { begun_ = db_.Exec("BEGIN IMMEDIATE"); }
+
+Transaction::~Transaction() {
+  if (begun_ && !done_) db_.Exec("ROLLBACK");
+}
+
+bool Transaction::Commit() {
+  if (!begun_ || done_) return false;
+  done_ = db_.Exec("COMMIT");
+  return done_;
+}
+
+}  // namespace server::store
