@@ -117,6 +117,7 @@ struct NewPlayer {
   std::int64_t initialCoins = 0;
   std::string coinCode;
   std::string sourceAddress;
+  bool create = true;  // false: NotFound instead of creating a missing account
 };
 
 class BackendStore {
@@ -133,7 +134,8 @@ class BackendStore {
   virtual StoreResult<std::vector<NewsItem>> GetNews(const std::string& titleId, int count) = 0;
 
   // Finds the account of the custom id or creates it (with its initial coins), records the
-  // login time and stores the session. Conflict when the proposed player id is taken.
+  // login time and stores the session. Conflict when the proposed player id is taken; NotFound
+  // when there is no account and the player asked not to create one.
   virtual StoreResult<LoginRecord> Login(const NewPlayer& player, const std::string& ticketHash,
                                          std::int64_t now, std::int64_t sessionExpires) = 0;
   virtual StoreResult<SessionRecord> FindSession(const std::string& ticketHash,

@@ -213,6 +213,7 @@ StoreResult<LoginRecord> SqliteBackendStore::Login(const NewPlayer& player,
     record.playerId = find.Text(0);
   } else {
     if (find.Failed()) return StoreError::Failed;
+    if (!player.create) return StoreError::NotFound;
     if (PlayerExists(player.playerId)) return StoreError::Conflict;
     record.playerId = player.playerId;
     record.newlyCreated = true;

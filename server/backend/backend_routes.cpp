@@ -1,0 +1,44 @@
+#include "server/backend/backend_routes.h"
+
+#include <nlohmann/json.hpp>
+
+#include "server/backend/iso_time.h"
+
+namespace server::backend {
+
+std::string TimeAnswer(std::int64_t ms, int offsetMinutes, const char* zone) {
+  nlohmann::json body = {{"datetime", FormatIso8601(ms, offsetMinutes, 6, true)},
+                         {"utc_datetime", FormatIso8601(ms, 0, 6)},
+                         {"unixtime", ms / 1000},
+                         {"timezone", zone}};
+  return body.dump();
+}
+
+void RegisterRoutes(http::Router& router, BackendService& service) {
+  for (const std::string& name : BackendService::CallNames()) {
+    router.Add("POST", "/v1/" + name, [&service, name](const http::Request& request) {
+      CallContext context{request.Header(kSessionTicketHeader), request.remoteAddress};
+      CallResult result = service.Call(name, request.body, context);
+      http::Response response = http::Response::Json(result.httpStatus, result.body.dump());
+      response.headers.push_back({"Cache-Control", "no-store"});
+      return response;
+    });
+  }
+  struct Zone {
+    const char* path;
+    int offsetMinutes;
+    const char* name;
+  };
+  // EST is a fixed offset by definition (no summer time), so no zone database is needed.
+  for (Zone zone : {Zone{"/v1/time", 0, "UTC"}, Zone{"/api/timezone/UTC", 0, "UTC"},
+                    Zone{"/api/timezone/EST", -300, "EST"}}) {
+    router.Add("GET", zone.path, [&service, zone](const http::Request&) {
+      http::Response response =
+          http::Response::Json(200, TimeAnswer(service.Now(), zone.offsetMinutes, zone.name));
+      response.headers.push_back({"Cache-Control", "no-store"});
+      return response;
+    });
+  }
+}
+
+}  // namespace server::backend

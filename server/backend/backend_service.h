@@ -1,0 +1,134 @@
+#pragma once
+// The game backend's calls (login, user data, profile, coins, statistics, leaderboards, friends,
+// title news) over a BackendStore. The HTTP routes and the client's in-process backend both call
+// Call(), so the rules live here once. Every answer is the full JSON envelope:
+//   success {"code":200,"status":"OK","data":{...}}
+//   failure {"code":<http>,"status":"<text>","error":"<Name>","errorCode":<n>,"errorMessage":".."}
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "server/backend/rate_limiter.h"
+#include "server/store/backend_store.h"
+
+namespace server::backend {
+
+// Error numbers of the wire. 1123 is fixed (clients test it); the others are ours.
+enum class ErrorCode {
+  InvalidParams = 1000,
+  NotAuthenticated = 1001,
+  AccountNotFound = 1002,
+  AlreadyFriends = 1003,
+  NotFriends = 1004,
+  CannotAddSelf = 1005,
+  UnknownStatistic = 1006,
+  InvalidAmount = 1007,
+  UnknownCurrency = 1008,
+  RateLimited = 1009,
+  UnknownTitle = 1010,
+  ServiceUnavailable = 1123,
+};
+
+struct StatisticDef {
+  std::string name;
+  bool weekly = false;  // reset every Monday 00:00 UTC
+};
+
+struct BackendSettings {
+  bool maintenance = false;           // every call answers 1123
+  int loginsPerMinute = 30;           // per remote address; 0 = no limit
+  std::int64_t statisticIntervalMs = 60'000;  // per player and statistic; 0 = no limit
+  std::int64_t sessionLifetimeMs = 30LL * 24 * 3600 * 1000;
+  bool createUnknownTitles = true;    // a login to an unknown title creates it with the defaults
+  std::int64_t defaultInitialCoins = 1000;
+  std::int64_t currencyFlagAmount = 100'000;  // audit rows of larger requests are flagged
+  std::vector<StatisticDef> statistics = {{"WeeklyLeaderboard", true},
+                                          {"HighScoreLeaderboard", false}};
+  std::string coinCode = "CN";
+};
+
+struct CallContext {
+  std::string ticket;         // the session ticket header, empty when absent
+  std::string remoteAddress;  // for the login rate limit and the coin audit
+};
+
+struct CallResult {
+  int httpStatus = 200;
+  nlohmann::json body;
+};
+
+class BackendService {
+ public:
+  using Clock = std::function<std::int64_t()>;  // milliseconds since the Unix epoch
+  using LogSink = std::function<void(const std::string&)>;
+
+  // The clock defaults to the system clock.
+  BackendService(std::shared_ptr<store::BackendStore> store, BackendSettings settings,
+                 Clock clock = {}, LogSink log = {});
+
+  // The names accepted by Call(), in wire order.
+  static const std::vector<std::string>& CallNames();
+  // The calls that need no session ticket.
+  static bool IsOpenCall(std::string_view name);
+
+  CallResult Call(std::string_view name, std::string_view body, const CallContext& context);
+
+  void SetMaintenance(bool on);
+  std::int64_t Now() const { return clock_(); }
+
+  // Error envelope, also used by the routes for transport-level errors.
+  static CallResult Error(ErrorCode code, std::string message);
+
+ private:
+  struct Session {
+    std::string playerId;
+    std::string titleId;
+  };
+  using Handler = CallResult (BackendService::*)(const nlohmann::json&, const Session&,
+                                                 const CallContext&);
+
+  CallResult Login(const nlohmann::json& req, const Session&, const CallContext& ctx);
+  CallResult UpdateUserData(const nlohmann::json& req, const Session& s, const CallContext&);
+  CallResult GetUserData(const nlohmann::json& req, const Session& s, const CallContext&);
+  CallResult UpdateDisplayName(const nlohmann::json& req, const Session& s, const CallContext&);
+  CallResult UpdateAvatarUrl(const nlohmann::json& req, const Session& s, const CallContext&);
+  CallResult GetAccountInfo(const nlohmann::json& req, const Session& s, const CallContext&);
+  CallResult AddCurrency(const nlohmann::json& req, const Session& s, const CallContext& ctx);
+  CallResult SubtractCurrency(const nlohmann::json& req, const Session& s, const CallContext& ctx);
+  CallResult UpdateStatistics(const nlohmann::json& req, const Session& s, const CallContext&);
+  CallResult GetLeaderboard(const nlohmann::json& req, const Session& s, const CallContext&);
+  CallResult GetFriendsList(const nlohmann::json& req, const Session& s, const CallContext&);
+  CallResult AddFriend(const nlohmann::json& req, const Session& s, const CallContext&);
+  CallResult RemoveFriend(const nlohmann::json& req, const Session& s, const CallContext&);
+  CallResult GetTitleNews(const nlohmann::json& req, const Session& s, const CallContext&);
+
+  CallResult ChangeCurrency(const nlohmann::json& req, const Session& s, const CallContext& ctx,
+                            int sign);
+  CallResult StoreFailure(std::string_view what);
+  const StatisticDef* FindStatistic(std::string_view name) const;
+  std::int64_t VersionOf(const StatisticDef& def, std::int64_t now) const;
+  nlohmann::json BuildPayload(const nlohmann::json& info, const store::PlayerRecord& player);
+  std::string RandomHex(std::size_t bytes);
+
+  std::shared_ptr<store::BackendStore> store_;
+  BackendSettings settings_;
+  Clock clock_;
+  LogSink log_;
+  RateLimiter loginLimiter_;
+  RateLimiter statisticLimiter_;
+  std::mutex randomMutex_;
+  std::random_device random_;
+  std::atomic<std::uint64_t> loginCount_{0};
+  std::atomic<bool> maintenance_;
+};
+
+}  // namespace server::backend
