@@ -17,12 +17,22 @@
 
 namespace server {
 
+// Settings of the game backend module.
+struct BackendOptions {
+  std::filesystem::path titleDataFile;  // empty: a title is created at its first login
+  bool maintenance = false;             // every backend call answers "service unavailable"
+  int loginsPerMinute = 30;             // per remote address; 0: no limit
+  double statisticIntervalSeconds = 60; // per player and statistic, in server time; 0: no limit
+  std::string clockStart;               // ISO 8601 instant the backend clock starts at; empty: now
+};
+
 struct ServerOptions {
   std::string address = "127.0.0.1";
   std::uint16_t port = 0;  // 0: a free port
   std::filesystem::path dataDir;
   double timeScale = 1.0;  // server time runs this many times faster than real time
   int threads = 1;
+  BackendOptions backend;
 };
 
 // What a service module receives to install itself: routes, WebSocket endpoints, periodic work.

@@ -11,13 +11,16 @@
 #include <string>
 #include <string_view>
 
+#include "server/backend/iso_time.h"
 #include "server/server_app.h"
 
 namespace {
 
 void Usage() {
   std::cerr << "usage: varnel-server [--port P] [--listen ADDR] [--data-dir DIR] [--time-scale K]"
-               " [--threads N]\n";
+               " [--threads N]\n"
+               "       [--title-data FILE] [--maintenance] [--login-rate N] [--stat-interval S]"
+               " [--clock-start ISO8601]\n";
 }
 
 std::filesystem::path DefaultDataDir() {
@@ -67,6 +70,21 @@ int main(int argc, char** argv) {
       auto n = ParseNumber<long>(*v);
       if (!n || *n < 1 || *n > 256) return Usage(), 2;
       options.threads = static_cast<int>(*n);
+    } else if (arg == "--title-data" && (v = value())) {
+      options.backend.titleDataFile = *v;
+    } else if (arg == "--maintenance") {
+      options.backend.maintenance = true;
+    } else if (arg == "--login-rate" && (v = value())) {
+      auto n = ParseNumber<int>(*v);
+      if (!n || *n < 0) return Usage(), 2;
+      options.backend.loginsPerMinute = *n;
+    } else if (arg == "--stat-interval" && (v = value())) {
+      auto seconds = ParseNumber<double>(*v);
+      if (!seconds || !(*seconds >= 0)) return Usage(), 2;
+      options.backend.statisticIntervalSeconds = *seconds;
+    } else if (arg == "--clock-start" && (v = value())) {
+      if (!server::backend::ParseIso8601(*v)) return Usage(), 2;
+      options.backend.clockStart = *v;
     } else {
       std::cerr << "varnel-server: unknown or incomplete option " << arg << "\n";
       Usage();

@@ -14,11 +14,11 @@ std::string TimeAnswer(std::int64_t ms, int offsetMinutes, const char* zone) {
   return body.dump();
 }
 
-void RegisterRoutes(http::Router& router, BackendService& service) {
+void RegisterRoutes(http::Router& router, std::shared_ptr<BackendService> service) {
   for (const std::string& name : BackendService::CallNames()) {
-    router.Add("POST", "/v1/" + name, [&service, name](const http::Request& request) {
+    router.Add("POST", "/v1/" + name, [service, name](const http::Request& request) {
       CallContext context{request.Header(kSessionTicketHeader), request.remoteAddress};
-      CallResult result = service.Call(name, request.body, context);
+      CallResult result = service->Call(name, request.body, context);
       http::Response response = http::Response::Json(result.httpStatus, result.body.dump());
       response.headers.push_back({"Cache-Control", "no-store"});
       return response;
@@ -32,9 +32,9 @@ void RegisterRoutes(http::Router& router, BackendService& service) {
   // EST is a fixed offset by definition (no summer time), so no zone database is needed.
   for (Zone zone : {Zone{"/v1/time", 0, "UTC"}, Zone{"/api/timezone/UTC", 0, "UTC"},
                     Zone{"/api/timezone/EST", -300, "EST"}}) {
-    router.Add("GET", zone.path, [&service, zone](const http::Request&) {
+    router.Add("GET", zone.path, [service, zone](const http::Request&) {
       http::Response response =
-          http::Response::Json(200, TimeAnswer(service.Now(), zone.offsetMinutes, zone.name));
+          http::Response::Json(200, TimeAnswer(service->Now(), zone.offsetMinutes, zone.name));
       response.headers.push_back({"Cache-Control", "no-store"});
       return response;
     });

@@ -2,6 +2,8 @@
 // The backend's HTTP face: every call is "POST /v1/<CallName>" with a JSON body and the session
 // ticket in the "X-Session-Ticket" header; "GET /v1/time" (and "/api/timezone/EST" and
 // "/api/timezone/UTC") answer the web clock.
+#include <memory>
+
 #include "server/backend/backend_service.h"
 #include "server/http/router.h"
 
@@ -9,8 +11,7 @@ namespace server::backend {
 
 inline constexpr const char* kSessionTicketHeader = "X-Session-Ticket";
 
-// The service must outlive the router's use of the routes.
-void RegisterRoutes(http::Router& router, BackendService& service);
+void RegisterRoutes(http::Router& router, std::shared_ptr<BackendService> service);
 
 // The web clock's answer at the instant: {"datetime","utc_datetime","unixtime","timezone"}.
 std::string TimeAnswer(std::int64_t ms, int offsetMinutes, const char* zone);

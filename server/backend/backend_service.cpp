@@ -206,7 +206,8 @@ CallResult BackendService::Call(std::string_view name, std::string_view body,
       {"RemoveFriend", &BackendService::RemoveFriend},
       {"GetTitleNews", &BackendService::GetTitleNews}};
 
-  if (maintenance_) return Error(ErrorCode::ServiceUnavailable, "The service is in maintenance");
+  if (maintenance_ || !store_)
+    return Error(ErrorCode::ServiceUnavailable, "The service is in maintenance");
   auto handler = handlers.find(name);
   if (handler == handlers.end()) return Error(ErrorCode::InvalidParams, "Unknown call");
   if (body.size() > kMaxBodyBytes) return Error(ErrorCode::InvalidParams, "Request too large");

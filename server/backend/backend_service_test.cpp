@@ -1,0 +1,170 @@
+#include "server/backend/backend_service.h"
+
+#include <gtest/gtest.h>
+
+#include "server/backend/iso_time.h"
+#include "server/store/sqlite_backend_store.h"
+
+namespace server::backend {
+namespace {
+
+using nlohmann::json;
+
+class BackendServiceTest : public ::testing::Test {
+ protected:
+  void Start(BackendSettings settings) {
+    store_ = store::SqliteBackendStore::Open(":memory:");
+    service_ = std::make_unique<BackendService>(store_, settings, [this] { return now_; });
+  }
+  json Call(const std::string& name, const json& body, const std::string& ticket = "",
+            const std::string& address = "10.0.0.1") {
+    return service_->Call(name, body.dump(), {ticket, address}).body;
+  }
+  // Logs in a new guest and answers its ticket and player id.
+  std::pair<std::string, std::string> Guest(const std::string& customId) {
+    json r = Call("LoginWithCustomId",
+                  {{"titleId", "T"}, {"customId", customId}, {"createAccount", true}});
+    EXPECT_EQ(r["code"], 200) << r.dump();
+    return {r["data"]["sessionTicket"], r["data"]["playerId"]};
+  }
+
+  std::int64_t now_ = *ParseIso8601("2025-01-08T12:00:00Z");  // a Wednesday
+  std::shared_ptr<store::SqliteBackendStore> store_;
+  std::unique_ptr<BackendService> service_;
+};
+
+TEST_F(BackendServiceTest, RejectsMalformedRequestsWithTheirCodes) {
+  Start({});
+  auto [ticket, id] = Guest("device-a");
+  struct Case {
+    const char* call;
+    std::string body;
+    int errorCode;
+  };
+  const std::string big(16 * 1024 + 1, 'x');
+  const Case cases[] = {
+      {"LoginWithCustomId", "[1]", 1000},
+      {"LoginWithCustomId", "{not json", 1000},
+      {"LoginWithCustomId", R"({"titleId":"T"})", 1000},
+      {"LoginWithCustomId", R"({"titleId":"T","customId":"new","createAccount":false})", 1002},
+      {"UpdateUserData", R"({"data":{}})", 1000},
+      {"UpdateUserData", R"({"data":{"bad key":"1"}})", 1000},
+      {"UpdateUserData", R"({"data":{"k":1}})", 1000},
+      {"UpdateUserData", json{{"data", {{"k", big}}}}.dump(), 1000},
+      {"UpdateUserData", R"({"data":{"k":"1"},"permission":"Secret"})", 1000},
+      {"GetUserData", R"({"playerId":"NOPE"})", 1002},
+      {"UpdateDisplayName", R"({"displayName":""})", 1000},
+      {"UpdateDisplayName", R"({"displayName":"a\nb"})", 1000},
+      {"UpdateAvatarUrl", R"({"imageUrl":"http://example.invalid/a.png"})", 1000},
+      {"UpdateAvatarUrl", R"({"imageUrl":"12345"})", 1000},
+      {"GetAccountInfo", R"({"playerId":"NOPE"})", 1002},
+      {"AddVirtualCurrency", R"({"virtualCurrency":"GD","amount":5})", 1008},
+      {"AddVirtualCurrency", R"({"virtualCurrency":"CN","amount":0})", 1007},
+      {"SubtractVirtualCurrency", R"({"virtualCurrency":"CN","amount":-3})", 1007},
+      {"AddVirtualCurrency", R"({"virtualCurrency":"CN","amount":2147483648})", 1007},
+      {"AddVirtualCurrency", R"({"virtualCurrency":"CN","amount":1.5})", 1007},
+      {"UpdateStatistics", R"({"statistics":[{"statisticName":"Other","value":1}]})", 1006},
+      {"UpdateStatistics", R"({"statistics":[{"statisticName":"WeeklyLeaderboard","value":5}]})",
+       1007},
+      {"UpdateStatistics", R"({"statistics":[]})", 1000},
+      {"GetLeaderboard", R"({"statisticName":"Other","maxResultsCount":10})", 1006},
+      {"GetLeaderboard", R"({"statisticName":"WeeklyLeaderboard","maxResultsCount":101})", 1000},
+      {"GetLeaderboard", R"({"statisticName":"WeeklyLeaderboard","maxResultsCount":0})", 1000},
+      {"AddFriend", R"({})", 1000},
+      {"AddFriend", R"({"friendPlayerId":"NOPE"})", 1002},
+      {"RemoveFriend", R"({"friendPlayerId":"NOPE"})", 1004},
+      {"GetTitleNews", R"({"count":0})", 1000},
+  };
+  for (const Case& c : cases) {
+    json r = service_->Call(c.call, c.body, {ticket, "10.0.0.1"}).body;
+    EXPECT_EQ(r.value("errorCode", 0), c.errorCode) << c.call << " " << c.body << " -> " << r.dump();
+  }
+  json self = Call("AddFriend", {{"friendPlayerId", id}}, ticket);
+  EXPECT_EQ(self["errorCode"], 1005);
+  // The news needs a title when no session says which.
+  EXPECT_EQ(Call("GetTitleNews", {{"count", 1}})["errorCode"], 1000);
+}
+
+TEST_F(BackendServiceTest, DisplayNamesAreCutAt64CharactersAndAvatarsAreIndexes) {
+  Start({});
+  auto [ticket, id] = Guest("device-a");
+  std::string longName;
+  for (int i = 0; i < 70; ++i) longName += "\xC3\xA9";  // two bytes each
+  json r = Call("UpdateDisplayName", {{"displayName", longName}}, ticket);
+  ASSERT_EQ(r["code"], 200);
+  EXPECT_EQ(r["data"]["displayName"].get<std::string>().size(), 128u);
+  for (const char* ok : {"0", "-1", "9999", ""})
+    EXPECT_EQ(Call("UpdateAvatarUrl", {{"imageUrl", ok}}, ticket)["code"], 200) << ok;
+  json info = Call("GetAccountInfo", json::object(), ticket);
+  EXPECT_EQ(info["data"]["accountInfo"]["titleInfo"]["avatarUrl"], "");
+}
+
+TEST_F(BackendServiceTest, StatisticsAcceptOneWinPerIntervalAndResetWeekly) {
+  BackendSettings settings;
+  settings.statisticIntervalMs = 60'000;
+  Start(settings);
+  auto [ticket, id] = Guest("device-a");
+  auto win = [&](const char* name) {
+    return Call("UpdateStatistics", {{"statistics", {{{"statisticName", name}, {"value", 1}}}}},
+                ticket);
+  };
+  auto board = [&](const char* name) {
+    return Call("GetLeaderboard", {{"statisticName", name}, {"maxResultsCount", 10}}, ticket);
+  };
+  // A won game sends both statistics back to back; both pass.
+  EXPECT_EQ(win("WeeklyLeaderboard")["code"], 200);
+  EXPECT_EQ(win("HighScoreLeaderboard")["code"], 200);
+  EXPECT_EQ(win("WeeklyLeaderboard")["errorCode"], 1009);
+  now_ += 60'000;
+  EXPECT_EQ(win("WeeklyLeaderboard")["data"]["statistics"][0]["value"], 2);
+  json weekly = board("WeeklyLeaderboard");
+  EXPECT_EQ(weekly["data"]["leaderboard"][0]["statValue"], 2);
+  EXPECT_EQ(weekly["data"]["nextReset"], "2025-01-13T00:00:00.000Z");
+  EXPECT_TRUE(board("HighScoreLeaderboard")["data"]["nextReset"].is_null());
+
+  now_ = *ParseIso8601("2025-01-12T23:59:59.999Z");
+  EXPECT_EQ(board("WeeklyLeaderboard")["data"]["leaderboard"].size(), 1u);
+  now_ = *ParseIso8601("2025-01-13T00:00:00Z");
+  EXPECT_TRUE(board("WeeklyLeaderboard")["data"]["leaderboard"].empty());
+  EXPECT_EQ(board("HighScoreLeaderboard")["data"]["leaderboard"][0]["statValue"], 1);
+  // The old week is kept under its own version.
+  json r = win("WeeklyLeaderboard");
+  EXPECT_EQ(r["data"]["statistics"][0]["value"], 1);
+  EXPECT_EQ(r["data"]["statistics"][0]["version"],
+            weekly["data"]["version"].get<std::int64_t>() + 1);
+}
+
+TEST_F(BackendServiceTest, LoginsAreLimitedPerAddressAndTicketsAreChecked) {
+  BackendSettings settings;
+  settings.loginsPerMinute = 2;
+  Start(settings);
+  json login = {{"titleId", "T"}, {"customId", "secret-device"}, {"createAccount", true}};
+  EXPECT_EQ(Call("LoginWithCustomId", login, "", "10.0.0.7")["code"], 200);
+  EXPECT_EQ(Call("LoginWithCustomId", login, "", "10.0.0.7")["code"], 200);
+  json refused = Call("LoginWithCustomId", login, "", "10.0.0.7");
+  EXPECT_EQ(refused["code"], 429);
+  EXPECT_EQ(refused["errorCode"], 1009);
+  EXPECT_EQ(Call("LoginWithCustomId", login, "", "10.0.0.8")["code"], 200);
+  now_ += 30'000;
+  json again = Call("LoginWithCustomId", login, "", "10.0.0.7");
+  EXPECT_EQ(again["code"], 200);
+  // A ticket from a login works; a made-up one does not.
+  std::string ticket = again["data"]["sessionTicket"];
+  EXPECT_EQ(Call("GetFriendsList", json::object(), ticket)["code"], 200);
+  EXPECT_EQ(Call("GetFriendsList", json::object(), ticket + "0")["errorCode"], 1001);
+  EXPECT_EQ(Call("GetFriendsList", json::object())["errorCode"], 1001);
+}
+
+TEST_F(BackendServiceTest, MaintenanceAnswersServiceUnavailable) {
+  Start({});
+  auto [ticket, id] = Guest("device-a");
+  service_->SetMaintenance(true);
+  for (const std::string& name : BackendService::CallNames()) {
+    CallResult r = service_->Call(name, "{}", {ticket, "10.0.0.1"});
+    EXPECT_EQ(r.httpStatus, 503) << name;
+    EXPECT_EQ(r.body["errorCode"], 1123) << name;
+  }
+}
+
+}  // namespace
+}  // namespace server::backend
