@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace varnel::testing {
@@ -16,10 +17,16 @@ namespace varnel::testing {
 class ServerProcess {
  public:
   // Starts the server with `--port 0` and the extra arguments; waits for its listening line.
-  explicit ServerProcess(std::vector<std::string> extraArgs = {}) {
-    dataDir_ =
-        std::filesystem::temp_directory_path() /
-        ("varnel-server-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+  explicit ServerProcess(std::vector<std::string> extraArgs = {})
+      : ServerProcess(std::move(extraArgs), {}) {}
+
+  // With a data directory, the caller owns it and it outlives the process (for restarts).
+  ServerProcess(std::vector<std::string> extraArgs, std::filesystem::path dataDir)
+      : ownsDataDir_(dataDir.empty()) {
+    dataDir_ = ownsDataDir_ ? std::filesystem::temp_directory_path() /
+                                  ("varnel-server-test-" + std::to_string(::getpid()) + "-" +
+                                   std::to_string(counter_++))
+                            : std::move(dataDir);
     std::filesystem::create_directories(dataDir_);
     int out[2];
     if (::pipe(out) != 0) return;
@@ -51,15 +58,20 @@ class ServerProcess {
   ~ServerProcess() {
     Stop();
     std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
+    if (ownsDataDir_) std::filesystem::remove_all(dataDir_, ec);
   }
 
   std::uint16_t port() const { return port_; }
 
   // Sends SIGTERM and waits; the exit status, or -1.
-  int Stop() {
+  int Stop() { return Signal(SIGTERM); }
+  // Kills the process outright, as a crash or power cut would stop it mid-write.
+  void Kill() { Signal(SIGKILL); }
+
+ private:
+  int Signal(int signal) {
     if (pid_ <= 0) return exitStatus_;
-    ::kill(pid_, SIGTERM);
+    ::kill(pid_, signal);
     int status = 0;
     ::waitpid(pid_, &status, 0);
     pid_ = -1;
@@ -69,13 +81,13 @@ class ServerProcess {
     return exitStatus_;
   }
 
- private:
   static inline int counter_ = 0;
   pid_t pid_ = -1;
   std::FILE* stdout_ = nullptr;
   std::uint16_t port_ = 0;
   int exitStatus_ = -1;
   std::filesystem::path dataDir_;
+  bool ownsDataDir_ = true;
 };
 
 }  // namespace varnel::testing

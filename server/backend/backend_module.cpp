@@ -23,8 +23,7 @@ std::shared_ptr<store::BackendStore> OpenStore(const ServerOptions& options,
     return nullptr;
   }
   if (options.backend.titleDataFile.empty()) return store;
-  auto titles =
-      LoadTitleConfigFile(options.backend.titleDataFile.string(), initialCoins, &error);
+  auto titles = LoadTitleConfigFile(options.backend.titleDataFile.string(), initialCoins, &error);
   if (!titles) {
     std::cerr << "varnel-server: title data: " << error << "\n";
     return nullptr;
@@ -35,7 +34,6 @@ std::shared_ptr<store::BackendStore> OpenStore(const ServerOptions& options,
   }
   return store;
 }
-
 
 }  // namespace
 

@@ -35,18 +35,30 @@ struct ErrorInfo {
 
 ErrorInfo Describe(ErrorCode code) {
   switch (code) {
-    case ErrorCode::InvalidParams: return {400, "BadRequest", "InvalidParams"};
-    case ErrorCode::NotAuthenticated: return {401, "Unauthorized", "NotAuthenticated"};
-    case ErrorCode::AccountNotFound: return {404, "NotFound", "AccountNotFound"};
-    case ErrorCode::AlreadyFriends: return {409, "Conflict", "AlreadyFriends"};
-    case ErrorCode::NotFriends: return {404, "NotFound", "NotFriends"};
-    case ErrorCode::CannotAddSelf: return {400, "BadRequest", "CannotAddSelf"};
-    case ErrorCode::UnknownStatistic: return {400, "BadRequest", "UnknownStatistic"};
-    case ErrorCode::InvalidAmount: return {400, "BadRequest", "InvalidAmount"};
-    case ErrorCode::UnknownCurrency: return {400, "BadRequest", "UnknownCurrency"};
-    case ErrorCode::RateLimited: return {429, "TooManyRequests", "RateLimited"};
-    case ErrorCode::UnknownTitle: return {400, "BadRequest", "UnknownTitle"};
-    case ErrorCode::ServiceUnavailable: return {503, "ServiceUnavailable", "ServiceUnavailable"};
+    case ErrorCode::InvalidParams:
+      return {400, "BadRequest", "InvalidParams"};
+    case ErrorCode::NotAuthenticated:
+      return {401, "Unauthorized", "NotAuthenticated"};
+    case ErrorCode::AccountNotFound:
+      return {404, "NotFound", "AccountNotFound"};
+    case ErrorCode::AlreadyFriends:
+      return {409, "Conflict", "AlreadyFriends"};
+    case ErrorCode::NotFriends:
+      return {404, "NotFound", "NotFriends"};
+    case ErrorCode::CannotAddSelf:
+      return {400, "BadRequest", "CannotAddSelf"};
+    case ErrorCode::UnknownStatistic:
+      return {400, "BadRequest", "UnknownStatistic"};
+    case ErrorCode::InvalidAmount:
+      return {400, "BadRequest", "InvalidAmount"};
+    case ErrorCode::UnknownCurrency:
+      return {400, "BadRequest", "UnknownCurrency"};
+    case ErrorCode::RateLimited:
+      return {429, "TooManyRequests", "RateLimited"};
+    case ErrorCode::UnknownTitle:
+      return {400, "BadRequest", "UnknownTitle"};
+    case ErrorCode::ServiceUnavailable:
+      return {503, "ServiceUnavailable", "ServiceUnavailable"};
   }
   return {500, "InternalServerError", "InternalError"};
 }
@@ -146,8 +158,8 @@ json ProfileJson(const std::string& playerId, const std::string& name, const std
 
 }  // namespace
 
-BackendService::BackendService(std::shared_ptr<store::BackendStore> store,
-                               BackendSettings settings, Clock clock, LogSink log)
+BackendService::BackendService(std::shared_ptr<store::BackendStore> store, BackendSettings settings,
+                               Clock clock, LogSink log)
     : store_(std::move(store)),
       settings_(std::move(settings)),
       clock_(clock ? std::move(clock) : Clock(SystemNow)),
@@ -160,10 +172,9 @@ BackendService::BackendService(std::shared_ptr<store::BackendStore> store,
 
 const std::vector<std::string>& BackendService::CallNames() {
   static const std::vector<std::string> names = {
-      "LoginWithCustomId", "UpdateUserData",      "GetUserData",
-      "UpdateDisplayName", "UpdateAvatarUrl",     "GetAccountInfo",
-      "AddVirtualCurrency", "SubtractVirtualCurrency", "UpdateStatistics",
-      "GetLeaderboard",    "GetFriendsList",      "AddFriend",
+      "LoginWithCustomId", "UpdateUserData", "GetUserData",        "UpdateDisplayName",
+      "UpdateAvatarUrl",   "GetAccountInfo", "AddVirtualCurrency", "SubtractVirtualCurrency",
+      "UpdateStatistics",  "GetLeaderboard", "GetFriendsList",     "AddFriend",
       "RemoveFriend",      "GetTitleNews"};
   return names;
 }
@@ -172,7 +183,9 @@ bool BackendService::IsOpenCall(std::string_view name) {
   return name == "LoginWithCustomId" || name == "GetTitleNews";
 }
 
-void BackendService::SetMaintenance(bool on) { maintenance_ = on; }
+void BackendService::SetMaintenance(bool on) {
+  maintenance_ = on;
+}
 
 CallResult BackendService::Error(ErrorCode code, std::string message) {
   ErrorInfo info = Describe(code);
@@ -241,7 +254,8 @@ std::string BackendService::RandomHex(std::size_t bytes) {
   std::lock_guard lock(randomMutex_);
   while (out.size() < bytes * 2) {
     unsigned int word = random_();
-    for (int i = 0; i < 8 && out.size() < bytes * 2; ++i, word >>= 4) out.push_back(kHex[word & 0xf]);
+    for (int i = 0; i < 8 && out.size() < bytes * 2; ++i, word >>= 4)
+      out.push_back(kHex[word & 0xf]);
   }
   return out;
 }
@@ -262,7 +276,8 @@ CallResult BackendService::Login(const json& req, const Session&, const CallCont
     return Error(ErrorCode::RateLimited, "Too many logins from this address");
   auto titleId = StringMember(req, "titleId", 64);
   auto customId = StringMember(req, "customId", 100);
-  if (!titleId || !customId) return Error(ErrorCode::InvalidParams, "titleId and customId are required");
+  if (!titleId || !customId)
+    return Error(ErrorCode::InvalidParams, "titleId and customId are required");
 
   auto title = store_->GetTitle(*titleId);
   if (!title.ok() && title.error() == StoreError::NotFound && settings_.createUnknownTitles) {
@@ -334,7 +349,8 @@ json BackendService::BuildPayload(const json& info, const store::PlayerRecord& p
     if (!data.ok()) return nullptr;
     json out = json::object();
     for (const auto& [key, value] : data.value())
-      if (titleKeys.empty() || std::count(titleKeys.begin(), titleKeys.end(), key)) out[key] = value;
+      if (titleKeys.empty() || std::count(titleKeys.begin(), titleKeys.end(), key))
+        out[key] = value;
     payload["titleData"] = std::move(out);
   }
   if (Wanted(info, "accountInfo")) {
@@ -408,7 +424,8 @@ CallResult BackendService::GetUserData(const json& req, const Session& s, const 
   return Ok({{"data", UserDataJson(data.value())}, {"dataVersion", player->dataVersion}});
 }
 
-CallResult BackendService::UpdateDisplayName(const json& req, const Session& s, const CallContext&) {
+CallResult BackendService::UpdateDisplayName(const json& req, const Session& s,
+                                             const CallContext&) {
   auto name = StringMember(req, "displayName", 1024);
   if (!name) return Error(ErrorCode::InvalidParams, "displayName must be 1 to 64 characters");
   if (std::any_of(name->begin(), name->end(),
@@ -462,16 +479,21 @@ CallResult BackendService::SubtractCurrency(const json& req, const Session& s,
   return ChangeCurrency(req, s, ctx, -1);
 }
 
-CallResult BackendService::ChangeCurrency(const json& req, const Session& s,
-                                          const CallContext& ctx, int sign) {
+CallResult BackendService::ChangeCurrency(const json& req, const Session& s, const CallContext& ctx,
+                                          int sign) {
   auto code = req.find("virtualCurrency");
   if (code == req.end() || *code != settings_.coinCode)
     return Error(ErrorCode::UnknownCurrency, "Unknown virtual currency");
   auto amount = IntMember(req, "amount");
   if (!amount || *amount <= 0 || *amount > kCoinCap)
     return Error(ErrorCode::InvalidAmount, "amount must be a whole number from 1 to 2147483647");
-  store::CurrencyRequest change{settings_.coinCode, sign * *amount, 0, kCoinCap, clock_(),
-                                ctx.remoteAddress, *amount > settings_.currencyFlagAmount};
+  store::CurrencyRequest change{settings_.coinCode,
+                                sign * *amount,
+                                0,
+                                kCoinCap,
+                                clock_(),
+                                ctx.remoteAddress,
+                                *amount > settings_.currencyFlagAmount};
   auto result = store_->ChangeCurrency(s.playerId, change);
   if (!result.ok()) return StoreFailure("currency");
   return Ok({{"virtualCurrency", settings_.coinCode},
@@ -515,8 +537,10 @@ CallResult BackendService::GetLeaderboard(const json& req, const Session& s, con
   auto name = StringMember(req, "statisticName", 64);
   const StatisticDef* def = name ? FindStatistic(*name) : nullptr;
   if (!def) return Error(ErrorCode::UnknownStatistic, "Unknown statistic");
-  std::int64_t start = req.contains("startPosition") ? IntMember(req, "startPosition").value_or(-1) : 0;
-  std::int64_t count = req.contains("maxResultsCount") ? IntMember(req, "maxResultsCount").value_or(0) : 10;
+  std::int64_t start =
+      req.contains("startPosition") ? IntMember(req, "startPosition").value_or(-1) : 0;
+  std::int64_t count =
+      req.contains("maxResultsCount") ? IntMember(req, "maxResultsCount").value_or(0) : 10;
   if (start < 0 || start > 1'000'000 || count < 1 || count > kMaxLeaderboardResults)
     return Error(ErrorCode::InvalidParams,
                  "startPosition must be 0 or more and maxResultsCount 1 to 100");
@@ -554,9 +578,12 @@ CallResult BackendService::AddFriend(const json& req, const Session& s, const Ca
   auto added = store_->AddFriend(s.playerId, *id, clock_());
   if (added.ok()) return Ok({{"friendPlayerId", *id}});
   switch (added.error()) {
-    case StoreError::NotFound: return Error(ErrorCode::AccountNotFound, "Unknown player");
-    case StoreError::Conflict: return Error(ErrorCode::AlreadyFriends, "Already a friend");
-    case StoreError::Failed: break;
+    case StoreError::NotFound:
+      return Error(ErrorCode::AccountNotFound, "Unknown player");
+    case StoreError::Conflict:
+      return Error(ErrorCode::AlreadyFriends, "Already a friend");
+    case StoreError::Failed:
+      break;
   }
   return StoreFailure("add friend");
 }
@@ -566,8 +593,7 @@ CallResult BackendService::RemoveFriend(const json& req, const Session& s, const
   if (!id) return Error(ErrorCode::InvalidParams, "friendPlayerId is required");
   auto removed = store_->RemoveFriend(s.playerId, *id);
   if (removed.ok()) return Ok({{"friendPlayerId", *id}});
-  if (removed.error() == StoreError::NotFound)
-    return Error(ErrorCode::NotFriends, "Not a friend");
+  if (removed.error() == StoreError::NotFound) return Error(ErrorCode::NotFriends, "Not a friend");
   return StoreFailure("remove friend");
 }
 
@@ -579,7 +605,8 @@ CallResult BackendService::GetTitleNews(const json& req, const Session& s, const
     titleId = *requested;
   }
   std::int64_t count = req.contains("count") ? IntMember(req, "count").value_or(0) : 10;
-  if (count < 1 || count > kMaxNews) return Error(ErrorCode::InvalidParams, "count must be 1 to 100");
+  if (count < 1 || count > kMaxNews)
+    return Error(ErrorCode::InvalidParams, "count must be 1 to 100");
   auto news = store_->GetNews(titleId, static_cast<int>(count));
   if (!news.ok()) return StoreFailure("title news");
   json list = json::array();

@@ -10,12 +10,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "server/backend/rate_limiter.h"
 #include "server/store/backend_store.h"
@@ -44,11 +43,11 @@ struct StatisticDef {
 };
 
 struct BackendSettings {
-  bool maintenance = false;           // every call answers 1123
-  int loginsPerMinute = 30;           // per remote address; 0 = no limit
+  bool maintenance = false;                   // every call answers 1123
+  int loginsPerMinute = 30;                   // per remote address; 0 = no limit
   std::int64_t statisticIntervalMs = 60'000;  // per player and statistic; 0 = no limit
   std::int64_t sessionLifetimeMs = 30LL * 24 * 3600 * 1000;
-  bool createUnknownTitles = true;    // a login to an unknown title creates it with the defaults
+  bool createUnknownTitles = true;  // a login to an unknown title creates it with the defaults
   std::int64_t defaultInitialCoins = 1000;
   std::int64_t currencyFlagAmount = 100'000;  // audit rows of larger requests are flagged
   std::vector<StatisticDef> statistics = {{"WeeklyLeaderboard", true},

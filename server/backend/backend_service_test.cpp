@@ -77,7 +77,8 @@ TEST_F(BackendServiceTest, RejectsMalformedRequestsWithTheirCodes) {
   };
   for (const Case& c : cases) {
     json r = service_->Call(c.call, c.body, {ticket, "10.0.0.1"}).body;
-    EXPECT_EQ(r.value("errorCode", 0), c.errorCode) << c.call << " " << c.body << " -> " << r.dump();
+    EXPECT_EQ(r.value("errorCode", 0), c.errorCode)
+        << c.call << " " << c.body << " -> " << r.dump();
   }
   json self = Call("AddFriend", {{"friendPlayerId", id}}, ticket);
   EXPECT_EQ(self["errorCode"], 1005);

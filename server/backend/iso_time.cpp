@@ -59,8 +59,8 @@ std::string FormatIso8601(std::int64_t ms, int offsetMinutes, int fractionDigits
   unsigned m, d;
   CivilFromDays(days, y, m, d);
   char buf[64];
-  int n = std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02d:%02d:%02d", static_cast<long long>(y),
-                        m, d, static_cast<int>(inDay / 3'600'000),
+  int n = std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02d:%02d:%02d",
+                        static_cast<long long>(y), m, d, static_cast<int>(inDay / 3'600'000),
                         static_cast<int>(inDay / 60'000 % 60), static_cast<int>(inDay / 1000 % 60));
   std::string out(buf, static_cast<std::size_t>(n));
   std::snprintf(buf, sizeof buf, fractionDigits == 6 ? ".%03d000" : ".%03d",
@@ -110,8 +110,12 @@ std::optional<std::int64_t> ParseIso8601(std::string_view text) {
          offsetMs;
 }
 
-std::int64_t WeeklyVersion(std::int64_t ms) { return FloorDiv(ms - kFirstMondayMs, kWeekMs); }
+std::int64_t WeeklyVersion(std::int64_t ms) {
+  return FloorDiv(ms - kFirstMondayMs, kWeekMs);
+}
 
-std::int64_t WeeklyVersionStart(std::int64_t version) { return kFirstMondayMs + version * kWeekMs; }
+std::int64_t WeeklyVersionStart(std::int64_t version) {
+  return kFirstMondayMs + version * kWeekMs;
+}
 
 }  // namespace server::backend

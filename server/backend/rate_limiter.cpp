@@ -9,8 +9,9 @@ constexpr std::size_t kPruneAbove = 100'000;
 }
 
 double RateLimiter::Refilled(const Bucket& bucket, std::int64_t nowMs) const {
-  double gained = refillMs_ > 0 ? double(std::max<std::int64_t>(0, nowMs - bucket.at)) / double(refillMs_)
-                                : double(capacity_);
+  double gained = refillMs_ > 0
+                      ? double(std::max<std::int64_t>(0, nowMs - bucket.at)) / double(refillMs_)
+                      : double(capacity_);
   return std::min(double(capacity_), bucket.tokens + gained);
 }
 

@@ -1,9 +1,8 @@
 #include "server/backend/title_config.h"
 
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "server/backend/iso_time.h"
 
@@ -47,7 +46,8 @@ std::optional<TitleConfig> ParseTitle(const json& doc, std::int64_t defaultIniti
       const json& ts = item.value("timestamp", json());
       if (ts.is_number_integer()) {
         entry.timestamp = ts.get<std::int64_t>();
-      } else if (auto parsed = ts.is_string() ? ParseIso8601(ts.get<std::string>()) : std::nullopt) {
+      } else if (auto parsed =
+                     ts.is_string() ? ParseIso8601(ts.get<std::string>()) : std::nullopt) {
         entry.timestamp = *parsed;
       } else {
         return fail("news item " + entry.newsId + " has no valid timestamp");

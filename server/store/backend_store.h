@@ -20,7 +20,7 @@ template <class T>
 class StoreResult {
  public:
   StoreResult(T value) : value_(std::move(value)) {}  // NOLINT: implicit by design
-  StoreResult(StoreError error) : error_(error) {}     // NOLINT
+  StoreResult(StoreError error) : error_(error) {}    // NOLINT
   bool ok() const { return value_.has_value(); }
   StoreError error() const { return error_; }
   const T& value() const { return *value_; }
@@ -143,7 +143,8 @@ class BackendStore {
   virtual StoreResult<Done> PurgeSessions(std::int64_t now) = 0;
 
   virtual StoreResult<PlayerRecord> GetPlayer(const std::string& playerId) = 0;
-  virtual StoreResult<Done> SetDisplayName(const std::string& playerId, const std::string& name) = 0;
+  virtual StoreResult<Done> SetDisplayName(const std::string& playerId,
+                                           const std::string& name) = 0;
   virtual StoreResult<Done> SetAvatarUrl(const std::string& playerId, const std::string& url) = 0;
 
   // Empty keys: every key. publicOnly leaves out private keys.
@@ -163,8 +164,7 @@ class BackendStore {
       const std::string& playerId, const std::vector<StatisticKey>& keys) = 0;
   // Adds each delta to the statistic of that version (summing); answers the new values.
   virtual StoreResult<std::vector<StatisticValue>> AddStatistics(
-      const std::string& playerId, const std::vector<StatisticValue>& deltas,
-      std::int64_t now) = 0;
+      const std::string& playerId, const std::vector<StatisticValue>& deltas, std::int64_t now) = 0;
   // Positive values only, highest first; ties by who reached the value first, then player id.
   virtual StoreResult<std::vector<LeaderboardRow>> GetLeaderboard(const std::string& titleId,
                                                                   const StatisticKey& key,

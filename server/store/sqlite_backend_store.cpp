@@ -117,8 +117,8 @@ bool SqliteBackendStore::Migrate(std::string* error) {
     return false;
   }
   if (version > kSchemaVersion) {
-    SetError(error, "the database was written by a newer server (schema " +
-                        std::to_string(version) + ")");
+    SetError(error,
+             "the database was written by a newer server (schema " + std::to_string(version) + ")");
     return false;
   }
   for (std::int64_t v = version; v < kSchemaVersion; ++v) {
@@ -200,8 +200,8 @@ StoreResult<std::vector<NewsItem>> SqliteBackendStore::GetNews(const std::string
 }
 
 StoreResult<LoginRecord> SqliteBackendStore::Login(const NewPlayer& player,
-                                                   const std::string& ticketHash,
-                                                   std::int64_t now, std::int64_t sessionExpires) {
+                                                   const std::string& ticketHash, std::int64_t now,
+                                                   std::int64_t sessionExpires) {
   std::lock_guard lock(mutex_);
   Transaction tx(db_);
   if (!tx.Begun()) return StoreError::Failed;
@@ -305,8 +305,7 @@ StoreResult<std::map<std::string, UserDataEntry>> SqliteBackendStore::GetUserDat
 }
 
 StoreResult<std::int64_t> SqliteBackendStore::SetUserData(
-    const std::string& playerId,
-    const std::vector<std::pair<std::string, UserDataEntry>>& writes) {
+    const std::string& playerId, const std::vector<std::pair<std::string, UserDataEntry>>& writes) {
   std::lock_guard lock(mutex_);
   Transaction tx(db_);
   if (!tx.Begun()) return StoreError::Failed;

@@ -44,7 +44,8 @@ class SqliteBackendStore final : public BackendStore {
       const std::string& playerId,
       const std::vector<std::pair<std::string, UserDataEntry>>& writes) override;
 
-  StoreResult<std::map<std::string, std::int64_t>> GetBalances(const std::string& playerId) override;
+  StoreResult<std::map<std::string, std::int64_t>> GetBalances(
+      const std::string& playerId) override;
   StoreResult<CurrencyChange> ChangeCurrency(const std::string& playerId,
                                              const CurrencyRequest& request) override;
 

@@ -118,8 +118,8 @@ TEST(SqliteBackendStore, CurrencyClampsAndAuditsEveryChange) {
     std::int64_t delta, balance, change;
   };
   const std::int64_t cap = 2147483647;
-  for (Case c : {Case{-300, 700, -300}, Case{-5000, 0, -700}, Case{cap, cap, cap},
-                 Case{10, cap, 0}, Case{-1, cap - 1, -1}}) {
+  for (Case c : {Case{-300, 700, -300}, Case{-5000, 0, -700}, Case{cap, cap, cap}, Case{10, cap, 0},
+                 Case{-1, cap - 1, -1}}) {
     auto r = store->ChangeCurrency("P1", {"CN", c.delta, 0, cap, 2, "10.0.0.1", false});
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r->balance, c.balance) << c.delta;
@@ -130,7 +130,8 @@ TEST(SqliteBackendStore, CurrencyClampsAndAuditsEveryChange) {
   // The initial grant and each of the five changes leave one audit row, even a change of 0.
   SqliteDb raw;
   ASSERT_TRUE(raw.Open(dir.File("coins.db"), SqliteDb::Sync::Full));
-  Statement rows = raw.Prepare("SELECT count(*), sum(delta) FROM currency_log WHERE player_id='P1'");
+  Statement rows =
+      raw.Prepare("SELECT count(*), sum(delta) FROM currency_log WHERE player_id='P1'");
   ASSERT_TRUE(rows.Step());
   EXPECT_EQ(rows.Int(0), 6);
   EXPECT_EQ(rows.Int(1), cap - 1);
@@ -180,13 +181,15 @@ TEST(SqliteBackendStore, FriendsAreOneWayOrderedAndChecked) {
 
 TEST(SqliteBackendStore, TitleReplacesDataAndNewsNewestFirst) {
   auto store = Memory();
-  ASSERT_TRUE(store->PutTitle({"T1", 50}, {{"a", "1"}, {"b", "2"}},
-                              {{"n1", 100, "old", "x"}, {"n2", 200, "new", "y"}})
+  ASSERT_TRUE(store
+                  ->PutTitle({"T1", 50}, {{"a", "1"}, {"b", "2"}},
+                             {{"n1", 100, "old", "x"}, {"n2", 200, "new", "y"}})
                   .ok());
-  ASSERT_TRUE(store->PutTitle({"T1", 60}, {{"a", "3"}}, {{"n1", 100, "old", "x"},
-                                                         {"n2", 200, "new", "y"},
-                                                         {"n3", 150, "mid", "z"}})
-                  .ok());
+  ASSERT_TRUE(
+      store
+          ->PutTitle({"T1", 60}, {{"a", "3"}},
+                     {{"n1", 100, "old", "x"}, {"n2", 200, "new", "y"}, {"n3", 150, "mid", "z"}})
+          .ok());
   EXPECT_EQ(store->GetTitle("T1")->initialCoins, 60);
   EXPECT_EQ(store->GetTitle("T9").error(), StoreError::NotFound);
   auto data = store->GetTitleData("T1").value();

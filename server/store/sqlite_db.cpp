@@ -51,7 +51,9 @@ bool Statement::Run() {
   return Done();
 }
 
-std::int64_t Statement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+std::int64_t Statement::Int(int column) const {
+  return sqlite3_column_int64(stmt_, column);
+}
 
 std::string Statement::Text(int column) const {
   const unsigned char* text = sqlite3_column_text(stmt_, column);
@@ -64,7 +66,9 @@ bool Statement::IsNull(int column) const {
   return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
-SqliteDb::~SqliteDb() { Close(); }
+SqliteDb::~SqliteDb() {
+  Close();
+}
 
 bool SqliteDb::Open(const std::string& path, Sync sync) {
   Close();
@@ -77,9 +81,15 @@ bool SqliteDb::Open(const std::string& path, Sync sync) {
   bool ok = Exec("PRAGMA foreign_keys=ON");
   if (path != ":memory:") ok = ok && Exec("PRAGMA journal_mode=WAL");
   switch (sync) {
-    case Sync::Off: ok = ok && Exec("PRAGMA synchronous=OFF"); break;
-    case Sync::Normal: ok = ok && Exec("PRAGMA synchronous=NORMAL"); break;
-    case Sync::Full: ok = ok && Exec("PRAGMA synchronous=FULL"); break;
+    case Sync::Off:
+      ok = ok && Exec("PRAGMA synchronous=OFF");
+      break;
+    case Sync::Normal:
+      ok = ok && Exec("PRAGMA synchronous=NORMAL");
+      break;
+    case Sync::Full:
+      ok = ok && Exec("PRAGMA synchronous=FULL");
+      break;
   }
   return ok;
 }
@@ -104,7 +114,9 @@ Statement SqliteDb::Prepare(std::string_view sql) {
   return Statement(stmt);
 }
 
-std::string SqliteDb::LastError() const { return db_ ? sqlite3_errmsg(db_) : "database not open"; }
+std::string SqliteDb::LastError() const {
+  return db_ ? sqlite3_errmsg(db_) : "database not open";
+}
 
 std::int64_t SqliteDb::UserVersion() {
   Statement s = Prepare("PRAGMA user_version");
@@ -115,7 +127,9 @@ bool SqliteDb::SetUserVersion(std::int64_t version) {
   return Exec("PRAGMA user_version=" + std::to_string(version));
 }
 
-Transaction::Transaction(SqliteDb& db) : db_(db) { begun_ = db_.Exec("BEGIN IMMEDIATE"); }
+Transaction::Transaction(SqliteDb& db) : db_(db) {
+  begun_ = db_.Exec("BEGIN IMMEDIATE");
+}
 
 Transaction::~Transaction() {
   if (begun_ && !done_) db_.Exec("ROLLBACK");
