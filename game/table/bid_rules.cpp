@@ -61,4 +61,41 @@ int AuctionState::GetPlayerwhoWontheFinalBid() const {
   return 0;
 }
 
+int GetLocalUserBidAmount(int stagedBidAmount, const AuctionState& auction) {
+  int amount = auction.mGameBidAmount < stagedBidAmount ? stagedBidAmount : auction.NextBidAmount();
+  return std::min(amount, MAX_BID_AMOUNT);
+}
+
+BidDialButtons GetBidDialButtonsWhenEnabled(int gameBidAmount, int stagedBidAmount) {
+  BidDialButtons buttons;
+  buttons.decrease = gameBidAmount < stagedBidAmount;
+  if (gameBidAmount + BID_INCREMENTAL_AMOUNT >= stagedBidAmount) buttons.decrease = false;
+  buttons.increase = stagedBidAmount < MAX_BID_AMOUNT;
+  if (gameBidAmount >= MAX_BID_AMOUNT - BID_INCREMENTAL_AMOUNT) buttons.increase = false;
+  return buttons;
+}
+
+std::optional<int> IncreaseStagedBid(int shownAmount, int stagedBidAmount) {
+  if (stagedBidAmount >= MAX_BID_AMOUNT) return std::nullopt;
+  return std::min(shownAmount + BID_INCREMENTAL_AMOUNT, MAX_BID_AMOUNT);
+}
+
+std::optional<int> DecreaseStagedBid(int gameBidAmount, int stagedBidAmount) {
+  bool allowed = gameBidAmount == STARTING_BID_AMOUNT
+                     ? stagedBidAmount >= STARTING_BID_AMOUNT + BID_INCREMENTAL_AMOUNT
+                     : stagedBidAmount > gameBidAmount + BID_INCREMENTAL_AMOUNT;
+  if (!allowed) return std::nullopt;
+  return stagedBidAmount - BID_INCREMENTAL_AMOUNT;
+}
+
+BidDialButtons GetBidDialButtonsAfterDecrease(const AuctionState& auction, int stagedBidAmount) {
+  BidDialButtons buttons;
+  const int g = auction.mGameBidAmount;
+  buttons.decrease =
+      !((!auction.mFirstBidAttempt && stagedBidAmount <= g + BID_INCREMENTAL_AMOUNT) ||
+        stagedBidAmount == g);
+  buttons.increase = stagedBidAmount < MAX_BID_AMOUNT;
+  return buttons;
+}
+
 }  // namespace varnel

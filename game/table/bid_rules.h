@@ -1,6 +1,7 @@
 #pragma once
 // The auction's rules: legal amounts (70 to 120 in steps of 5), when it ends and who wins it.
 #include <array>
+#include <optional>
 
 #include "game/table/constants.h"
 
@@ -39,5 +40,26 @@ struct AuctionState {
   // or the fourth seat at 70 when three passed before anybody bid.
   int GetPlayerwhoWontheFinalBid() const;
 };
+
+// The local user's bid dial: the bid label with + and - beside the Bid and Pass buttons.
+struct BidDialButtons {
+  bool increase = false;
+  bool decrease = false;
+  friend bool operator==(const BidDialButtons&, const BidDialButtons&) = default;
+};
+
+// What the Bid button bids: the dialled amount when it is above the standing bid, else the next
+// amount; never above 120.
+int GetLocalUserBidAmount(int stagedBidAmount, const AuctionState& auction);
+// The dial's buttons when the user's bid buttons are enabled: - while the dialled amount is more
+// than 5 above the standing bid; + below 120, and never once the standing bid is above 114.
+BidDialButtons GetBidDialButtonsWhenEnabled(int gameBidAmount, int stagedBidAmount);
+// A press of +: the shown amount + 5, at most 120; empty (nothing happens) from 120 up.
+std::optional<int> IncreaseStagedBid(int shownAmount, int stagedBidAmount);
+// A press of -: 5 less when the step is allowed (from 75 over an opening 70, else while more
+// than 5 above the standing bid); empty otherwise.
+std::optional<int> DecreaseStagedBid(int gameBidAmount, int stagedBidAmount);
+// The buttons after a press of -.
+BidDialButtons GetBidDialButtonsAfterDecrease(const AuctionState& auction, int stagedBidAmount);
 
 }  // namespace varnel

@@ -77,5 +77,43 @@ TEST(Bids, LocalOpenerIsNeverTheRightHandSeat) {
   for (int seat = 0; seat < 3; ++seat) EXPECT_GT(opened[static_cast<std::size_t>(seat)], 150);
 }
 
+TEST(BidDial, WhatTheBidButtonBidsAndWhichDialButtonsWork) {
+  AuctionState opening;
+  AuctionState at80{80, false, 1, {}};
+  AuctionState at115{115, false, 1, {}};
+  EXPECT_EQ(GetLocalUserBidAmount(70, opening), 70);
+  EXPECT_EQ(GetLocalUserBidAmount(90, at80), 90);  // the dialled amount
+  EXPECT_EQ(GetLocalUserBidAmount(80, at80), 85);  // not above the standing bid: the next one
+  EXPECT_EQ(GetLocalUserBidAmount(115, at115), 120);
+  EXPECT_EQ(GetLocalUserBidAmount(125, at115), 120);
+
+  struct Row {
+    int standing;
+    int staged;
+    BidDialButtons buttons;
+  };
+  const Row rows[] = {
+      {70, 70, {true, false}},    {80, 90, {true, true}},    {80, 85, {true, false}},
+      {115, 115, {false, false}}, {110, 120, {false, true}}, {115, 120, {false, false}},
+  };
+  for (const Row& row : rows) {
+    BidDialButtons buttons = GetBidDialButtonsWhenEnabled(row.standing, row.staged);
+    EXPECT_EQ(buttons, row.buttons) << row.staged << " over " << row.standing;
+  }
+
+  EXPECT_EQ(IncreaseStagedBid(85, 80), 90);
+  EXPECT_EQ(IncreaseStagedBid(120, 115), 120);  // the label may already show 120
+  EXPECT_FALSE(IncreaseStagedBid(120, 120));
+  EXPECT_EQ(DecreaseStagedBid(70, 75), 70);
+  EXPECT_FALSE(DecreaseStagedBid(70, 70));
+  EXPECT_EQ(DecreaseStagedBid(80, 90), 85);
+  EXPECT_FALSE(DecreaseStagedBid(80, 85));
+
+  EXPECT_EQ(GetBidDialButtonsAfterDecrease(opening, 70), (BidDialButtons{true, false}));
+  EXPECT_EQ(GetBidDialButtonsAfterDecrease(opening, 75), (BidDialButtons{true, true}));
+  EXPECT_EQ(GetBidDialButtonsAfterDecrease(at80, 85), (BidDialButtons{true, false}));
+  EXPECT_EQ(GetBidDialButtonsAfterDecrease(at80, 95), (BidDialButtons{true, true}));
+}
+
 }  // namespace
 }  // namespace varnel

@@ -347,6 +347,13 @@ std::optional<CardName> GetPlayingCardForRound(const Hand& hand, int seatId,
   return trumps.front();
 }
 
+std::optional<CardName> ChooseComputerCard(const Hand& hand, int seatId, const TrickTable& table,
+                                           char trumpSuite) {
+  if (table.empty()) return GetNewPlayingCard(hand, trumpSuite);
+  int winnerSoFar = table.size() >= 2 ? GetTrickRoundWinner(table, trumpSuite) : kNoSeat;
+  return GetPlayingCardForRound(hand, seatId, table, trumpSuite, winnerSoFar);
+}
+
 float GetRandomDelayTime(engine::Rng& rng, bool skipRandomDelay, int tableType, int gameState) {
   if (skipRandomDelay) return 0.01f;
   if (tableType == Constants::OFFLINE) return rng.Range(0.75f, 2.0f);

@@ -48,6 +48,11 @@ std::optional<CardName> GetPlayingCardForRound(const Hand& hand, int seatId,
                                                const TrickTable& playedCardList, char trumpSuite,
                                                int currentRoundWinnerID);
 
+// The table's call for a seat's turn (a computer seat, or a person's turn that timed out): the
+// lead on an empty table, else the follow with the trick winner so far as the table reckons it.
+std::optional<CardName> ChooseComputerCard(const Hand& hand, int seatId, const TrickTable& table,
+                                           char trumpSuite);
+
 // The queries the two choices are built from.
 
 // The lowest of 6, 7, 8, 9, 11, 12, 13 (value by value, first in hand order), of the trump

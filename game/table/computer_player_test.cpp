@@ -223,6 +223,7 @@ TEST(ComputerFollow, EveryBranchOnHandMadeTricks) {
     auto play = GetPlayingCardForRound(hand, row.seat, table, row.trump, winner);
     ASSERT_TRUE(play);
     EXPECT_EQ(*play, C(row.play));
+    EXPECT_EQ(ChooseComputerCard(hand, row.seat, table, row.trump), play);
     EXPECT_TRUE(IsValidCardForTrick(hand, *play, table.front().card, row.trump));
   }
   EXPECT_FALSE(GetPlayingCardForRound({}, 3, Table("2:b9"), 'r', kNoSeat));

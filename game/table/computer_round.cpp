@@ -62,10 +62,7 @@ std::optional<ComputerRound> PlayComputerRound(const DeckOrder& order, int opene
     for (int k = 0; k < TOTAL_PLAYERS; ++k) {
       int s = (leader + k) % TOTAL_PLAYERS;
       auto& seat = seats[static_cast<std::size_t>(s)];
-      int winnerSoFar = table.size() >= 2 ? GetTrickRoundWinner(table, round.trumpSuite) : kNoSeat;
-      auto card = table.empty() ? GetNewPlayingCard(seat.mPlayCards, round.trumpSuite)
-                                : GetPlayingCardForRound(seat.mPlayCards, s, table,
-                                                         round.trumpSuite, winnerSoFar);
+      auto card = ChooseComputerCard(seat.mPlayCards, s, table, round.trumpSuite);
       if (!card || !seat.RemovePlayingCard(*card)) return std::nullopt;  // not in the hand
       table.push_back({s, *card});
     }
