@@ -1,6 +1,7 @@
 #include "server/server_app.h"
 
 #include "server/backend/backend_module.h"
+#include "server/rooms/room_service.h"
 
 namespace server {
 
@@ -9,6 +10,7 @@ void InstallModules(Services& services) {
     return http::Response::Json(200, R"({"ok":true})");
   });
   backend::InstallBackend(services);
+  rooms::Install(services);
 }
 
 }  // namespace server

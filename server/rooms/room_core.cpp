@@ -1,0 +1,656 @@
+#include "server/rooms/room_core.h"
+
+#include <algorithm>
+#include <deque>
+#include <random>
+
+namespace server::rooms {
+
+namespace {
+
+struct Actor {
+  int number = 0;
+  std::string userId;
+  std::string nick;
+  std::string token;
+  Json props = Json::object();
+  bool inactive = false;
+  double inactiveSince = 0;
+  ClientId client = 0;
+};
+
+struct CachedEvent {
+  int actor = 0;
+  std::int64_t code = 0;
+  Json data;
+  std::size_t bytes = 0;
+};
+
+struct Room {
+  std::string version;
+  std::string name;
+  std::uint64_t age = 0;  // creation order within the server, for "oldest first"
+  bool open = true;
+  bool visible = true;
+  int maxPlayers = 4;
+  Json props = Json::object();
+  std::vector<std::string> lobbyKeys;
+  int master = 0;
+  int nextActor = 1;
+  double playerTtl = 60;
+  double emptyTtl = 30;
+  bool cleanupCache = true;
+  std::map<int, Actor> actors;
+  std::deque<CachedEvent> cache;
+  std::uint64_t seq = 0;
+  double emptySince = -1;  // when the last active actor went; -1 while someone is active
+
+  int ActiveCount() const {
+    int n = 0;
+    for (auto& [number, a] : actors) n += a.inactive ? 0 : 1;
+    return n;
+  }
+  int LowestActive() const {
+    for (auto& [number, a] : actors)
+      if (!a.inactive) return number;
+    return 0;
+  }
+};
+
+struct Client {
+  ClientId id = 0;
+  bool connected = false;
+  std::string version;
+  std::string userId;
+  std::string nick;
+  bool inLobby = false;
+  Room* room = nullptr;
+  int actor = 0;
+  double lastSeen = 0;
+  double tokens = 0;
+  double tokensAt = 0;
+};
+
+struct Partition {
+  std::map<std::string, std::unique_ptr<Room>, std::less<>> byName;
+  std::map<std::uint64_t, Room*> byAge;
+};
+
+Json PlayerJson(const Actor& a) {
+  return {{"a", a.number}, {"n", a.nick}, {"u", a.userId}, {"i", a.inactive}, {"p", a.props}};
+}
+
+Json RoomJson(const Room& r) {
+  return {{"n", r.name},
+          {"open", r.open},
+          {"vis", r.visible},
+          {"max", r.maxPlayers},
+          {"p", r.props},
+          {"l", r.lobbyKeys},
+          {"pttl", static_cast<std::int64_t>(r.playerTtl * 1000)},
+          {"ettl", static_cast<std::int64_t>(r.emptyTtl * 1000)},
+          {"clean", r.cleanupCache}};
+}
+
+bool ShortText(const std::optional<std::string>& s, std::size_t max) {
+  return s && s->size() <= max;
+}
+
+}  // namespace
+
+struct RoomServerCore::State {
+  CoreOptions opt;
+  std::map<ClientId, Client> clients;
+  std::map<std::string, Partition, std::less<>> partitions;
+  std::vector<Outbound> out;
+  std::uint64_t roomAge = 0;
+  std::mt19937_64 rng{std::random_device{}()};
+
+  // --- output -----------------------------------------------------------------------------
+  void Send(ClientId id, const Json& msg) { out.push_back({id, EncodeShared(msg), false}); }
+
+  void Reply(Client& c, std::string_view type, int code, std::string_view op = {}) {
+    Json msg = {{"t", type}, {"code", code}};
+    if (!op.empty()) msg["op"] = op;
+    Send(c.id, msg);
+  }
+
+  // Gives the event the room's next number and sends it to every active member but `except`.
+  void Broadcast(Room& room, Json msg, int except = 0) {
+    msg["q"] = ++room.seq;
+    auto frame = EncodeShared(msg);
+    for (auto& [number, a] : room.actors)
+      if (!a.inactive && number != except) out.push_back({a.client, frame, false});
+  }
+
+  // --- presence ---------------------------------------------------------------------------
+  void OnActiveChanged(Room& room, double now) {
+    if (room.ActiveCount() == 0) {
+      if (room.emptySince < 0) room.emptySince = now;
+    } else {
+      room.emptySince = -1;
+    }
+    auto it = room.actors.find(room.master);
+    if (it != room.actors.end() && !it->second.inactive) return;
+    int next = room.LowestActive();
+    if (next == room.master) return;
+    room.master = next;
+    if (next != 0) Broadcast(room, {{"t", "master"}, {"m", next}});
+  }
+
+  // An actor became active: with no active master it takes the role. The joiner learns it from
+  // its join answer, so only the others are told.
+  void ClaimMasterIfNone(Room& room, int number) {
+    room.emptySince = -1;
+    auto it = room.actors.find(room.master);
+    if (it != room.actors.end() && !it->second.inactive) return;
+    room.master = number;
+    Broadcast(room, {{"t", "master"}, {"m", number}}, number);
+  }
+
+  void RemoveActor(Room& room, int number, double now) {
+    if (room.cleanupCache)
+      std::erase_if(room.cache, [&](const CachedEvent& e) { return e.actor == number; });
+    room.actors.erase(number);
+    Broadcast(room, {{"t", "left"}, {"a", number}, {"i", false}});
+    OnActiveChanged(room, now);
+  }
+
+  void DeactivateActor(Room& room, int number, double now) {
+    if (room.playerTtl <= 0) {
+      RemoveActor(room, number, now);
+      return;
+    }
+    Actor& a = room.actors.at(number);
+    a.inactive = true;
+    a.inactiveSince = now;
+    a.client = 0;
+    Broadcast(room, {{"t", "left"}, {"a", number}, {"i", true}});
+    OnActiveChanged(room, now);
+  }
+
+  // The client no longer speaks for its actor: for good (a leave) or until a rejoin.
+  void Detach(Client& c, bool forGood, double now) {
+    if (!c.room) return;
+    Room& room = *c.room;
+    int number = c.actor;
+    c.room = nullptr;
+    c.actor = 0;
+    if (forGood)
+      RemoveActor(room, number, now);
+    else
+      DeactivateActor(room, number, now);
+  }
+
+  void CloseClient(Client& c, double now, int notifyCause) {
+    if (notifyCause != cause::kNone) Send(c.id, {{"t", "disconnect"}, {"cause", notifyCause}});
+    out.push_back({c.id, nullptr, true});
+    Detach(c, false, now);
+    clients.erase(c.id);
+  }
+
+  // --- rooms ------------------------------------------------------------------------------
+  Partition& PartitionOf(const Client& c) { return partitions[c.version]; }
+
+  std::size_t CountRooms(const std::string& version) const {
+    auto it = partitions.find(version);
+    return it == partitions.end() ? 0 : it->second.byName.size();
+  }
+
+  std::string NewToken() {
+    static const char* kHex = "0123456789abcdef";
+    std::string t;
+    for (int i = 0; i < 2; ++i) {
+      auto v = rng();
+      for (int k = 0; k < 16; ++k) t += kHex[(v >> (4 * k)) & 15];
+    }
+    return t;
+  }
+
+  bool PropsFit(const Json& props) const {
+    if (!props.is_object()) return false;
+    for (auto& [key, value] : props.items()) {
+      if (key.size() > 256) return false;
+      if (EncodeFrame(value).size() > opt.maxPropertyBytes) return false;
+    }
+    return true;
+  }
+
+  void SendCachedEvents(Room& room, const Actor& to) {
+    for (auto& e : room.cache) {
+      if (e.actor == to.number) continue;
+      Send(to.client,
+           {{"t", "event"}, {"c", e.code}, {"d", e.data}, {"s", e.actor}, {"cached", true}});
+    }
+  }
+
+  void SendJoined(Room& room, Client& c, const Actor& a, bool rejoin) {
+    Json players = Json::array();
+    for (auto& [number, p] : room.actors) players.push_back(PlayerJson(p));
+    Send(c.id, {{"t", "joined"},
+                {"room", RoomJson(room)},
+                {"a", a.number},
+                {"tok", a.token},
+                {"players", std::move(players)},
+                {"m", room.master},
+                {"rj", rejoin},
+                {"q", room.seq}});
+    SendCachedEvents(room, a);
+  }
+
+  void Enter(Client& c, Room& room, const Json& playerProps) {
+    Actor a;
+    a.number = room.nextActor++;
+    a.userId = c.userId;
+    a.nick = c.nick;
+    a.token = NewToken();
+    a.client = c.id;
+    if (playerProps.is_object()) a.props = playerProps;
+    int number = a.number;
+    room.actors[number] = std::move(a);
+    c.room = &room;
+    c.actor = number;
+    c.inLobby = false;
+    Broadcast(room, {{"t", "entered"}, {"p", PlayerJson(room.actors[number])}, {"rj", false}},
+              number);
+    ClaimMasterIfNone(room, number);
+    SendJoined(room, c, room.actors[number], false);
+  }
+
+  void DestroyRoom(Room& room) {
+    auto& part = partitions[room.version];
+    part.byAge.erase(room.age);
+    part.byName.erase(room.name);  // frees `room`
+  }
+
+  // --- operations -------------------------------------------------------------------------
+  void OnConnect(Client& c, const Json& m) {
+    auto version = GetString(m, "v");
+    auto user = GetString(m, "u");
+    auto nick = GetString(m, "n");
+    if (c.connected) return Reply(c, "error", error::kWrongState, "connect");
+    if (!ShortText(version, 64) || (user && user->size() > 128) || (nick && nick->size() > 128))
+      return Reply(c, "error", error::kInvalidArgument, "connect");
+    c.connected = true;
+    c.version = *version;
+    c.userId = user && !user->empty() ? *user : "anon-" + NewToken();
+    c.nick = nick.value_or("");
+    Send(c.id, {{"t", "connected"}, {"u", c.userId}, {"rooms", CountRooms(c.version)}});
+  }
+
+  void OnCreate(Client& c, const Json& m) {
+    if (c.room) return Reply(c, "createFailed", error::kWrongState);
+    auto name = GetString(m, "r").value_or("");
+    const Json* options = GetField(m, "o");
+    const Json* pp = GetField(m, "pp");
+    Json noOptions = Json::object();
+    if (!options) options = &noOptions;
+    if (name.size() > opt.maxRoomNameLength || !options->is_object() || (pp && !PropsFit(*pp)))
+      return Reply(c, "createFailed", error::kInvalidArgument);
+    auto& part = PartitionOf(c);
+    if (name.empty()) {
+      do name = "room-" + NewToken().substr(0, 12);
+      while (part.byName.count(name));
+    }
+    if (part.byName.count(name)) return Reply(c, "createFailed", error::kNameInUse);
+    auto room = std::make_unique<Room>();
+    room->version = c.version;
+    room->name = name;
+    room->age = ++roomAge;
+    int max = static_cast<int>(GetInt(*options, "max").value_or(opt.maxActorsPerRoom));
+    room->maxPlayers = max <= 0 || max > opt.maxActorsPerRoom ? opt.maxActorsPerRoom : max;
+    if (const Json* p = GetField(*options, "p")) {
+      if (!PropsFit(*p)) return Reply(c, "createFailed", error::kInvalidArgument);
+      room->props = *p;
+    }
+    if (const Json* l = GetField(*options, "l"); l && l->is_array()) {
+      for (auto& key : *l)
+        if (key.is_string() && room->lobbyKeys.size() < 32) room->lobbyKeys.push_back(key);
+    }
+    room->open = GetBool(*options, "open").value_or(true);
+    room->visible = GetBool(*options, "vis").value_or(true);
+    room->cleanupCache = GetBool(*options, "clean").value_or(true);
+    auto ttl = [&](std::string_view key, double fallback) {
+      double s = static_cast<double>(
+                     GetInt(*options, key).value_or(static_cast<std::int64_t>(fallback * 1000))) /
+                 1000.0;
+      return std::clamp(s, 0.0, opt.maxTtlSeconds);
+    };
+    room->playerTtl = ttl("pttl", 60);
+    room->emptyTtl = ttl("ettl", 30);
+    Room& r = *room;
+    part.byAge[r.age] = &r;
+    part.byName[name] = std::move(room);
+    Send(c.id, {{"t", "created"}, {"r", name}});
+    Enter(c, r, pp ? *pp : Json::object());
+  }
+
+  void OnJoin(Client& c, const Json& m) {
+    if (c.room) return Reply(c, "joinFailed", error::kWrongState);
+    auto name = GetString(m, "r");
+    const Json* pp = GetField(m, "pp");
+    if (!name || (pp && !PropsFit(*pp))) return Reply(c, "joinFailed", error::kInvalidArgument);
+    auto& part = PartitionOf(c);
+    auto it = part.byName.find(*name);
+    if (it == part.byName.end()) return Reply(c, "joinFailed", error::kNoSuchRoom);
+    Room& room = *it->second;
+    if (!room.open) return Reply(c, "joinFailed", error::kRoomClosed);
+    if (static_cast<int>(room.actors.size()) >= room.maxPlayers)
+      return Reply(c, "joinFailed", error::kRoomFull);
+    Enter(c, room, pp ? *pp : Json::object());
+  }
+
+  static bool Matches(const Room& room, const Json& expected, std::int64_t expectedMax) {
+    if (!room.open || !room.visible) return false;
+    if (static_cast<int>(room.actors.size()) >= room.maxPlayers) return false;
+    if (expectedMax > 0 && room.maxPlayers != expectedMax) return false;
+    for (auto& [key, value] : expected.items()) {
+      // Only lobby-listed keys can be matched, so a room that lists none is never found by them.
+      if (std::find(room.lobbyKeys.begin(), room.lobbyKeys.end(), key) == room.lobbyKeys.end())
+        return false;
+      auto it = room.props.find(key);
+      if (it == room.props.end() || *it != value) return false;
+    }
+    return true;
+  }
+
+  void OnJoinRandom(Client& c, const Json& m) {
+    if (c.room) return Reply(c, "randomFailed", error::kWrongState);
+    const Json* expected = GetField(m, "e");
+    const Json* pp = GetField(m, "pp");
+    Json none = Json::object();
+    if (!expected) expected = &none;
+    if (!expected->is_object() || (pp && !PropsFit(*pp)))
+      return Reply(c, "randomFailed", error::kInvalidArgument);
+    auto max = GetInt(m, "max").value_or(0);
+    for (auto& [age, room] : PartitionOf(c).byAge) {
+      if (Matches(*room, *expected, max)) return Enter(c, *room, pp ? *pp : Json::object());
+    }
+    Reply(c, "randomFailed", error::kNoRandomMatch);
+  }
+
+  void OnRejoin(Client& c, const Json& m) {
+    if (c.room) return Reply(c, "joinFailed", error::kWrongState);
+    auto name = GetString(m, "r");
+    auto token = GetString(m, "tok");
+    if (!name || !token) return Reply(c, "joinFailed", error::kInvalidArgument);
+    auto& part = PartitionOf(c);
+    auto it = part.byName.find(*name);
+    if (it == part.byName.end()) return Reply(c, "joinFailed", error::kNoSuchRoom);
+    Room& room = *it->second;
+    auto actor = std::find_if(room.actors.begin(), room.actors.end(), [&](auto& kv) {
+      return kv.second.token == *token && kv.second.userId == c.userId;
+    });
+    if (actor == room.actors.end()) return Reply(c, "joinFailed", error::kActorNotFound);
+    Actor& a = actor->second;
+    c.room = &room;
+    c.actor = a.number;
+    c.inLobby = false;
+    if (!a.inactive) {
+      // The old connection is not known dead yet: the new one takes the actor over quietly,
+      // since the others never saw it leave.
+      ClientId old = a.client;
+      a.client = c.id;
+      if (auto oc = clients.find(old); oc != clients.end()) {
+        oc->second.room = nullptr;
+        oc->second.actor = 0;
+        out.push_back({old, nullptr, true});
+        clients.erase(oc);
+      }
+      SendJoined(room, c, a, true);
+      return;
+    }
+    a.inactive = false;
+    a.client = c.id;
+    Broadcast(room, {{"t", "entered"}, {"p", PlayerJson(a)}, {"rj", true}}, a.number);
+    ClaimMasterIfNone(room, a.number);
+    SendJoined(room, c, a, true);
+  }
+
+  void OnLeave(Client& c, const Json& m, double now) {
+    if (!c.room) return Reply(c, "error", error::kWrongState, "leave");
+    Detach(c, !GetBool(m, "i").value_or(false), now);
+    c.inLobby = false;
+    Send(c.id, {{"t", "leftRoom"}});
+  }
+
+  Actor* Member(Client& c, std::string_view op) {
+    if (c.room) return &c.room->actors.at(c.actor);
+    Reply(c, "error", error::kWrongState, op);
+    return nullptr;
+  }
+
+  void OnRoomProps(Client& c, const Json& m) {
+    Actor* a = Member(c, "roomProps");
+    if (!a) return;
+    const Json* p = GetField(m, "p");
+    if (!p || !PropsFit(*p)) return Reply(c, "error", error::kInvalidArgument, "roomProps");
+    c.room->props.update(*p);
+    Broadcast(*c.room, {{"t", "roomProps"}, {"p", *p}, {"s", a->number}});
+  }
+
+  void OnPlayerProps(Client& c, const Json& m) {
+    Actor* a = Member(c, "playerProps");
+    if (!a) return;
+    const Json* p = GetField(m, "p");
+    if (!p || !PropsFit(*p)) return Reply(c, "error", error::kInvalidArgument, "playerProps");
+    a->props.update(*p);
+    Broadcast(*c.room, {{"t", "playerProps"}, {"a", a->number}, {"p", *p}});
+  }
+
+  void OnNick(Client& c, const Json& m) {
+    auto nick = GetString(m, "n");
+    if (!ShortText(nick, 128)) return Reply(c, "error", error::kInvalidArgument, "nick");
+    c.nick = *nick;
+    if (!c.room) return;
+    Actor& a = c.room->actors.at(c.actor);
+    a.nick = *nick;
+    Broadcast(*c.room, {{"t", "nick"}, {"a", a.number}, {"n", *nick}});
+  }
+
+  void OnFlags(Client& c, const Json& m) {
+    Actor* a = Member(c, "flags");
+    if (!a) return;
+    Room& room = *c.room;
+    room.open = GetBool(m, "open").value_or(room.open);
+    room.visible = GetBool(m, "vis").value_or(room.visible);
+    Broadcast(room, {{"t", "flags"}, {"open", room.open}, {"vis", room.visible}, {"s", a->number}});
+  }
+
+  void OnSetMaster(Client& c, const Json& m) {
+    Actor* a = Member(c, "master");
+    if (!a) return;
+    Room& room = *c.room;
+    auto to = GetInt(m, "to").value_or(0);
+    auto expected = GetInt(m, "exp");
+    auto target = room.actors.find(static_cast<int>(to));
+    bool ok = target != room.actors.end() && !target->second.inactive &&
+              (!expected || *expected == room.master);
+    if (!ok) {
+      Send(c.id, {{"t", "masterRefused"}, {"to", to}, {"m", room.master}});
+      return;
+    }
+    if (room.master == to) return;
+    room.master = static_cast<int>(to);
+    Broadcast(room, {{"t", "master"}, {"m", room.master}, {"s", a->number}});
+  }
+
+  void OnRpc(Client& c, const Json& m) {
+    Actor* a = Member(c, "rpc");
+    if (!a) return;
+    auto view = GetInt(m, "v");
+    auto method = GetString(m, "m");
+    auto target = GetInt(m, "tgt").value_or(0);
+    const Json* args = GetField(m, "a");
+    if (!view || !ShortText(method, 128) || (target != 0 && target != 1) ||
+        (args && !args->is_array()))
+      return Reply(c, "error", error::kInvalidArgument, "rpc");
+    Broadcast(*c.room,
+              {{"t", "rpc"},
+               {"v", *view},
+               {"m", *method},
+               {"a", args ? *args : Json::array()},
+               {"s", a->number},
+               {"sm", c.room->master == a->number}},
+              target == 1 ? a->number : 0);
+  }
+
+  void OnEvent(Client& c, const Json& m) {
+    Actor* a = Member(c, "event");
+    if (!a) return;
+    Room& room = *c.room;
+    auto code = GetInt(m, "c");
+    auto receivers = GetInt(m, "rcv").value_or(0);
+    bool cache = GetBool(m, "cache").value_or(false);
+    const Json* data = GetField(m, "d");
+    Json none;
+    if (!data) data = &none;
+    std::size_t bytes = EncodeFrame(*data).size();
+    if (!code || *code < 0 || *code > 255 || receivers < 0 || receivers > 2 ||
+        bytes > opt.maxPropertyBytes)
+      return Reply(c, "error", error::kInvalidArgument, "event");
+    if (cache) {
+      room.cache.push_back({a->number, *code, *data, bytes});
+      std::size_t count = 0;
+      for (auto& e : room.cache) count += e.actor == a->number ? 1 : 0;
+      if (count > opt.maxCachedEventsPerActor) {
+        auto oldest = std::find_if(room.cache.begin(), room.cache.end(),
+                                   [&](const CachedEvent& e) { return e.actor == a->number; });
+        room.cache.erase(oldest);
+      }
+    }
+    Json msg = {{"t", "event"}, {"c", *code}, {"d", *data}, {"s", a->number}};
+    if (receivers == 2) {
+      // Only the master gets it, but it still takes a place in the room's order.
+      msg["q"] = ++room.seq;
+      auto master = room.actors.find(room.master);
+      if (master != room.actors.end() && !master->second.inactive) Send(master->second.client, msg);
+      return;
+    }
+    Broadcast(room, std::move(msg), receivers == 0 ? a->number : 0);
+  }
+
+  void Dispatch(Client& c, const Json& m, double now) {
+    const std::string& type = m.at("t").get_ref<const std::string&>();
+    if (type == "ping") {
+      Json pong = {{"t", "pong"}, {"rooms", c.connected ? CountRooms(c.version) : 0}};
+      if (const Json* stamp = GetField(m, "c"); stamp && stamp->is_number()) pong["c"] = *stamp;
+      return Send(c.id, pong);
+    }
+    if (type == "connect") return OnConnect(c, m);
+    if (!c.connected) return Reply(c, "error", error::kWrongState, type);
+    if (type == "lobby") {
+      c.inLobby = true;
+      return Send(c.id, {{"t", "lobby"}, {"rooms", CountRooms(c.version)}});
+    }
+    if (type == "create") return OnCreate(c, m);
+    if (type == "join") return OnJoin(c, m);
+    if (type == "random") return OnJoinRandom(c, m);
+    if (type == "rejoin") return OnRejoin(c, m);
+    if (type == "leave") return OnLeave(c, m, now);
+    if (type == "roomProps") return OnRoomProps(c, m);
+    if (type == "playerProps") return OnPlayerProps(c, m);
+    if (type == "nick") return OnNick(c, m);
+    if (type == "flags") return OnFlags(c, m);
+    if (type == "master") return OnSetMaster(c, m);
+    if (type == "rpc") return OnRpc(c, m);
+    if (type == "event") return OnEvent(c, m);
+    Reply(c, "error", error::kInvalidArgument, type.size() <= 32 ? type : "?");
+  }
+
+  // A token bucket per client; false when the client sent too much.
+  bool TakeToken(Client& c, double now) {
+    c.tokens = std::min(opt.rateBurst, c.tokens + (now - c.tokensAt) * opt.ratePerSecond);
+    c.tokensAt = now;
+    if (c.tokens < 1) return false;
+    c.tokens -= 1;
+    return true;
+  }
+};
+
+RoomServerCore::RoomServerCore(CoreOptions options) : state_(std::make_unique<State>()) {
+  state_->opt = options;
+}
+
+RoomServerCore::~RoomServerCore() = default;
+
+void RoomServerCore::Open(ClientId client, double now) {
+  auto& s = *state_;
+  if (s.clients.count(client)) return;
+  Client& c = s.clients[client];
+  c.id = client;
+  c.lastSeen = now;
+  c.tokens = s.opt.rateBurst;
+  c.tokensAt = now;
+  if (s.clients.size() > s.opt.maxClients) s.CloseClient(c, now, cause::kMaxUsers);
+}
+
+void RoomServerCore::Frame(ClientId client, std::string_view bytes, double now) {
+  auto& s = *state_;
+  auto it = s.clients.find(client);
+  if (it == s.clients.end()) return;
+  auto message = DecodeFrame(bytes);
+  if (!message) {
+    s.CloseClient(it->second, now, cause::kNone);
+    return;
+  }
+  Message(client, *message, now);
+}
+
+void RoomServerCore::Message(ClientId client, const Json& message, double now) {
+  auto& s = *state_;
+  auto it = s.clients.find(client);
+  if (it == s.clients.end()) return;
+  Client& c = it->second;
+  if (!message.is_object() || !GetString(message, "t") || !s.TakeToken(c, now)) {
+    s.CloseClient(c, now, cause::kNone);
+    return;
+  }
+  c.lastSeen = now;
+  s.Dispatch(c, message, now);
+}
+
+void RoomServerCore::Close(ClientId client, double now) {
+  auto& s = *state_;
+  auto it = s.clients.find(client);
+  if (it == s.clients.end()) return;
+  s.Detach(it->second, false, now);
+  s.clients.erase(it);
+}
+
+void RoomServerCore::Tick(double now) {
+  auto& s = *state_;
+  std::vector<ClientId> idle;
+  for (auto& [id, c] : s.clients)
+    if (now - c.lastSeen > s.opt.idleTimeoutSeconds) idle.push_back(id);
+  for (ClientId id : idle) s.CloseClient(s.clients.at(id), now, cause::kServerTimeout);
+
+  for (auto& [version, part] : s.partitions) {
+    std::vector<Room*> due;
+    for (auto& [age, room] : part.byAge) {
+      std::vector<int> expired;
+      for (auto& [number, a] : room->actors)
+        if (a.inactive && now - a.inactiveSince >= room->playerTtl) expired.push_back(number);
+      for (int number : expired) s.RemoveActor(*room, number, now);
+      if (room->actors.empty() && room->emptySince >= 0 && now - room->emptySince >= room->emptyTtl)
+        due.push_back(room);
+    }
+    for (Room* room : due) s.DestroyRoom(*room);
+  }
+}
+
+std::vector<Outbound> RoomServerCore::TakeOutput() {
+  std::vector<Outbound> out;
+  out.swap(state_->out);
+  return out;
+}
+
+std::size_t RoomServerCore::RoomCount(std::string_view version) const {
+  return state_->CountRooms(std::string(version));
+}
+
+std::size_t RoomServerCore::ClientCount() const {
+  return state_->clients.size();
+}
+
+}  // namespace server::rooms
