@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "game/core/lkeys.h"
 #include "platform/localization_table.h"
 
 using platform::LocalizationTable;
@@ -14,11 +14,8 @@ using platform::LocalizationTable;
 namespace {
 
 std::vector<std::string> KeyNames() {
-  std::ifstream in(std::string(VARNEL_SOURCE_DIR) + "/tests/data/lkeys.txt");
   std::vector<std::string> names;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty()) names.push_back(line);
-  }
+  for (const auto& entry : varnel::AllLKeys()) names.emplace_back(entry.name);
   return names;
 }
 

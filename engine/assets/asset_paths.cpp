@@ -1,58 +1,40 @@
 #include "engine/assets/asset_paths.h"
 
 #include <cstdlib>
-#include <string>
 #include <system_error>
+
+#include "engine/core/paths.h"
 
 namespace engine {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<fs::path> DefaultRoots() {
-  std::vector<fs::path> roots;
-  if (const char* env = std::getenv("VARNEL_ASSETS"); env && *env) {
-    std::string list = env;
-    std::size_t start = 0;
-    while (start <= list.size()) {
-      std::size_t end = list.find(':', start);
-      if (end == std::string::npos) end = list.size();
-      if (end > start) roots.emplace_back(list.substr(start, end - start));
-      start = end + 1;
-    }
-  }
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) roots.push_back(exe.parent_path().parent_path() / "assets");
-#ifdef VARNEL_SOURCE_ASSETS
-  roots.emplace_back(VARNEL_SOURCE_ASSETS);
-#endif
+std::vector<fs::path>& Override() {
+  static std::vector<fs::path> roots;
   return roots;
 }
-
-std::vector<fs::path>& State() {
-  static std::vector<fs::path> roots = DefaultRoots();
-  return roots;
-}
-
 }  // namespace
 
-const std::vector<fs::path>& AssetPaths::Roots() {
-  return State();
+fs::path AssetPaths::GeneratedDir() {
+  if (const char* env = std::getenv("VARNEL_GENERATED_ASSETS_DIR"); env && *env) return env;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path("assets") : exe.parent_path().parent_path() / "assets";
 }
 
-void AssetPaths::SetRoots(std::vector<fs::path> roots) {
-  State() = std::move(roots);
+std::vector<fs::path> AssetPaths::Roots() {
+  if (!Override().empty()) return Override();
+  return {GeneratedDir(), Paths::AssetsDir()};
 }
 
-void AssetPaths::ResetToDefault() {
-  State() = DefaultRoots();
-}
+void AssetPaths::SetRoots(std::vector<fs::path> roots) { Override() = std::move(roots); }
+
+void AssetPaths::ResetToDefault() { Override().clear(); }
 
 std::optional<fs::path> AssetPaths::Find(std::string_view relative) {
   std::error_code ec;
-  for (const auto& root : State()) {
+  for (const auto& root : Roots()) {
     fs::path candidate = root / fs::path(relative);
     if (fs::is_regular_file(candidate, ec)) return candidate;
   }

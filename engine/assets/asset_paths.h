@@ -1,8 +1,7 @@
 #pragma once
-// Where the app's files are found by resource path ("audio/FX/Slide.wav",
-// "localization/texts.csv"). Several roots are searched in order: the folders named by the
-// VARNEL_ASSETS setting (colon-separated), the build's generated assets beside the executable
-// (<exe>/../assets), then the sources' assets folder the build was made from.
+// Finds the app's files by resource path ("audio/FX/Slide.wav"). Two roots are searched in
+// order: the assets the build generates (<exe>/../assets, or the VARNEL_GENERATED_ASSETS_DIR
+// setting) and the assets folder of engine::Paths.
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -12,8 +11,10 @@ namespace engine {
 
 class AssetPaths {
  public:
-  static const std::vector<std::filesystem::path>& Roots();
-  static void SetRoots(std::vector<std::filesystem::path> roots);  // tests and tools
+  static std::filesystem::path GeneratedDir();
+  static std::vector<std::filesystem::path> Roots();
+  // Replaces the roots (tests and tools); ResetToDefault goes back to the two above.
+  static void SetRoots(std::vector<std::filesystem::path> roots);
   static void ResetToDefault();
   // The first root that holds `relative`, or nothing.
   static std::optional<std::filesystem::path> Find(std::string_view relative);
