@@ -1,6 +1,7 @@
 #pragma once
-// The device's one preference store, opened from the data directory at start-up. Tests and
-// headless tools that set no directory get a store with no file behind it.
+// The device's one preference store, opened from the data directory at start-up (the first-launch
+// set-up of PlayerPreference runs as it opens). Tests and headless tools that set no directory
+// get a store with no file behind it.
 #include <filesystem>
 
 #include "engine/store/preference_store.h"

@@ -7,10 +7,11 @@
 #include "engine/core/trace.h"
 #include "game/core/game.h"
 #include "game/core/game_manager.h"
+#include "game/core/game_skin_data.h"
 
 namespace varnel {
 
-std::function<std::string()> UIBootScene::skinInit;
+std::function<std::string()> UIBootScene::skinInit = [] { return GameSkinData::Init(std::nullopt); };
 std::string UIBootScene::bootError;
 
 void UIBootScene::Awake() {
