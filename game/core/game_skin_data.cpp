@@ -12,21 +12,28 @@ namespace varnel {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+namespace {
+// Enumerations are written by member name; a name that is no member fails the whole record.
+template <class E>
+void ReadEnumByName(const json& j, E& v, const char* what) {
+  auto parsed = EnumFromName<E>(j.get<std::string>());
+  if (!parsed)
+    throw json::other_error::create(501, std::string("unknown ") + what + " " + j.dump(), &j);
+  v = *parsed;
+}
+}  // namespace
+
 void to_json(json& j, GameMode v) {
   j = std::string(EnumName(v));
 }
 void from_json(const json& j, GameMode& v) {
-  auto parsed = EnumFromName<GameMode>(j.get<std::string>());
-  if (!parsed) throw json::other_error::create(501, "unknown game mode " + j.dump(), &j);
-  v = *parsed;
+  ReadEnumByName(j, v, "game mode");
 }
 void to_json(json& j, BaseGoogleLink v) {
   j = std::string(EnumName(v));
 }
 void from_json(const json& j, BaseGoogleLink& v) {
-  auto parsed = EnumFromName<BaseGoogleLink>(j.get<std::string>());
-  if (!parsed) throw json::other_error::create(501, "unknown store link kind " + j.dump(), &j);
-  v = *parsed;
+  ReadEnumByName(j, v, "store link kind");
 }
 
 std::optional<std::string> AssetsCollection::GetSprite(const std::string& name) const {
