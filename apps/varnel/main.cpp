@@ -7,6 +7,7 @@
 #include "engine/app/app_options.h"
 #include "engine/app/headless_host.h"
 #include "engine/app/window_host.h"
+#include "engine/audio/sdl_audio_device.h"
 #include "engine/core/frame.h"
 #include "engine/core/paths.h"
 #include "engine/core/random.h"
@@ -56,9 +57,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "varnel: %s\n", host.error().c_str());
       return 1;
     }
+    // Without a sound device the game plays on, silent.
+    if (auto audio = engine::SdlAudioDevice::Open()) engine::Audio::SetDevice(std::move(audio));
     host.Boot(varnel::UIBootScene::kSceneName);
     host.Run(options->seconds);
     engine::Application::Quit();
+    engine::Audio::SetDevice(nullptr);  // closes the mixer before the window host shuts SDL down
   }
   if (!varnel::UIBootScene::bootError.empty()) status = 1;
   varnel::AppPreferences::Store().Save();

@@ -21,8 +21,10 @@ SoundManager* SoundManager::Create(GameObject* parent) {
   auto* music = GameObject::Create("Music", root)->AddComponent<AudioSource>(AudioBus::Music);
   music->SetLoop(true);
   manager->_musicSource = music;
-  manager->_sfxSource = GameObject::Create("SFX", root)->AddComponent<AudioSource>(AudioBus::Effects);
-  manager->_sfxVoiceSource = GameObject::Create("VoiceSFX", root)->AddComponent<AudioSource>(AudioBus::Voice);
+  manager->_sfxSource =
+      GameObject::Create("SFX", root)->AddComponent<AudioSource>(AudioBus::Effects);
+  manager->_sfxVoiceSource =
+      GameObject::Create("VoiceSFX", root)->AddComponent<AudioSource>(AudioBus::Voice);
   return manager;
 }
 
@@ -76,8 +78,9 @@ void SoundManager::PlayDelayedOneShot(AudioClips clipName, float delay, float vo
 void SoundManager::PlayBGMusic() {
   if (!_musicSource) return;
   const GameSkins* skins = GameSkinData::gameSkin();
-  _musicSource->SetClip(skins ? engine::Audio::device().LoadClip(skins->currentGameData().backgroundMusicClip())
-                              : nullptr);
+  _musicSource->SetClip(
+      skins ? engine::Audio::device().LoadClip(skins->currentGameData().backgroundMusicClip())
+            : nullptr);
   if (PlayerPreference::isMusicEnabled()) _musicSource->Play();
 }
 

@@ -81,7 +81,8 @@ TEST_F(SoundManagerTest, OneShotsPlayAtTheirVolumeOnlyWhileEffectsAreOn) {
   sound->PlayOneShot(AudioClips::ButtonTap, 0.7f);
   sound->PlayOneShot(AudioClips::ButtonTap, 0.7f);  // one frame, two sounds
   const auto& r = audio_->records();
-  ASSERT_EQ(std::count_if(r.begin(), r.end(), [](auto& x) { return x.bus == AudioBus::Effects; }), 2);
+  ASSERT_EQ(std::count_if(r.begin(), r.end(), [](auto& x) { return x.bus == AudioBus::Effects; }),
+            2);
   EXPECT_EQ(r.back().clip, "FX/ButtonTap");
   EXPECT_FLOAT_EQ(r.back().volume, 0.7f);
   EXPECT_EQ(audio_->Sounding(AudioBus::Effects).size(), 2u);

@@ -8,10 +8,14 @@
 #include "game/core/game.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_skin_data.h"
+#include "game/core/player_preference.h"
+#include "game/core/sound_manager.h"
 
 namespace varnel {
 
-std::function<std::string()> UIBootScene::skinInit = [] { return GameSkinData::Init(std::nullopt); };
+std::function<std::string()> UIBootScene::skinInit = [] {
+  return GameSkinData::Init(std::nullopt);
+};
 std::string UIBootScene::bootError;
 
 void UIBootScene::Awake() {
@@ -34,11 +38,13 @@ void UIBootScene::LoadLevel() {
 void RegisterScenes() {
   using engine::GameObject;
   using engine::SceneManager;
-  SceneManager::Register(UIBootScene::kSceneName, [] {
-    GameObject::Create("Boot")->AddComponent<UIBootScene>();
-  });
+  SceneManager::Register(UIBootScene::kSceneName,
+                         [] { GameObject::Create("Boot")->AddComponent<UIBootScene>(); });
   SceneManager::Register(Game::INTROSCENENAME, [] {
-    GameObject::Create("GameManager")->AddComponent<GameManager>();
+    GameObject* managers = GameObject::Create("GameManager");
+    managers->AddComponent<GameManager>();
+    managers->AddComponent<PlayerPreference>();
+    SoundManager::Create();
   });
   SceneManager::Register(Game::GAMESCENENAME, [] { GameObject::Create("GameScene"); });
   SceneManager::Register(Game::GAMESCENEHUDNAME, [] { GameObject::Create("GameSceneHUD"); });
