@@ -74,6 +74,7 @@ void Frame::Step(double unscaledDelta) {
 }
 
 void Frame::Reset() {
+  RunHooks(FramePhase::Reset);
   SceneManager::DestroyAll();
   World::ProcessDestroys();
   Scheduler::Reset();

@@ -10,7 +10,9 @@
 
 namespace engine {
 
-enum class FramePhase { Input, Tweens, Draw };
+// Reset hooks run inside Frame::Reset, so engine parts with their own state (tweens, the
+// renderer's caches) start clean with the rest.
+enum class FramePhase { Input, Tweens, Draw, Reset };
 
 class Frame {
  public:

@@ -262,8 +262,7 @@ void Transform::SetPosition(Vector3 world) {
   Vector3 target = p ? p->LocalToWorld().InverseAffine().MultiplyPoint(world) : world;
   // Our own local matrix may add an offset (a rect's anchors): correct by the difference.
   Vector3 now = LocalMatrix().GetTranslation();
-  Vector3 local = localPosition_;
-  SetLocalPosition(local + (target - now));
+  SetLocalPosition(localPosition() + (target - now));
 }
 
 Vector3 Transform::eulerAngles() const {

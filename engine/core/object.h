@@ -248,7 +248,7 @@ class GameObject : public Object {
 // LocalMatrix.
 class Transform : public Component {
  public:
-  Vector3 localPosition() const { return localPosition_; }
+  virtual Vector3 localPosition() const { return localPosition_; }
   virtual void SetLocalPosition(Vector3 p) { localPosition_ = p; MarkChanged(); }
   Vector3 localEulerAngles() const { return localEuler_; }
   void SetLocalEulerAngles(Vector3 e) { localEuler_ = e; MarkChanged(); }

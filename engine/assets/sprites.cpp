@@ -1,0 +1,164 @@
+#include "engine/assets/sprites.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/render/draw_list.h"
+
+namespace engine {
+
+namespace {
+struct State {
+  std::vector<std::string> paths;
+  std::map<std::string, SpritePtr, std::less<>> cache;
+  std::set<std::string, std::less<>> missing;
+  std::map<std::string, std::vector<std::string>, std::less<>> sets;
+};
+State& S() {
+  static State s;
+  return s;
+}
+
+bool SafeName(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos) return false;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t slash = name.find('/', start);
+    std::string_view part = name.substr(start, slash == std::string_view::npos ? name.npos : slash - start);
+    if (part == ".." || part == "." || part.empty()) return false;
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+SDL_Surface* RasteriseSvg(const std::string& svg, int w, int h) {
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  if (!rw) return nullptr;
+  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
+  SDL_RWclose(rw);
+  return s;
+}
+}  // namespace
+
+int RasterBucket(int n) {
+  if (n <= 8) return std::max(1, n);
+  int step = 1;
+  while ((step << 4) <= n) step <<= 1;  // step = 2^(floor(log2 n) - 3)
+  return (n + step - 1) / step * step;
+}
+
+TexturePtr Sprite::TextureFor(int w, int h) {
+  if (!isVector()) return bitmap_;
+  w = RasterBucket(std::max(1, w));
+  h = RasterBucket(std::max(1, h));
+  auto key = std::make_pair(w, h);
+  if (auto it = rasters_.find(key); it != rasters_.end()) return it->second;
+  TexturePtr t = Texture::FromSurface(RasteriseSvg(svg_, w, h));
+  if (t) ++RenderStats::Get().spritesRasterised;
+  if (rasters_.size() > 16) rasters_.clear();  // an animation through many sizes
+  rasters_[key] = t;
+  return t;
+}
+
+SpritePtr Sprite::FromTexture(std::string name, TexturePtr texture) {
+  if (!texture) return nullptr;
+  auto s = std::make_shared<Sprite>();
+  s->name_ = std::move(name);
+  s->width_ = texture->width();
+  s->height_ = texture->height();
+  s->bitmap_ = std::move(texture);
+  return s;
+}
+
+SpritePtr Sprite::FromSvg(std::string name, std::string svgText) {
+  SDL_Surface* natural = RasteriseSvg(svgText, 0, 0);
+  if (!natural) return nullptr;
+  auto s = std::make_shared<Sprite>();
+  s->name_ = std::move(name);
+  s->width_ = natural->w;
+  s->height_ = natural->h;
+  SDL_FreeSurface(natural);
+  s->svg_ = std::move(svgText);
+  return s;
+}
+
+void Sprites::AddSearchPath(std::string folder) { S().paths.push_back(std::move(folder)); }
+void Sprites::ClearSearchPaths() { S().paths.clear(); }
+
+SpritePtr Sprites::Get(std::string_view name) {
+  State& s = S();
+  if (auto it = s.cache.find(name); it != s.cache.end()) return it->second;
+  if (s.missing.count(name)) return nullptr;
+  SpritePtr found;
+  if (s.paths.empty()) s.paths.push_back((Paths::AssetsDir() / "sprites").string());
+  if (SafeName(name)) {
+    for (const std::string& dir : s.paths) {
+      const std::string base = dir + "/" + std::string(name);
+      if (auto svg = ReadFile(base + ".svg")) {
+        found = Sprite::FromSvg(std::string(name), std::move(*svg));
+        if (!found) VLOG_WARN("sprite " << name << ": unreadable SVG");
+      } else if (SDL_Surface* png = IMG_Load((base + ".png").c_str())) {
+        found = Sprite::FromTexture(std::string(name), Texture::FromSurface(png));
+      }
+      if (found) break;
+    }
+  } else {
+    VLOG_WARN("sprite name refused: " << name);
+  }
+  if (!found) {
+    VLOG_WARN("sprite not found: " << name);
+    s.missing.emplace(name);
+    return nullptr;
+  }
+  s.cache.emplace(std::string(name), found);
+  return found;
+}
+
+void Sprites::Add(SpritePtr sprite) {
+  if (!sprite) return;
+  S().missing.erase(sprite->name());
+  S().cache[sprite->name()] = std::move(sprite);
+}
+
+void Sprites::RegisterSet(std::string set, std::vector<std::string> names) {
+  S().sets[std::move(set)] = std::move(names);
+}
+
+SpritePtr Sprites::FromSet(std::string_view set, std::string_view nameOrIndex) {
+  auto it = S().sets.find(set);
+  if (it == S().sets.end()) return nullptr;
+  const auto& names = it->second;
+  if (!nameOrIndex.empty() &&
+      std::all_of(nameOrIndex.begin(), nameOrIndex.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    std::size_t i = std::stoul(std::string(nameOrIndex.substr(0, 9)));
+    return i < names.size() ? Get(names[i]) : nullptr;
+  }
+  if (std::find(names.begin(), names.end(), nameOrIndex) == names.end()) return nullptr;
+  return Get(nameOrIndex);
+}
+
+void Sprites::Reset() {
+  State& s = S();
+  s.cache.clear();
+  s.missing.clear();
+  s.sets.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/screen.h"
+#include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+namespace {
+struct Registry {
+  std::vector<Ref<Canvas>> canvases;
+  std::uint64_t serial = 0;
+};
+Registry& R() {
+  static Registry r;
+  return r;
+}
+}  // namespace
+
+void Canvas::SetSortOrder(int order) {
+  if (order != sortOrder_) sortOrder_ = order, ++version_;
+}
+void Canvas::SetReferenceResolution(Vector2 r) {
+  if (r.x <= 0 || r.y <= 0 || r == referenceResolution_) return;
+  referenceResolution_ = r;
+  ++version_;
+  Refresh();
+}
+void Canvas::SetMatchWidthOrHeight(float m) {
+  m = std::clamp(m, 0.0f, 1.0f);
+  if (m != match_) match_ = m, ++version_, Refresh();
+}
+
+float Canvas::scaleFactor() const {
+  const float lw = std::log2(Screen::width() / referenceResolution_.x);
+  const float lh = std::log2(Screen::height() / referenceResolution_.y);
+  return std::exp2(lw + (lh - lw) * match_);
+}
+
+RectTransform* Canvas::rectTransform() const { return RectOf(gameObject()); }
+
+void Canvas::Refresh() {
+  RectTransform* rt = rectTransform();
+  if (!rt || gameObject()->parent()) return;  // a nested canvas lives in its parent's space
+  const float s = scaleFactor();
+  rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  rt->SetPivot({0.5f, 0.5f});
+  rt->SetSizeDelta({Screen::width() / s, Screen::height() / s});
+  rt->SetAnchoredPosition({0, 0});
+  const float unitsPerRefPixel = s / Camera::pixelsPerUnit();
+  const Vector3 scale{unitsPerRefPixel, unitsPerRefPixel, unitsPerRefPixel};
+  if (!(rt->localScale() == scale)) rt->SetLocalScale(scale);
+}
+
+void Canvas::Awake() {
+  serial_ = ++R().serial;
+  R().canvases.emplace_back(this);
+  Refresh();
+}
+
+void Canvas::OnDestroy() {
+  auto& list = R().canvases;
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [this](const Ref<Canvas>& c) { return !c || c.get() == this; }),
+             list.end());
+}
+
+std::vector<Canvas*> Canvas::ActiveSorted() {
+  std::vector<Canvas*> out;
+  for (auto& ref : R().canvases)
+    if (Canvas* c = ref.get(); c && c->isActiveAndEnabled() && !c->gameObject()->parent())
+      out.push_back(c);
+  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+    if (a->sortOrder_ != b->sortOrder_) return a->sortOrder_ < b->sortOrder_;
+    return a->serial_ < b->serial_;
+  });
+  return out;
+}
+
+void Canvas::RefreshAll() {
+  for (auto& ref : R().canvases)
+    if (Canvas* c = ref.get()) c->Refresh();
+}
+
+Canvas* Canvas::Of(const GameObject* o) {
+  Canvas* found = nullptr;
+  for (; o; o = o->parent())
+    if (auto* c = o->GetComponent<Canvas>()) found = c;
+  return found;
+}
+
+Canvas* CreateCanvas(std::string name, int sortOrder) {
+  GameObject* o = CreateUIObject(std::move(name));
+  Canvas* c = o->AddComponent<Canvas>();
+  c->SetSortOrder(sortOrder);
+  return c;
+}
+
+}  // namespace engine
+

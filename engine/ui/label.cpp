@@ -1,0 +1,122 @@
+#include "engine/ui/label.h"
+
+#include <cmath>
+
+#include "engine/render/draw_list.h"
+#include "engine/core/screen.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+
+namespace engine {
+
+void Label::SetText(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  Changed();
+}
+void Label::SetFont(std::string family) {
+  if (family != style_.family) style_.family = std::move(family), Changed();
+}
+void Label::SetFontSize(float size) {
+  if (size > 0 && size != style_.size) style_.size = size, Changed();
+}
+void Label::SetFontStyle(int s) {
+  if (s != style_.fontStyle) style_.fontStyle = s, Changed();
+}
+void Label::SetUnderline(bool u) {
+  if (u != style_.underline) style_.underline = u, Changed();
+}
+void Label::SetAlignment(TextAlign a) {
+  if (a != style_.align) style_.align = a, Changed();
+}
+void Label::SetVerticalAlignment(TextVAlign a) {
+  if (a != style_.valign) style_.valign = a, Changed();
+}
+void Label::SetWrap(bool w) {
+  if (w != style_.wrap) style_.wrap = w, Changed();
+}
+void Label::SetRichText(bool r) {
+  if (r != style_.richText) style_.richText = r, Changed();
+}
+void Label::SetLineSpacing(float s) {
+  if (s > 0 && s != style_.lineSpacing) style_.lineSpacing = s, Changed();
+}
+void Label::SetSpriteSet(std::string set) {
+  if (set != style_.spriteSet) style_.spriteSet = std::move(set), Changed();
+}
+void Label::SetMargins(Margins m) {
+  if (!(m == margins_)) margins_ = m, Changed();
+}
+
+TextStyle Label::StyleWithColor() const {
+  TextStyle s = style_;
+  s.color = color();
+  return s;
+}
+
+namespace {
+// Window pixels per reference pixel of a graphic: its canvas's scale and its own scale.
+float PixelScaleOf(const Graphic& g) {
+  Canvas* c = Canvas::Of(g.gameObject());
+  float s = c ? c->scaleFactor() : 1;
+  if (Transform* t = g.transform()) {
+    Vector3 ls = t->lossyScale();
+    if (c && c->transform()) {
+      Vector3 cs = c->transform()->localScale();
+      if (cs.y != 0) s *= std::fabs(ls.y / cs.y);
+    }
+  }
+  return s > 0 ? s : 1;
+}
+}  // namespace
+
+Vector2 Label::PreferredSize(float width) {
+  if (measuredVersion_ == version() && measuredWidth_ == width) return measured_;
+  TextStyle s = StyleWithColor();
+  float inner = width - margins_.left - margins_.right;
+  if (width <= 0 || !s.wrap) {
+    s.wrap = false;
+    inner = 1e6f;
+  }
+  auto spans = ParseRichText(text_, s);
+  s.valign = TextVAlign::Top;
+  s.align = TextAlign::Left;
+  TextLayoutResult r = LayoutText(spans, s, {0, 0, inner, 0}, PixelScaleOf(*this));
+  measured_ = {r.width + margins_.left + margins_.right, r.height + margins_.top + margins_.bottom};
+  measuredVersion_ = version();
+  measuredWidth_ = width;
+  return measured_;
+}
+
+void Label::Populate(Mesh& mesh, float pixelScale) {
+  RectTransform* rt = rectTransform();
+  if (!rt) return;
+  ++RenderStats::Get().textLayouts;
+  Rect r = rt->rect();
+  Rect box{r.x + margins_.left, r.y + margins_.bottom, r.width - margins_.left - margins_.right,
+           r.height - margins_.top - margins_.bottom};
+  TextStyle s = StyleWithColor();
+  layout_ = LayoutText(ParseRichText(text_, s), s, box, pixelScale);
+  // Glyph quads in the order top-left, top-right, bottom-right, bottom-left, as mesh effects
+  // expect.
+  for (const PlacedGlyph& g : layout_.glyphs) {
+    MeshPart part;
+    part.texture = g.texture;
+    const Rect& q = g.rect;
+    part.vertices = {{{q.xMin(), q.yMax()}, g.color, {0, 0}},
+                     {{q.xMax(), q.yMax()}, g.color, {1, 0}},
+                     {{q.xMax(), q.yMin()}, g.color, {1, 1}},
+                     {{q.xMin(), q.yMin()}, g.color, {0, 1}}};
+    part.indices = {0, 1, 2, 0, 2, 3};
+    mesh.parts.push_back(std::move(part));
+  }
+  for (const Rect& u : layout_.underlines) {
+    Vector2 corners[4] = {{u.xMin(), u.yMin()}, {u.xMin(), u.yMax()}, {u.xMax(), u.yMax()}, {u.xMax(), u.yMin()}};
+    Vector2 uvs[4] = {};
+    mesh.AddQuad(nullptr, corners, uvs, s.color);
+  }
+}
+
+bool Label::HitTest(Vector2 p) const { return Graphic::HitTest(p); }
+
+}  // namespace engine
