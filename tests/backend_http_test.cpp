@@ -324,6 +324,15 @@ TEST_F(BackendHttp, MaintenanceAnswers1123AndLoginsPastTheLimitGet429) {
     EXPECT_EQ(client.Post("/v1/GetTitleNews", {{"titleId", kTitle}}).body["errorCode"], 1123);
     EXPECT_EQ(client.Get("/v1/time").status, 200);  // the clock is not part of the maintenance
   }
+  {
+    // A title file that does not parse leaves the backend unavailable, never half configured.
+    std::string broken = (dir_.path() / "broken.json").string();
+    std::ofstream(broken) << R"({"titleId": "T", "news": [{"newsId": 1}]})";
+    ServerProcess server({"--title-data", broken});
+    ASSERT_NE(server.port(), 0);
+    HttpTestClient client(server.port());
+    EXPECT_EQ(client.Post("/v1/LoginWithCustomId", LoginBody("device-m")).body["errorCode"], 1123);
+  }
   ServerProcess server(Args({"--login-rate", "3", "--stat-interval", "60"}));
   HttpTestClient client(server.port());
   Player p;

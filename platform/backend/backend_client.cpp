@@ -18,6 +18,11 @@ std::int64_t Int(const json& obj, const char* name) {
   return it != obj.end() && it->is_number_integer() ? it->get<std::int64_t>() : 0;
 }
 
+// Text of user input may hold bytes that are not UTF-8; they are sent as U+FFFD, never thrown on.
+std::string Dump(const json& value) {
+  return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 BackendProfile Profile(const json& obj) {
   if (!obj.is_object()) return {};
   return {Text(obj, "playerId"), Text(obj, "displayName"), Text(obj, "avatarUrl")};
@@ -51,7 +56,8 @@ std::optional<BackendLogin> ParseLogin(const json& data) {
   BackendLogin login;
   login.playerId = Text(data, "playerId");
   if (login.playerId.empty()) return std::nullopt;
-  login.newlyCreated = data.value("newlyCreated", false);
+  auto created = data.find("newlyCreated");
+  login.newlyCreated = created != data.end() && created->is_boolean() && created->get<bool>();
   const json& p = data.contains("payload") ? data["payload"] : json::object();
   if (!p.is_object()) return login;
   if (auto vc = p.find("virtualCurrency"); vc != p.end() && vc->is_object()) {
@@ -69,7 +75,7 @@ std::optional<BackendLogin> ParseLogin(const json& data) {
   }
   if (auto title = p.find("titleData"); title != p.end() && title->is_object()) {
     for (const auto& [key, value] : title->items())
-      login.payload.titleData[key] = value.is_string() ? value.get<std::string>() : value.dump();
+      login.payload.titleData[key] = value.is_string() ? value.get<std::string>() : Dump(value);
   }
   if (auto account = p.find("accountInfo"); account != p.end() && account->is_object())
     login.payload.accountInfo = Account(*account);
@@ -105,7 +111,7 @@ void BackendClient::Send(const std::string& call, const json& body,
                          std::function<std::optional<T>(const json&)> parse, Callback<T> done) {
   std::weak_ptr<bool> alive = alive_;
   bool isLogin = call == "LoginWithCustomId";
-  Transport(call, body.dump(), ticket_,
+  Transport(call, Dump(body), ticket_,
             [this, alive, isLogin, parse = std::move(parse),
              done = std::move(done)](const RawAnswer& raw) {
               auto token = alive.lock();
@@ -118,7 +124,7 @@ void BackendClient::Send(const std::string& call, const json& body,
                 return;
               }
               json envelope = json::parse(raw.body, nullptr, false);
-              if (envelope.is_object() && envelope.value("code", 0) == 200 &&
+              if (envelope.is_object() && Int(envelope, "code") == 200 &&
                   envelope.contains("data") && envelope["data"].is_object()) {
                 if (auto value = parse(envelope["data"])) {
                   result.ok = true;

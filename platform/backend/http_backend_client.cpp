@@ -94,6 +94,7 @@ void HttpBackendClient::Run() {
       curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
       // Only our own server is spoken to: no redirects to elsewhere.
       curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+      curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
       curl_multi_add_handle(multi, easy);
       running.emplace(easy, std::move(job));
     }

@@ -53,11 +53,11 @@ void InProcessBackend::Transport(const std::string& call, std::string body,
           static_cast<server::backend::ErrorCode>(code), "Scripted failure");
       // Codes outside the service's list still come back as an error envelope.
       r.body["errorCode"] = code;
-      answer = {true, r.httpStatus, r.body.dump()};
+      answer = {true, r.httpStatus, server::backend::DumpJson(r.body)};
     }
   } else {
     server::backend::CallResult r = service_->Call(call, body, {ticket, remoteAddress_});
-    answer = {true, r.httpStatus, r.body.dump()};
+    answer = {true, r.httpStatus, server::backend::DumpJson(r.body)};
   }
   DeliverAt(engine::Time::unscaledTime() + latency_,
             [done = std::move(done), answer = std::move(answer)] { done(answer); });

@@ -64,6 +64,7 @@ void InstallBackend(Services& services) {
     std::cerr << "varnel-server: the backend answers \"service unavailable\" until restarted\n";
     settings.maintenance = true;
   }
+  if (store) store->PurgeSessions(clock());
   auto service = std::make_shared<BackendService>(
       store, settings, clock, [](const std::string& line) { std::cerr << line << "\n"; });
   RegisterRoutes(services.router(), service);

@@ -11,7 +11,7 @@ std::string TimeAnswer(std::int64_t ms, int offsetMinutes, const char* zone) {
                          {"utc_datetime", FormatIso8601(ms, 0, 6)},
                          {"unixtime", ms / 1000},
                          {"timezone", zone}};
-  return body.dump();
+  return DumpJson(body);
 }
 
 void RegisterRoutes(http::Router& router, std::shared_ptr<BackendService> service) {
@@ -19,7 +19,7 @@ void RegisterRoutes(http::Router& router, std::shared_ptr<BackendService> servic
     router.Add("POST", "/v1/" + name, [service, name](const http::Request& request) {
       CallContext context{request.Header(kSessionTicketHeader), request.remoteAddress};
       CallResult result = service->Call(name, request.body, context);
-      http::Response response = http::Response::Json(result.httpStatus, result.body.dump());
+      http::Response response = http::Response::Json(result.httpStatus, DumpJson(result.body));
       response.headers.push_back({"Cache-Control", "no-store"});
       return response;
     });

@@ -65,6 +65,11 @@ struct CallResult {
   nlohmann::json body;
 };
 
+// JSON text that never throws: bytes that are not UTF-8 (a hand-edited store) become U+FFFD.
+inline std::string DumpJson(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 class BackendService {
  public:
   using Clock = std::function<std::int64_t()>;  // milliseconds since the Unix epoch

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "server/backend/backend_service.h"
 #include "server/backend/iso_time.h"
 
 namespace server::backend {
@@ -11,6 +12,11 @@ namespace server::backend {
 using nlohmann::json;
 
 namespace {
+
+std::string TextOf(const json& obj, const char* name) {
+  auto it = obj.find(name);
+  return it != obj.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
 
 std::optional<TitleConfig> ParseTitle(const json& doc, std::int64_t defaultInitialCoins,
                                       std::string* error) {
@@ -34,7 +40,7 @@ std::optional<TitleConfig> ParseTitle(const json& doc, std::int64_t defaultIniti
   if (auto data = doc.find("titleData"); data != doc.end()) {
     if (!data->is_object()) return fail("titleData must be an object");
     for (const auto& [key, value] : data->items())
-      config.data[key] = value.is_string() ? value.get<std::string>() : value.dump();
+      config.data[key] = value.is_string() ? value.get<std::string>() : DumpJson(value);
   }
   if (auto news = doc.find("news"); news != doc.end()) {
     if (!news->is_array()) return fail("news must be a list");
@@ -43,7 +49,7 @@ std::optional<TitleConfig> ParseTitle(const json& doc, std::int64_t defaultIniti
         return fail("each news item needs a newsId");
       store::NewsItem entry;
       entry.newsId = item["newsId"].get<std::string>();
-      const json& ts = item.value("timestamp", json());
+      const json& ts = item.contains("timestamp") ? item["timestamp"] : json();
       if (ts.is_number_integer()) {
         entry.timestamp = ts.get<std::int64_t>();
       } else if (auto parsed =
@@ -52,8 +58,8 @@ std::optional<TitleConfig> ParseTitle(const json& doc, std::int64_t defaultIniti
       } else {
         return fail("news item " + entry.newsId + " has no valid timestamp");
       }
-      entry.title = item.value("title", std::string());
-      entry.body = item.value("body", std::string());
+      entry.title = TextOf(item, "title");
+      entry.body = TextOf(item, "body");
       config.news.push_back(std::move(entry));
     }
   }
