@@ -12,17 +12,6 @@ namespace varnel {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-namespace {
-// Enumerations are written by member name; a name that is no member fails the whole record.
-template <class E>
-void ReadEnumByName(const json& j, E& v, const char* what) {
-  auto parsed = EnumFromName<E>(j.get<std::string>());
-  if (!parsed)
-    throw json::other_error::create(501, std::string("unknown ") + what + " " + j.dump(), &j);
-  v = *parsed;
-}
-}  // namespace
-
 void to_json(json& j, GameMode v) {
   j = std::string(EnumName(v));
 }
@@ -54,9 +43,7 @@ std::string GameSkins::Check() const {
   return {};
 }
 
-namespace {
-
-std::optional<json> ReadJson(const fs::path& file, std::string* error) {
+std::optional<json> ReadJsonObjectFile(const fs::path& file, std::string* error) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     *error = "cannot open " + file.string();
@@ -72,12 +59,10 @@ std::optional<json> ReadJson(const fs::path& file, std::string* error) {
   return doc;
 }
 
-}  // namespace
-
 std::optional<GameSkins> GameSkins::Load(const fs::path& indexFile, std::string* error) {
   std::string why;
   std::string& err = error ? *error : why;
-  auto index = ReadJson(indexFile, &err);
+  auto index = ReadJsonObjectFile(indexFile, &err);
   if (!index) return std::nullopt;
   GameSkins result;
   try {
@@ -91,7 +76,7 @@ std::optional<GameSkins> GameSkins::Load(const fs::path& indexFile, std::string*
     }
     for (const auto& entry : list) {
       const fs::path file = indexFile.parent_path() / entry.get<std::string>();
-      auto record = ReadJson(file, &err);
+      auto record = ReadJsonObjectFile(file, &err);
       if (!record) return std::nullopt;
       if (record->contains("_vivoxTokenKey")) {
         // A token signing key belongs on a server; the app never reads one.

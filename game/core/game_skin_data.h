@@ -17,6 +17,22 @@ void from_json(const nlohmann::json& j, GameMode& v);  // throws on a name that 
 void to_json(nlohmann::json& j, BaseGoogleLink v);
 void from_json(const nlohmann::json& j, BaseGoogleLink& v);
 
+// Enumerations in records are written by member name; a name that is no member throws, which
+// fails the whole record.
+template <class E>
+void ReadEnumByName(const nlohmann::json& j, E& v, const char* what) {
+  auto parsed = EnumFromName<E>(j.get<std::string>());
+  if (!parsed) {
+    throw nlohmann::json::other_error::create(501, std::string("unknown ") + what + " " + j.dump(),
+                                              &j);
+  }
+  v = *parsed;
+}
+
+// A file holding one JSON object; nothing, with the reason in `error`, otherwise.
+std::optional<nlohmann::json> ReadJsonObjectFile(const std::filesystem::path& file,
+                                                 std::string* error);
+
 struct AIPlayerProfile {
   std::string _playerName;
   int _avatarID = 0;

@@ -122,7 +122,8 @@ TEST(GameSkins, ShippedSkinsAreCompleteAndCarryNoSigningKey) {
     }
   }
   EXPECT_TRUE(hasOffline);
-  for (const auto& entry : fs::directory_iterator(engine::Paths::AssetsDir() / "skins")) {
+  for (const auto& entry : fs::recursive_directory_iterator(engine::Paths::AssetsDir() / "skins")) {
+    if (!entry.is_regular_file()) continue;
     std::ifstream in(entry.path());
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.find("TokenKey"), std::string::npos) << entry.path();
