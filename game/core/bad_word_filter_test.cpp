@@ -48,11 +48,19 @@ TEST(BadWordFilter, WildcardsAndSpecialCharactersInEntries) {
     bool blocked;
   };
   const Case cases[] = {
-      {"bad", true},   {"bed", true},    {"bd", false},     {"baad", false},
-      {"great", true}, {"grt", true},    {"grit it", true}, {"zap", true},
-      {"a zap", true}, {"kazap", false},  // a leading wildcard only stands for the start of the
-                                          // text
-      {"a.b", true},   {"axb", false},    // "." is literal, not any character
+      {"bad", true},
+      {"bed", true},
+      {"bd", false},
+      {"baad", false},
+      {"great", true},
+      {"grt", true},
+      {"grit it", true},
+      {"zap", true},
+      {"a zap", true},
+      {"kazap", false},  // a leading wildcard only stands for the start of the
+                         // text
+      {"a.b", true},
+      {"axb", false},  // "." is literal, not any character
       {"c++", false},  // the entry ends in a non-word character, so no boundary follows
       {"Über", false},
   };

@@ -5,8 +5,11 @@
 
 #include <fstream>
 
+#include "engine/app/headless_host.h"
 #include "engine/core/paths.h"
+#include "engine/core/scene_manager.h"
 #include "game/core/json_helper.h"
+#include "game/core/ui_boot_scene.h"
 
 using namespace varnel;
 namespace fs = std::filesystem;
@@ -149,4 +152,36 @@ TEST(GameData, RoundTripsByFieldNameAndKeepsAbsentFields) {
   auto again = JSONHelper::DeSerializeJSON<GameData>(text);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->rewardAdCoins(), 250);
+}
+
+TEST(GameSkins, BootStopsWithAClearMessageOnUnusableBuiltInSkins) {
+  const char* cases[][2] = {
+      {R"({"_skinIndex": 0, "skins": []})", "empty"},
+      {R"({"_skinIndex": -1, "skins": ["one.json"]})", "negative"},
+      {R"({"skins": ["missing.json"]})", "missing.json"},
+  };
+  const fs::path savedAssets = engine::Paths::AssetsDir();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0]);
+    TempSkins t;
+    const fs::path index = t.Write("skins.json", c[0]);
+    t.Write("one.json", "{}");
+    fs::create_directories(index.parent_path() / "skins");
+    fs::copy_file(index, index.parent_path() / "skins" / "skins.json");
+    fs::copy_file(index.parent_path() / "one.json", index.parent_path() / "skins" / "one.json");
+    engine::Paths::SetAssetsDir(index.parent_path());
+    GameSkinData::Reset();
+    {
+      engine::HeadlessHost host;
+      RegisterScenes();
+      UIBootScene::skinInit = [] { return GameSkinData::Init(std::nullopt); };
+      host.Boot(UIBootScene::kSceneName);
+      host.RunFor(1.5);
+      EXPECT_NE(UIBootScene::bootError.find(c[1]), std::string::npos) << UIBootScene::bootError;
+      EXPECT_EQ(engine::SceneManager::GetSceneByName("IntroScene"), nullptr);
+    }
+  }
+  engine::Paths::SetAssetsDir(savedAssets);
+  GameSkinData::Reset();
+  UIBootScene::bootError.clear();
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "engine/app/headless_host.h"
 #include "engine/core/frame.h"
 #include "game/core/app_preferences.h"
@@ -168,6 +170,23 @@ TEST_F(PlayerPreferenceTest, SavesOnQuitAndOnGoingToTheBackground) {
     EXPECT_EQ(engine::PreferenceStore::Open(file).GetString("playerName"), "Bea");
     engine::Application::ResetState();
   }
+  AppPreferences::UseMemoryStore();
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+TEST_F(PlayerPreferenceTest, AnUnreadableStoreFileIsSetAsideAndTheAppStartsAfresh) {
+  std::string pattern = (fs::temp_directory_path() / "varnel-pp-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  const fs::path file = engine::PreferenceStore::DefaultPath(dir);
+  std::ofstream(file) << "{\"ints\": {\"coins\": 900";  // cut off mid-write by an old build
+  AppPreferences::Open(dir);
+  EXPECT_TRUE(fs::exists(engine::PreferenceStore::SetAsidePath(file)));
+  EXPECT_EQ(PlayerPreference::coins(), -1);
+  EXPECT_EQ(PlayerPreference::avatarIndex(), -1);
+  EXPECT_TRUE(PlayerPreference::isMusicEnabled());
+  EXPECT_EQ(engine::PreferenceStore::Open(file).GetInt("1"), 1);  // the fresh start is saved
   AppPreferences::UseMemoryStore();
   std::error_code ec;
   fs::remove_all(dir, ec);
