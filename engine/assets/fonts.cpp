@@ -33,6 +33,12 @@ struct State {
   std::map<std::pair<std::string, int>, std::optional<std::string>> files;
   std::map<FontKey, OpenFont> fonts;
   bool ttfReady = false;
+  bool fcReady = false;
+  ~State() {
+    for (auto& [k, f] : fonts)
+      if (f.font) TTF_CloseFont(f.font);
+    if (fcReady) FcFini();
+  }
 };
 State& S() {
   static State s;
@@ -85,7 +91,8 @@ std::optional<std::string> Fonts::FindFile(std::string_view family, int style) {
   auto key = std::make_pair(std::string(family), style);
   if (auto it = s.files.find(key); it != s.files.end()) return it->second;
   std::optional<std::string> result;
-  if (FcInit()) {
+  if (s.fcReady || FcInit()) {
+    s.fcReady = true;
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(key.first.c_str()));
     FcPatternAddInteger(pat, FC_WEIGHT, (style & kFontBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);

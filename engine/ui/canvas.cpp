@@ -5,7 +5,9 @@
 
 #include "engine/core/screen.h"
 #include "engine/render/camera.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_renderer.h"
 
 namespace engine {
 
@@ -56,6 +58,8 @@ void Canvas::Refresh() {
 }
 
 void Canvas::Awake() {
+  UIRenderer::EnsureHooked();
+  EventSystem::EnsureHooked();
   serial_ = ++R().serial;
   R().canvases.emplace_back(this);
   Refresh();

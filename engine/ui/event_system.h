@@ -1,0 +1,49 @@
+#pragma once
+// Delivers the frame's pointer events to the widgets: hit tests from the front (later canvases
+// and later siblings first) against graphics that are raycast targets, skipping subtrees whose
+// canvas group does not block raycasts and anything outside its mask. The up goes to the
+// element that got the down; a click needs the up over the same element; a drag goes to the
+// nearest drag handler (the scroll view beneath a button), and once it starts the press is
+// cancelled so the button does not click.
+#include <cstdint>
+
+#include "engine/core/event.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/pointer.h"
+
+namespace engine {
+
+class RectTransform;
+
+class IScrollHandler {
+ public:
+  virtual ~IScrollHandler() = default;
+  virtual void OnScroll(PointerEventData& data) = 0;
+};
+
+class EventSystem {
+ public:
+  // The frame's input step; installed when the first canvas wakes.
+  static void Process();
+  static void EnsureHooked();
+
+  // The front-most raycast target at a window pixel, or nullptr.
+  static GameObject* Raycast(Vector2 screenPixel);
+
+  // The focused element (an input field being edited), or nullptr.
+  static GameObject* selected();
+  static void SetSelected(GameObject* object);
+
+  // Window pixels the pointer must travel before a press becomes a drag.
+  static float dragThreshold();
+  static void SetDragThreshold(float pixels);
+
+  static void Reset();
+};
+
+// A window pixel in the local space of a rectangle, and a window-pixel movement likewise.
+Vector2 ScreenToLocal(const RectTransform* rt, Vector2 screenPixel);
+Vector2 ScreenDeltaToLocal(const RectTransform* rt, Vector2 screenDelta);
+
+}  // namespace engine

@@ -1,0 +1,250 @@
+#include "engine/ui/ui_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "engine/app/headless_host.h"
+#include "engine/assets/fonts.h"
+#include "engine/assets/sprites.h"
+#include "engine/core/screen.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/label.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/widgets.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kW = 960, kH = 540;  // canvas scale 0.5
+
+// Window pixel of a canvas point (reference pixels from the centre, y up).
+int PxX(float x) { return static_cast<int>(kW / 2 + x * 0.5f); }
+int PxY(float y) { return static_cast<int>(kH / 2 - y * 0.5f); }
+
+int R(std::uint32_t p) { return p >> 24; }
+int G(std::uint32_t p) { return (p >> 16) & 0xFF; }
+int B(std::uint32_t p) { return (p >> 8) & 0xFF; }
+
+const char* kCoinSvg =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>"
+    "<circle cx='32' cy='32' r='30' fill='#f2c200' stroke='#8a6d00' stroke-width='4'/></svg>";
+
+class RenderTest : public ::testing::Test {
+ protected:
+  RenderTest() {
+    Screen::SetSize(kW, kH);
+    auto backend = std::make_unique<OffscreenBackend>();
+    offscreen = backend.get();
+    UIRenderer::SetBackend(std::move(backend));
+    UIRenderer::SetClearColor({0.08f, 0.3f, 0.2f, 1});
+    Sprites::Add(Sprite::FromSvg("test/coin", kCoinSvg));
+    Sprites::RegisterSet("icons", {"test/coin"});
+  }
+  ~RenderTest() override {
+    UIRenderer::SetBackend(nullptr);
+    Screen::SetSize(1920, 1080);
+  }
+
+  GameObject* Box(const char* name, GameObject* parent, Vector2 pos, Vector2 size, Color c) {
+    GameObject* o = CreateUIObject(name, parent);
+    RectOf(o)->SetAnchoredPosition(pos);
+    RectOf(o)->SetSizeDelta(size);
+    o->AddComponent<Image>()->SetColor(c);
+    return o;
+  }
+  Label* Text(GameObject* parent, const std::string& text, float size, Color c) {
+    GameObject* o = CreateUIObject("Text", parent);
+    RectOf(o)->Stretch();
+    auto* l = o->AddComponent<Label>();
+    l->SetText(text);
+    l->SetFontSize(size);
+    l->SetColor(c);
+    l->SetAlignment(TextAlign::Center);
+    l->SetVerticalAlignment(TextVAlign::Middle);
+    return l;
+  }
+
+  HeadlessHost host;
+  OffscreenBackend* offscreen = nullptr;
+};
+
+TEST_F(RenderTest, EveryWidgetOffscreenWithPixelProbes) {
+  Canvas* canvas = CreateCanvas("Canvas");
+  GameObject* root = canvas->gameObject();
+
+  // A white panel the modal's backdrop will darken.
+  Box("Panel", root, {-600, 250}, {400, 300}, Color::White());
+  // A half-filled progress bar on a grey track.
+  GameObject* track = Box("Track", root, {-600, -100}, {400, 40}, {0.3f, 0.3f, 0.3f, 1});
+  GameObject* bar = Box("Bar", track, {0, 0}, {0, 0}, {0.9f, 0.1f, 0.1f, 1});
+  RectOf(bar)->Stretch();
+  auto* barImage = bar->GetComponent<Image>();
+  barImage->SetType(Image::Type::Filled);
+  barImage->SetFillMethod(Image::FillMethod::Horizontal);
+  barImage->SetFillAmount(0.5f);
+  // A radial timer and a rounded button with a label.
+  GameObject* ring = Box("Timer", root, {-600, -350}, {160, 160}, {0.2f, 0.6f, 1, 1});
+  ring->GetComponent<Image>()->SetType(Image::Type::Filled);
+  ring->GetComponent<Image>()->SetFillMethod(Image::FillMethod::Radial360);
+  ring->GetComponent<Image>()->SetFillOrigin(2);
+  ring->GetComponent<Image>()->SetFillAmount(0.75f);
+  GameObject* button = Box("Button", root, {0, 300}, {360, 110}, {0.1f, 0.2f, 0.6f, 1});
+  button->GetComponent<Image>()->SetCornerRadius(30);
+  button->AddComponent<Button>();
+  Label* buttonText = Text(button, "PLAY", 56, {1, 1, 0, 1});
+  buttonText->SetFontStyle(kFontBold);
+  // Rich text with an inline picture, wrapped.
+  GameObject* note = Box("Note", root, {0, 80}, {520, 200}, {0.15f, 0.15f, 0.15f, 1});
+  Label* rich = Text(note, "Bid <color=#ff8000>85</color> with <b>trump</b> <i>red</i> <sprite=0> "
+                           "<size=150%>big</size> and <u>underlined</u>", 34, Color::White());
+  rich->SetSpriteSet("icons");
+  rich->SetMargins({10, 10, 10, 10});
+  // Toggle, slider, input field.
+  GameObject* toggle = Box("Toggle", root, {-100, -150}, {60, 60}, {0.9f, 0.9f, 0.9f, 1});
+  GameObject* check = Box("Check", toggle, {0, 0}, {40, 40}, {0.1f, 0.7f, 0.2f, 1});
+  auto* t = toggle->AddComponent<Toggle>();
+  t->SetGraphic(check->GetComponent<Image>());
+  t->SetIsOn(true);
+  GameObject* sliderObj = Box("Slider", root, {200, -150}, {400, 20}, {0.4f, 0.4f, 0.4f, 1});
+  GameObject* fill = Box("Fill", sliderObj, {0, 0}, {0, 0}, {1, 0.6f, 0, 1});
+  RectOf(fill)->Stretch();
+  GameObject* handle = Box("Handle", sliderObj, {0, 0}, {30, 50}, Color::White());
+  auto* slider = sliderObj->AddComponent<Slider>();
+  slider->SetFillRect(RectOf(fill));
+  slider->SetHandleRect(RectOf(handle));
+  slider->SetValue(0.3f);
+  GameObject* fieldObj = Box("Field", root, {100, -300}, {500, 70}, Color::White());
+  Label* fieldText = Text(fieldObj, "", 36, Color::Black());
+  fieldText->SetAlignment(TextAlign::Left);
+  fieldText->SetMargins({12, 0, 12, 0});
+  auto* field = fieldObj->AddComponent<InputField>();
+  field->SetTextComponent(fieldText);
+  field->SetText("Player_7");
+  // A scroll list of rows in a masked viewport.
+  GameObject* list = Box("List", root, {650, 0}, {400, 600}, {0.2f, 0.2f, 0.25f, 1});
+  auto* scroll = list->AddComponent<ScrollRect>();
+  GameObject* content = CreateUIObject("Content", list);
+  RectOf(content)->SetAnchors({0, 1}, {1, 1});
+  RectOf(content)->SetPivot({0.5f, 1});
+  RectOf(content)->SetSizeDelta({0, 0});
+  auto* column = content->AddComponent<VerticalLayoutGroup>();
+  column->spacing = 10;
+  column->padding = {10, 10, 10, 10};
+  column->childControlWidth = true;
+  column->childForceExpandWidth = true;
+  content->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::Fit::PreferredSize;
+  for (int i = 0; i < 12; ++i) {
+    GameObject* row = Box("Row", content, {0, 0}, {0, 90}, {0.35f + 0.04f * i, 0.3f, 0.5f, 1});
+    Text(row, "Row " + std::to_string(i + 1), 32, Color::White());
+  }
+  scroll->SetContent(RectOf(content));
+  scroll->SetNormalizedPosition({0, 1});
+
+  // The modal layer, hidden for the first picture.
+  Canvas* dialogs = CreateCanvas("Dialogs", 10);
+  GameObject* modal = CreateUIObject("Modal", dialogs->gameObject());
+  RectOf(modal)->Stretch();
+  modal->AddComponent<CanvasGroup>();
+  GameObject* backdrop = Box("Backdrop", modal, {0, 0}, {0, 0}, {0, 0, 0, 0.5f});
+  RectOf(backdrop)->Stretch();
+  GameObject* dialog = Box("Dialog", modal, {0, 0}, {700, 360}, {0.95f, 0.95f, 0.9f, 1});
+  dialog->GetComponent<Image>()->SetCornerRadius(24);
+  Text(dialog, "Leave the table?", 48, {0.1f, 0.1f, 0.1f, 1});
+  modal->SetActive(false);
+
+  host.Step();
+  ASSERT_TRUE(offscreen->SavePng("ui_widgets.png"));
+
+  // The bar: red on its first half, the grey track on the second.
+  const int barY = PxY(-100);
+  EXPECT_GT(R(offscreen->PixelAt(PxX(-700), barY)), 200);
+  EXPECT_LT(G(offscreen->PixelAt(PxX(-700), barY)), 60);
+  EXPECT_LT(R(offscreen->PixelAt(PxX(-500), barY)), 100);
+  int red = 0;
+  for (int x = PxX(-800); x < PxX(-400); ++x) red += R(offscreen->PixelAt(x, barY)) > 200;
+  EXPECT_NEAR(red, (PxX(-400) - PxX(-800)) / 2, 2);
+
+  // The label's ink (yellow) lies inside the button's rectangle, and there is some.
+  int ink = 0, outside = 0;
+  for (int y = PxY(420); y < PxY(180); ++y)
+    for (int x = PxX(-260); x < PxX(260); ++x) {
+      std::uint32_t p = offscreen->PixelAt(x, y);
+      if (R(p) > 200 && G(p) > 200 && B(p) < 80) {
+        ++ink;
+        if (x < PxX(-180) || x > PxX(180) || y < PxY(355) || y > PxY(245)) ++outside;
+      }
+    }
+  EXPECT_GT(ink, 200);
+  EXPECT_EQ(outside, 0);
+
+  // The toggle's check shows; the list is clipped to its viewport (no row below it).
+  EXPECT_GT(G(offscreen->PixelAt(PxX(-100), PxY(-150))), 150);
+  EXPECT_EQ(offscreen->PixelAt(PxX(650), PxY(-320)), offscreen->PixelAt(PxX(650), PxY(-400)));
+
+  const std::uint32_t panelBefore = offscreen->PixelAt(PxX(-600), PxY(250));
+  EXPECT_EQ(R(panelBefore), 255);
+  modal->SetActive(true);
+  host.Step();
+  ASSERT_TRUE(offscreen->SavePng("ui_widgets_modal.png"));
+  const std::uint32_t panelAfter = offscreen->PixelAt(PxX(-600), PxY(250));
+  EXPECT_NEAR(R(panelAfter), 128, 3);  // half-black backdrop over white
+}
+
+TEST_F(RenderTest, AnUnchangedFrameDoesNoWorkAndAChangedLabelRendersOnlyItself) {
+  Canvas* canvas = CreateCanvas("Canvas");
+  Label* labels[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    GameObject* b = Box("Cell", canvas->gameObject(), {-600.0f + 400 * i, 0}, {300, 100}, {0.2f, 0.2f, 0.5f, 1});
+    labels[i] = Text(b, "Score " + std::to_string(i * 10), 40, Color::White());
+  }
+  host.Step();
+  RenderStats& s = RenderStats::Get();
+  const RenderStats before = s;
+  host.RunFor(0.5);
+  EXPECT_EQ(s.drawListBuilds, before.drawListBuilds);
+  EXPECT_EQ(s.glyphsRasterised, before.glyphsRasterised);
+  EXPECT_EQ(s.texturesCreated, before.texturesCreated);
+  EXPECT_EQ(s.framesPresented, before.framesPresented);
+  EXPECT_EQ(s.meshBuilds, before.meshBuilds);
+
+  labels[2]->SetText("Score 21");  // '1' may be a new glyph; the rest are cached
+  host.Step();
+  EXPECT_EQ(s.drawListBuilds, before.drawListBuilds + 1);
+  EXPECT_EQ(s.textLayouts, before.textLayouts + 1);
+  EXPECT_EQ(s.meshBuilds, before.meshBuilds + 1);
+  EXPECT_LE(s.glyphsRasterised, before.glyphsRasterised + 1);
+  EXPECT_EQ(s.framesPresented, before.framesPresented + 1);
+
+  // Moving a panel rebuilds the list but no mesh or glyph.
+  const RenderStats moved = s;
+  RectOf(canvas->gameObject()->GetChild(0))->SetAnchoredPosition({-650, 0});
+  host.Step();
+  EXPECT_EQ(s.drawListBuilds, moved.drawListBuilds + 1);
+  EXPECT_EQ(s.meshBuilds, moved.meshBuilds);
+  EXPECT_EQ(s.glyphsRasterised, moved.glyphsRasterised);
+}
+
+TEST(TextLayout, RichTextTagsAndUtf8) {
+  TextStyle base;
+  base.size = 20;
+  auto spans = ParseRichText("a<b>b</b><color=#ff000080>c</color><size=200%>d</size><nope>é", base);
+  ASSERT_EQ(spans.size(), 5u);
+  EXPECT_EQ(spans[1].fontStyle, kFontBold);
+  ASSERT_TRUE(spans[2].color.has_value());
+  EXPECT_NEAR(spans[2].color->a, 128 / 255.0f, 1e-6);
+  EXPECT_FLOAT_EQ(spans[3].size, 40);
+  EXPECT_EQ(spans[4].text, U"<nope>é");  // an unknown tag is shown as text
+  EXPECT_EQ(DecodeUtf8("\xff" "a"), U"\uFFFDa");  // a broken byte does not stop the text
+  base.richText = false;
+  EXPECT_EQ(ParseRichText("<b>x</b>", base)[0].text, U"<b>x</b>");
+  EXPECT_FALSE(ParseColor("#12345"));
+}
+
+}  // namespace
