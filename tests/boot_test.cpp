@@ -1,11 +1,10 @@
 // Runs the real client binary headless, as a player's script would.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 struct ClientRun {

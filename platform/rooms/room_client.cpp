@@ -1,0 +1,470 @@
+#include "platform/rooms/room_client.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/main_thread.h"
+#include "server/rooms/room_codes.h"
+#include "server/rooms/wire.h"
+
+namespace platform {
+
+namespace {
+using Json = nlohmann::json;
+namespace rooms = server::rooms;
+
+std::string ErrorText(int code) {
+  switch (code) {
+    case rooms::error::kNameInUse:
+      return "a room with that name exists";
+    case rooms::error::kRoomFull:
+      return "the room is full";
+    case rooms::error::kRoomClosed:
+      return "the room is closed";
+    case rooms::error::kNoRandomMatch:
+      return "no open room matches";
+    case rooms::error::kNoSuchRoom:
+      return "no room with that name";
+    case rooms::error::kActorNotFound:
+      return "the player is no longer in the room";
+    case rooms::error::kWrongState:
+      return "not allowed now";
+    default:
+      return "invalid operation";
+  }
+}
+
+int CodeOf(const Json& m) {
+  return static_cast<int>(rooms::GetInt(m, "code").value_or(rooms::error::kInvalidArgument));
+}
+}  // namespace
+
+RoomClient::RoomClient(std::unique_ptr<RoomTransport> transport)
+    : transport_(std::move(transport)) {}
+
+RoomClient::~RoomClient() {
+  *alive_ = false;
+  transport_->Close();
+}
+
+void RoomClient::AddCallbackTarget(RoomCallbacks* target) {
+  if (target && std::find(targets_.begin(), targets_.end(), target) == targets_.end())
+    targets_.push_back(target);
+}
+
+void RoomClient::RemoveCallbackTarget(RoomCallbacks* target) {
+  targets_.erase(std::remove(targets_.begin(), targets_.end(), target), targets_.end());
+}
+
+template <typename F>
+void RoomClient::Each(F&& f) {
+  // A callback may add or remove targets; walk a copy and skip the removed.
+  auto copy = targets_;
+  for (RoomCallbacks* t : copy)
+    if (std::find(targets_.begin(), targets_.end(), t) != targets_.end()) f(*t);
+}
+
+void RoomClient::SetCrcEnabled(bool enabled) {
+  VLOG("rooms: crc " << enabled << " (no effect)");
+}
+void RoomClient::SetQuickResends(int count) {
+  VLOG("rooms: quick resends " << count << " (no effect)");
+}
+void RoomClient::SetMaxResends(int count) {
+  VLOG("rooms: max resends " << count << " (no effect)");
+}
+void RoomClient::SetAutomaticallySyncScene(bool enabled) {
+  VLOG("rooms: scene sync " << enabled << " (no effect)");
+}
+
+void RoomClient::SetNickName(const std::string& nick) {
+  nick_ = nick;
+  if (state_ == State::Master || state_ == State::InRoom) Send({{"t", "nick"}, {"n", nick}});
+}
+
+void RoomClient::SetLocalPlayerProperties(const RoomValue& properties) {
+  if (!properties.is_object()) return;
+  localProps_.update(properties);
+  if (InRoom()) {
+    if (auto it = players_.find(actor_); it != players_.end())
+      it->second.customProperties.update(properties);
+    Send({{"t", "playerProps"}, {"p", properties}});
+  }
+}
+
+void RoomClient::Send(const Json& m) {
+  transport_->Send(rooms::EncodeFrame(m));
+}
+
+void RoomClient::Deliver(int generation, std::function<void()> action) {
+  if (generation != generation_) return;  // from a connection given up since
+  if (paused_) {
+    heldWhilePaused_.push_back(std::move(action));
+    return;
+  }
+  action();
+}
+
+bool RoomClient::ConnectUsingSettings() {
+  if (state_ != State::Disconnected) return false;
+  state_ = State::Connecting;
+  serverCause_ = 0;
+  int generation = ++generation_;
+  std::weak_ptr<bool> alive = alive_;
+  auto guard = [this, alive, generation](std::function<void()> action) {
+    if (alive.expired()) return;
+    Deliver(generation, std::move(action));
+  };
+  RoomTransportSink sink;
+  sink.opened = [this, guard] { guard([this] { OnOpened(); }); };
+  sink.frame = [this, guard](std::string frame) {
+    guard([this, frame = std::move(frame)] { Handle(frame); });
+  };
+  sink.closed = [this, guard](int cause) { guard([this, cause] { OnClosed(cause); }); };
+  transport_->Open(std::move(sink));
+  transport_->SetPaused(paused_, keepAliveSeconds_);
+  return true;
+}
+
+void RoomClient::OnOpened() {
+  Send({{"t", "connect"}, {"v", gameVersion_}, {"u", userId_}, {"n", nick_}});
+}
+
+void RoomClient::OnClosed(int cause) {
+  // A death noticed while paused is the client's own time-out, whatever the server said.
+  int reported =
+      cause == rooms::cause::kClientTimeout ? cause : (serverCause_ ? serverCause_ : cause);
+  bool wasUp = state_ != State::Disconnected;
+  state_ = State::Disconnected;
+  inLobby_ = false;
+  rejoinPending_ = false;
+  ResetRoom();
+  if (wasUp) Each([&](RoomCallbacks& t) { t.OnDisconnected(reported); });
+}
+
+void RoomClient::Disconnect() {
+  if (state_ == State::Disconnected) return;
+  transport_->Close();
+  ++generation_;
+  state_ = State::Disconnected;
+  inLobby_ = false;
+  rejoinPending_ = false;
+  ResetRoom();
+  std::weak_ptr<bool> alive = alive_;
+  engine::MainThread::Post([this, alive] {
+    if (alive.expired()) return;
+    Each([](RoomCallbacks& t) { t.OnDisconnected(rooms::cause::kByClient); });
+  });
+}
+
+bool RoomClient::ReconnectAndRejoin() {
+  if (state_ != State::Disconnected || lastRoomName_.empty() || rejoinToken_.empty()) return false;
+  if (!ConnectUsingSettings()) return false;
+  rejoinPending_ = true;
+  return true;
+}
+
+bool RoomClient::JoinLobby() {
+  if (state_ != State::Master) return false;
+  Send({{"t", "lobby"}});
+  return true;
+}
+
+bool RoomClient::JoinRandomRoom(const RoomValue& expected, int expectedMaxPlayers) {
+  if (state_ != State::Master || !expected.is_object()) return false;
+  state_ = State::Joining;
+  Send({{"t", "random"}, {"e", expected}, {"max", expectedMaxPlayers}, {"pp", localProps_}});
+  return true;
+}
+
+bool RoomClient::JoinRoom(const std::string& name) {
+  if (state_ != State::Master) return false;
+  state_ = State::Joining;
+  Send({{"t", "join"}, {"r", name}, {"pp", localProps_}});
+  return true;
+}
+
+bool RoomClient::CreateRoom(const std::string& name, const RoomOptions& o) {
+  if (state_ != State::Master) return false;
+  state_ = State::Joining;
+  creating_ = true;
+  Send({{"t", "create"},
+        {"r", name},
+        {"o",
+         {{"max", o.maxPlayers},
+          {"p", o.customRoomProperties},
+          {"l", o.customRoomPropertiesForLobby},
+          {"open", o.isOpen},
+          {"vis", o.isVisible},
+          {"clean", o.cleanupCacheOnLeave},
+          {"pttl", o.playerTtl},
+          {"ettl", o.emptyRoomTtl}}},
+        {"pp", localProps_}});
+  return true;
+}
+
+bool RoomClient::SetRoomOpen(bool open) {
+  if (!InRoom()) return false;
+  Send({{"t", "flags"}, {"open", open}});
+  return true;
+}
+
+bool RoomClient::SetRoomVisible(bool visible) {
+  if (!InRoom()) return false;
+  Send({{"t", "flags"}, {"vis", visible}});
+  return true;
+}
+
+bool RoomClient::SetRoomProperties(const RoomValue& properties) {
+  if (!InRoom() || !properties.is_object()) return false;
+  Send({{"t", "roomProps"}, {"p", properties}});
+  return true;
+}
+
+bool RoomClient::LeaveRoom(bool becomeInactive) {
+  if (!InRoom()) return false;
+  state_ = State::Leaving;
+  Send({{"t", "leave"}, {"i", becomeInactive}});
+  if (!becomeInactive) lastRoomName_.clear(), rejoinToken_.clear();
+  return true;
+}
+
+bool RoomClient::SetMasterClient(int actorNumber) {
+  if (!InRoom()) return false;
+  auto it = players_.find(actorNumber);
+  if (it == players_.end() || it->second.isInactive) return false;
+  Send({{"t", "master"}, {"to", actorNumber}, {"exp", master_}});
+  return true;
+}
+
+bool RoomClient::Rpc(int viewId, const std::string& method, RpcTarget target,
+                     const RoomValue& args) {
+  if (!InRoom()) return false;
+  Send({{"t", "rpc"},
+        {"v", viewId},
+        {"m", method},
+        {"tgt", static_cast<int>(target)},
+        {"a", args.is_array() ? args : Json::array()}});
+  return true;
+}
+
+bool RoomClient::RaiseEvent(int code, const RoomValue& content, EventReceivers receivers,
+                            bool addToCache) {
+  if (!InRoom()) return false;
+  Send({{"t", "event"},
+        {"c", code},
+        {"d", content},
+        {"rcv", static_cast<int>(receivers)},
+        {"cache", addToCache}});
+  return true;
+}
+
+void RoomClient::SendOutgoingCommands() {
+  transport_->Flush();
+}
+
+void RoomClient::OnApplicationPause(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  transport_->SetPaused(paused, keepAliveSeconds_);
+  if (paused) return;
+  auto held = std::move(heldWhilePaused_);
+  heldWhilePaused_.clear();
+  for (std::size_t i = 0; i < held.size() && !paused_; ++i) held[i]();
+}
+
+RoomPlayer RoomClient::WithMaster(RoomPlayer p) const {
+  p.isMaster = p.actorNumber == master_;
+  return p;
+}
+
+RoomPlayer RoomClient::LocalPlayer() const {
+  if (auto it = players_.find(actor_); InRoom() && it != players_.end())
+    return WithMaster(it->second);
+  RoomPlayer p;
+  p.nickName = nick_;
+  p.userId = userId_;
+  p.customProperties = localProps_;
+  return p;
+}
+
+std::vector<RoomPlayer> RoomClient::PlayerList() const {
+  std::vector<RoomPlayer> out;
+  for (auto& [n, p] : players_) out.push_back(WithMaster(p));
+  return out;
+}
+
+std::optional<RoomPlayer> RoomClient::Player(int actorNumber) const {
+  auto it = players_.find(actorNumber);
+  if (it == players_.end()) return std::nullopt;
+  return WithMaster(it->second);
+}
+
+std::optional<RoomPlayer> RoomClient::MasterClient() const {
+  return Player(master_);
+}
+
+RoomPlayer RoomClient::MakePlayer(const Json& p) const {
+  RoomPlayer out;
+  out.actorNumber = static_cast<int>(rooms::GetInt(p, "a").value_or(-1));
+  out.nickName = rooms::GetString(p, "n").value_or("");
+  out.userId = rooms::GetString(p, "u").value_or("");
+  out.isInactive = rooms::GetBool(p, "i").value_or(false);
+  if (const Json* props = rooms::GetField(p, "p"); props && props->is_object())
+    out.customProperties = *props;
+  return out;
+}
+
+void RoomClient::ResetRoom() {
+  room_.reset();
+  players_.clear();
+  actor_ = -1;
+  master_ = 0;
+  creating_ = false;
+}
+
+void RoomClient::Handle(const std::string& frame) {
+  auto m = rooms::DecodeFrame(frame);
+  if (!m) {
+    VLOG_WARN("rooms: dropped a malformed frame from the server");
+    return;
+  }
+  HandleMessage(*m);
+}
+
+void RoomClient::HandleMessage(const Json& m) {
+  const std::string type = rooms::GetString(m, "t").value_or("");
+  auto actorField = [&](const char* key) {
+    return static_cast<int>(rooms::GetInt(m, key).value_or(0));
+  };
+  if (type == "pong" || type == "lobby" || type == "connected") {
+    countOfRooms_ = static_cast<int>(rooms::GetInt(m, "rooms").value_or(countOfRooms_));
+  }
+  if (type == "connected") {
+    if (auto u = rooms::GetString(m, "u")) userId_ = *u;
+    if (rejoinPending_) {
+      rejoinPending_ = false;
+      state_ = State::Joining;
+      Send({{"t", "rejoin"}, {"r", lastRoomName_}, {"tok", rejoinToken_}});
+      return;
+    }
+    state_ = State::Master;
+    Each([](RoomCallbacks& t) { t.OnConnectedToMaster(); });
+  } else if (type == "lobby") {
+    inLobby_ = true;
+    Each([](RoomCallbacks& t) { t.OnJoinedLobby(); });
+  } else if (type == "created") {
+    Each([](RoomCallbacks& t) { t.OnCreatedRoom(); });
+  } else if (type == "joined") {
+    ResetRoom();
+    const Json* r = rooms::GetField(m, "room");
+    if (!r) return;
+    RoomInfo info;
+    info.name = rooms::GetString(*r, "n").value_or("");
+    info.isOpen = rooms::GetBool(*r, "open").value_or(true);
+    info.isVisible = rooms::GetBool(*r, "vis").value_or(true);
+    info.maxPlayers = static_cast<int>(rooms::GetInt(*r, "max").value_or(4));
+    if (const Json* p = rooms::GetField(*r, "p"); p && p->is_object()) info.customProperties = *p;
+    if (const Json* l = rooms::GetField(*r, "l"); l && l->is_array())
+      for (auto& k : *l)
+        if (k.is_string()) info.lobbyProperties.push_back(k);
+    info.playerTtl = static_cast<int>(rooms::GetInt(*r, "pttl").value_or(0));
+    info.emptyRoomTtl = static_cast<int>(rooms::GetInt(*r, "ettl").value_or(0));
+    room_ = info;
+    if (const Json* ps = rooms::GetField(m, "players"); ps && ps->is_array())
+      for (auto& p : *ps) {
+        RoomPlayer player = MakePlayer(p);
+        players_[player.actorNumber] = player;
+      }
+    actor_ = actorField("a");
+    master_ = actorField("m");
+    lastRoomName_ = info.name;
+    rejoinToken_ = rooms::GetString(m, "tok").value_or("");
+    if (auto it = players_.find(actor_); it != players_.end())
+      localProps_ = it->second.customProperties;
+    state_ = State::InRoom;
+    inLobby_ = false;
+    Each([](RoomCallbacks& t) { t.OnJoinedRoom(); });
+  } else if (type == "createFailed" || type == "joinFailed" || type == "randomFailed") {
+    state_ = State::Master;
+    creating_ = false;
+    int code = CodeOf(m);
+    std::string text = ErrorText(code);
+    Each([&](RoomCallbacks& t) {
+      if (type == "createFailed") t.OnCreateRoomFailed(code, text);
+      if (type == "joinFailed") t.OnJoinRoomFailed(code, text);
+      if (type == "randomFailed") t.OnJoinRandomFailed(code, text);
+    });
+  } else if (type == "leftRoom") {
+    ResetRoom();
+    state_ = State::Master;
+    Each([](RoomCallbacks& t) { t.OnLeftRoom(); });
+    Each([](RoomCallbacks& t) { t.OnConnectedToMaster(); });
+  } else if (type == "disconnect") {
+    serverCause_ = actorField("cause");
+  } else if (!InRoom() && state_ != State::Leaving) {
+    if (type == "error")
+      VLOG_WARN("rooms: server refused " << rooms::GetString(m, "op").value_or("?"));
+    return;  // room traffic after we left it
+  } else if (type == "entered") {
+    const Json* p = rooms::GetField(m, "p");
+    if (!p) return;
+    RoomPlayer player = MakePlayer(*p);
+    player.isInactive = false;
+    players_[player.actorNumber] = player;
+    Each([&](RoomCallbacks& t) { t.OnPlayerEnteredRoom(WithMaster(player)); });
+  } else if (type == "left") {
+    int a = actorField("a");
+    auto it = players_.find(a);
+    if (it == players_.end()) return;
+    RoomPlayer player = it->second;
+    player.isInactive = rooms::GetBool(m, "i").value_or(false);
+    if (player.isInactive)
+      it->second.isInactive = true;
+    else
+      players_.erase(it);
+    Each([&](RoomCallbacks& t) { t.OnPlayerLeftRoom(WithMaster(player)); });
+  } else if (type == "master") {
+    master_ = actorField("m");
+    auto p = MasterClient();
+    if (p) Each([&](RoomCallbacks& t) { t.OnMasterClientSwitched(*p); });
+  } else if (type == "roomProps") {
+    const Json* p = rooms::GetField(m, "p");
+    if (!p || !p->is_object() || !room_) return;
+    room_->customProperties.update(*p);
+    Each([&](RoomCallbacks& t) { t.OnRoomPropertiesUpdate(*p); });
+  } else if (type == "playerProps") {
+    const Json* p = rooms::GetField(m, "p");
+    auto it = players_.find(actorField("a"));
+    if (!p || !p->is_object() || it == players_.end()) return;
+    it->second.customProperties.update(*p);
+    if (it->first == actor_) localProps_.update(*p);
+    RoomPlayer player = WithMaster(it->second);
+    Each([&](RoomCallbacks& t) { t.OnPlayerPropertiesUpdate(player, *p); });
+  } else if (type == "nick") {
+    if (auto it = players_.find(actorField("a")); it != players_.end())
+      it->second.nickName = rooms::GetString(m, "n").value_or(it->second.nickName);
+  } else if (type == "flags") {
+    if (!room_) return;
+    room_->isOpen = rooms::GetBool(m, "open").value_or(room_->isOpen);
+    room_->isVisible = rooms::GetBool(m, "vis").value_or(room_->isVisible);
+  } else if (type == "rpc") {
+    RoomCall call;
+    call.viewId = actorField("v");
+    call.method = rooms::GetString(m, "m").value_or("");
+    if (const Json* a = rooms::GetField(m, "a"); a && a->is_array()) call.args = *a;
+    call.senderActor = actorField("s");
+    call.senderWasMaster = rooms::GetBool(m, "sm").value_or(false);
+    Each([&](RoomCallbacks& t) { t.OnRpc(call); });
+  } else if (type == "event") {
+    const Json* d = rooms::GetField(m, "d");
+    Json content = d ? *d : Json();
+    int code = actorField("c");
+    int sender = actorField("s");
+    Each([&](RoomCallbacks& t) { t.OnEvent(code, content, sender); });
+  } else if (type == "error" || type == "masterRefused") {
+    VLOG_WARN("rooms: server refused " << rooms::GetString(m, "op").value_or(type));
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,115 @@
+// The room client library over a real WebSocket to a varnel-server child process.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/core/main_thread.h"
+#include "platform/rooms/room_client.h"
+#include "platform/rooms/web_socket_room_transport.h"
+#include "tests/server_process.h"
+
+namespace {
+
+using platform::RoomCall;
+using platform::RoomCallbacks;
+using platform::RoomClient;
+
+struct Log : RoomCallbacks {
+  std::vector<std::string> lines;
+  void OnConnectedToMaster() override { lines.push_back("master-server"); }
+  void OnJoinedRoom() override { lines.push_back("joined"); }
+  void OnPlayerEnteredRoom(const platform::RoomPlayer& p) override {
+    lines.push_back("entered " + std::to_string(p.actorNumber));
+  }
+  void OnPlayerLeftRoom(const platform::RoomPlayer& p) override {
+    lines.push_back("player-left " + std::to_string(p.actorNumber) +
+                    (p.isInactive ? " inactive" : ""));
+  }
+  void OnDisconnected(int cause) override {
+    lines.push_back("disconnected " + std::to_string(cause));
+  }
+  void OnRpc(const RoomCall& call) override { lines.push_back("rpc " + call.args.dump()); }
+  bool Has(const std::string& l) const {
+    return std::find(lines.begin(), lines.end(), l) != lines.end();
+  }
+};
+
+// Pumps the main-thread queue until `done` or 10 s of real time.
+template <typename F>
+bool PumpUntil(F done) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < end) {
+    engine::MainThread::Drain();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+TEST(RoomClientOverSockets, CreateJoinCallDisconnectAndRejoin) {
+  engine::MainThread::Clear();
+  varnel::testing::ServerProcess server;
+  ASSERT_NE(server.port(), 0);
+  Log la, lb;
+  auto a = platform::MakeWebSocketRoomClient("127.0.0.1", server.port());
+  auto b = platform::MakeWebSocketRoomClient("127.0.0.1", server.port());
+  a->AddCallbackTarget(&la);
+  b->AddCallbackTarget(&lb);
+  a->SetUserId("ua");
+  b->SetUserId("ub");
+  ASSERT_TRUE(a->ConnectUsingSettings());
+  ASSERT_TRUE(b->ConnectUsingSettings());
+  ASSERT_TRUE(PumpUntil([&] { return la.Has("master-server") && lb.Has("master-server"); }));
+  platform::RoomOptions options;
+  ASSERT_TRUE(a->CreateRoom("DunloRoom_0042", options));
+  ASSERT_TRUE(PumpUntil([&] { return a->InRoom(); }));
+  ASSERT_TRUE(b->JoinRoom("DunloRoom_0042"));
+  ASSERT_TRUE(PumpUntil([&] { return b->InRoom() && la.Has("entered 2"); }));
+
+  for (int i = 0; i < 10; ++i) (i % 2 ? a : b)->Rpc(1, "n", platform::RpcTarget::All, {i});
+  a->SendOutgoingCommands();
+  b->SendOutgoingCommands();
+  auto rpcs = [](const Log& l) {
+    return std::count_if(l.lines.begin(), l.lines.end(),
+                         [](const std::string& s) { return s.rfind("rpc", 0) == 0; });
+  };
+  ASSERT_TRUE(PumpUntil([&] { return rpcs(la) == 10 && rpcs(lb) == 10; }));
+  std::vector<std::string> ra, rb;
+  for (auto& s : la.lines)
+    if (s.rfind("rpc", 0) == 0) ra.push_back(s);
+  for (auto& s : lb.lines)
+    if (s.rfind("rpc", 0) == 0) rb.push_back(s);
+  EXPECT_EQ(ra, rb);
+
+  b->Disconnect();
+  ASSERT_TRUE(
+      PumpUntil([&] { return lb.Has("disconnected 17") && la.Has("player-left 2 inactive"); }));
+  ASSERT_TRUE(b->ReconnectAndRejoin());
+  ASSERT_TRUE(PumpUntil([&] { return b->InRoom(); }));
+  EXPECT_EQ(b->LocalPlayer().actorNumber, 2);
+
+  a.reset();
+  b.reset();
+  engine::MainThread::Clear();
+  EXPECT_EQ(server.Stop(), 0);
+}
+
+TEST(RoomClientOverSockets, UnreachableServerReportsCause1) {
+  engine::MainThread::Clear();
+  Log l;
+  // A port that was free a moment ago: nothing listens there.
+  std::uint16_t port;
+  {
+    varnel::testing::ServerProcess server;
+    port = server.port();
+  }
+  auto c = platform::MakeWebSocketRoomClient("127.0.0.1", port);
+  c->AddCallbackTarget(&l);
+  ASSERT_TRUE(c->ConnectUsingSettings());
+  EXPECT_TRUE(PumpUntil([&] { return l.Has("disconnected 1"); }));
+  c.reset();
+  engine::MainThread::Clear();
+}
+
+}  // namespace
