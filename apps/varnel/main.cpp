@@ -11,15 +11,50 @@
 #include "engine/core/frame.h"
 #include "engine/core/paths.h"
 #include "engine/core/random.h"
+#include "engine/core/scene_manager.h"
 #include "engine/core/trace.h"
 #include "game/core/app_preferences.h"
 #include "game/core/ui_boot_scene.h"
+#include "game/table/game_play_script.h"
+#include "game/table/table_scene.h"
 #include "platform/localization_table.h"
 #include "platform/native_bridge.h"
+
+namespace {
+
+// The table's own options: `--table offline` opens the card table directly, as the menu will;
+// `--autopilot` lets the computer player play the local seat. They are taken out of args.
+bool TakeTableOptions(std::vector<std::string>& args, std::string& table, bool& autopilot,
+                      std::string& error) {
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--autopilot") {
+      autopilot = true;
+    } else if (args[i] == "--table") {
+      if (i + 1 >= args.size() || args[i + 1] != "offline") {
+        error = "--table takes the table type 'offline'";
+        return false;
+      }
+      table = args[++i];
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  args = std::move(rest);
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
+  std::string table;
+  bool autopilot = false;
+  if (!TakeTableOptions(args, table, autopilot, error)) {
+    std::fprintf(stderr, "varnel: %s\n", error.c_str());
+    return 2;
+  }
   auto options = engine::AppOptions::Parse(args, error);
   if (!options) {
     std::fprintf(stderr, "varnel: %s\n%s", error.c_str(), engine::AppOptions::Usage().c_str());
@@ -27,11 +62,14 @@ int main(int argc, char** argv) {
   }
   if (options->help) {
     std::printf("%s", engine::AppOptions::Usage().c_str());
+    std::printf(
+        "  --table offline     open the card table against three computer seats\n"
+        "  --autopilot         the computer player plays the local seat\n");
     return 0;
   }
 
-  const std::uint64_t seed = options->seed.value_or(static_cast<std::uint64_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count()));
+  const std::uint64_t seed = options->seed.value_or(
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   engine::Random::SeedAll(seed);
   engine::Trace::SetEnabled(options->trace);
   engine::RealtimePacing::SetTimeScale(options->timeScale);
@@ -39,11 +77,25 @@ int main(int argc, char** argv) {
   varnel::AppPreferences::Open(engine::Paths::DataDir());
   platform::LocalizationTable::Shared().Initialise(engine::Paths::AssetsDir());
   varnel::RegisterScenes();
+  varnel::RegisterTableScenes();
+  varnel::GamePlayScript::mAutopilot = autopilot;
+  // What the menu writes before it opens the table.
+  if (!table.empty()) {
+    varnel::GamePlayScript::mTableType = varnel::Constants::OFFLINE;
+    varnel::GamePlayScript::isSavedGameExists = false;
+  }
+  const char* firstScene = table.empty() ? varnel::UIBootScene::kSceneName : "GameScene";
+  auto openHud = [&table] {
+    if (!table.empty()) {
+      engine::SceneManager::LoadScene("GameSceneHUD", engine::LoadSceneMode::Additive);
+    }
+  };
 
   int status = 0;
   if (options->headless) {
     engine::HeadlessHost host;
-    host.Boot(varnel::UIBootScene::kSceneName);
+    host.Boot(firstScene);
+    openHud();
     host.RunUntilQuit(options->seconds.value_or(0));
     engine::Application::Quit();
   } else {
@@ -59,7 +111,8 @@ int main(int argc, char** argv) {
     }
     // Without a sound device the game plays on, silent.
     if (auto audio = engine::SdlAudioDevice::Open()) engine::Audio::SetDevice(std::move(audio));
-    host.Boot(varnel::UIBootScene::kSceneName);
+    host.Boot(firstScene);
+    openHud();
     host.Run(options->seconds);
     engine::Application::Quit();
     engine::Audio::SetDevice(nullptr);  // closes the mixer before the window host shuts SDL down

@@ -1,0 +1,479 @@
+// The bid winner's nest, the trump and the nest discard, for the local user and for a computer
+// seat, and the completion of a timed-out turn.
+#include <algorithm>
+#include <string>
+
+#include "engine/core/routine.h"
+#include "game/core/game.h"
+#include "game/table/card.h"
+#include "game/table/computer_player.h"
+#include "game/table/game_play_script.h"
+#include "game/table/photon_manager.h"
+#include "game/table/table_motion.h"
+#include "game/table/table_widgets.h"
+
+namespace varnel {
+
+using engine::GameObject;
+using engine::Ref;
+
+namespace {
+
+std::vector<GameObject*> Objects(const std::vector<Ref<GameObject>>& refs) {
+  std::vector<GameObject*> out;
+  for (auto& r : refs) {
+    if (r) out.push_back(r.get());
+  }
+  return out;
+}
+
+std::vector<std::string> NestNames(const std::vector<Ref<GameObject>>& nest) {
+  std::vector<std::string> names(TOTAL_NEST_CARDS, "a");
+  for (std::size_t i = 0; i < nest.size() && i < names.size(); ++i) {
+    if (nest[i]) names[i] = nest[i]->name();
+  }
+  return names;
+}
+
+}  // namespace
+
+void GamePlayScript::DoNestCardClaimProcess() {
+  const int winnerSeat = IsLocalTable(mTableType)
+                             ? mGameBidWinner
+                             : (GetRealPlayerObject() ? GetRealPlayerObject()->mPlayerSeatID : 0);
+  VarnelPlayer* winner = GetPlayerObject(winnerSeat);
+  if (!winner) return;
+  winner->AppendPlayingCardList(Objects(mNestCardObjects));
+  winner->SortPlayingCards();
+  if (winner->mIsAIPlayer) {
+    mGameAICardDiscardState = eGameAIWontheBidState;
+    StartAIProcess();
+    return;
+  }
+  ShowAllGamePlayersCardsintheUI(winner->mPlayerSeatID, true);
+  if (IsLocalTable(mTableType)) {
+    for (auto& p : mAllPlayerList) {
+      if (!p->mIsPlayerYOU) ShowAllGamePlayersCardsintheUI(p->mPlayerSeatID, false);
+    }
+  }
+  winner->DisableInteractionToAllCards(true);
+  for (std::size_t i = 1; i < w_.places.size(); ++i)
+    SetActive(w_.places[i].profilePic.get(), false);
+  ShowAllChooseTrumpButtons(true);
+  SetGameState(eGameTrumpChooseState);
+  if (IsLocalTable(mTableType)) winner->ShowTurnIndicatorforProfilePic(true, 0, mTableType);
+}
+
+void GamePlayScript::ShowAllChooseTrumpButtons(bool isShow) {
+  for (auto& b : w_.trumpButtons) SetActive(b ? b->Find("selected") : nullptr, false);
+  SetActive(w_.chooseTrumpScene.get(), isShow);
+  SetActive(w_.chooseTrumpDoneButton.get(), false);
+}
+
+void GamePlayScript::ApplyTrump(int trumpIndex) {
+  mTrumpSuiteIndex = trumpIndex;
+  mTrumpSuiteString = std::string(1, ColourLetterOfIndex(trumpIndex));
+}
+
+void GamePlayScript::OnChooseTrumpCardClick(int trumpIndex) {
+  if (trumpIndex < 0 || trumpIndex > 3 || mGameState != eGameTrumpChooseState) return;
+  PlayOneShot(AudioClips::ButtonTap);
+  mUserTappedTrumpColor = true;
+  for (std::size_t i = 0; i < w_.trumpButtons.size(); ++i) {
+    GameObject* b = w_.trumpButtons[i].get();
+    SetActive(b ? b->Find("selected") : nullptr, static_cast<int>(i) == trumpIndex);
+  }
+  ApplyTrump(trumpIndex);
+  SetActive(w_.chooseTrumpDoneButton.get(), true);
+}
+
+void GamePlayScript::onChooseTrumpDoneButtonClick(bool doNotSendRPC) {
+  if (mGameState != eGameTrumpChooseState || TrumpLetter() == kNoTrump) return;
+  PlayOneShot(AudioClips::ButtonTap);
+  if (w_.scoreBgRight && w_.scoreBgRightParent) {
+    Ref<GameObject> panel = w_.scoreBgRight;
+    Ref<GameObject> anchor = w_.scoreBgRightParent;
+    TableMotion::Move(this, panel.get(), anchor->transform()->position(), 0.1, [panel, anchor] {
+      if (panel && anchor) panel->SetParent(anchor.get(), true);
+    });
+  }
+  mCardPayLoad.clear();
+  mDiscardCardObjects.clear();
+  SetActive(w_.scoreBgRight.get(), true);
+  SetActive(w_.chooseTrumpScene.get(), false);
+  VarnelPlayer* self = GetRealPlayerObject();
+  if (self) self->MakeAllCardsValid(true);
+  UpdateRightScorePanelValues();
+  HideAllRealPlayerCards();
+  SetGameState(eGameCardDiscardState);
+  ReOrderAllCardsintheNestCardUI();
+  SetActive(w_.discardPanel.get(), true);
+  SetActive(w_.nestChooseDoneButton.get(), false);
+  if (mTableType == Constants::OFFLINE) {
+    SetActive(w_.changeTrumpButton.get(), true);
+  } else if (!doNotSendRPC && self) {
+    PhotonManager::sendTrumpInfo(mTrumpSuiteIndex, self->mPlayerSeatID);
+  }
+}
+
+void GamePlayScript::OnChangeTrumpButtonClick() {
+  if (mTableType != Constants::OFFLINE || mGameState != eGameCardDiscardState) return;
+  PlayOneShot(AudioClips::ButtonTap);
+  SetActive(w_.scoreBgRight.get(), false);
+  SetActive(w_.discardPanel.get(), false);
+  HideAllRealPlayerCards();
+  ShowAllChooseTrumpButtons(true);
+  SetActive(w_.changeTrumpButton.get(), false);
+  SetActive(w_.nestChooseDoneButton.get(), false);
+  // The picks made so far stay; the hand shows without them until the discard resumes.
+  SetGameState(eGameTrumpChooseState);
+  ReOrderAllCardsintheNestCardUI();
+  if (VarnelPlayer* self = GetRealPlayerObject()) self->DisableInteractionToAllCards(true);
+  PlayOneShot(AudioClips::Slide);
+}
+
+void GamePlayScript::HandleCardDiscardList(GameObject* cardObject) {
+  if (!cardObject || static_cast<int>(mDiscardCardObjects.size()) >= TOTAL_NEST_CARDS) return;
+  DiscardCardInfo info;
+  info.discardCardObject = cardObject;
+  info.discardCardPosition = cardObject->transform()->localPosition();
+  info.SiblingIndex = cardObject->GetSiblingIndex() + static_cast<int>(mDiscardCardObjects.size());
+  info.cardIndex = static_cast<int>(mDiscardCardObjects.size());
+  mDiscardCardObjects.push_back(info);
+  for (std::size_t i = 0; i < mDiscardCardObjects.size(); ++i) {
+    GameObject* card = mDiscardCardObjects[i].discardCardObject.get();
+    GameObject* slot = w_.discardSlots[i].get();
+    if (!card || !slot) continue;
+    card->SetParent(slot, false);
+    card->transform()->SetLocalPosition({0, 0, 0});
+    card->transform()->SetLocalScale({0.8f, 0.8f, 1});
+  }
+  SetActive(w_.nestChooseDoneButton.get(),
+            static_cast<int>(mDiscardCardObjects.size()) == TOTAL_NEST_CARDS);
+}
+
+void GamePlayScript::ReOrderAllCardsintheNestCardUI() {
+  VarnelPlayer* self = GetRealPlayerObject();
+  if (!self) return;
+  const int picks = static_cast<int>(mDiscardCardObjects.size());
+  std::vector<Ref<GameObject>>* row = nullptr;
+  if (picks >= TOTAL_NEST_CARDS) {
+    row = &w_.handRowNine2;
+  } else {
+    row = &w_.handRows[14 - picks];
+  }
+  std::size_t next = 0;
+  std::vector<GameObject*> hand = self->PlayCardObjects();
+  for (std::size_t i = 0; i < hand.size() && i < 14; ++i) {
+    GameObject* card = hand[i];
+    bool picked =
+        std::any_of(mDiscardCardObjects.begin(), mDiscardCardObjects.end(),
+                    [card](const DiscardCardInfo& d) { return d.discardCardObject.get() == card; });
+    if (picked) continue;
+    card->SetActive(true);
+    card->GetComponent<Card>()->setFaceVisible();
+    if (next < row->size()) {
+      GameObject* slot = (*row)[next].get();
+      card->SetParent(slot, false);
+      card->transform()->SetLocalPosition({0, 0, 0});
+      card->transform()->SetLocalScale(engine::Vector3::One());
+    }
+    ++next;
+  }
+}
+
+void GamePlayScript::OnNestCardChooseDone() {
+  if (static_cast<int>(mDiscardCardObjects.size()) < TOTAL_NEST_CARDS) return;
+  SetActive(w_.nestChooseDoneButton.get(), false);
+  for (std::size_t i = 1; i < w_.places.size(); ++i) SetActive(w_.places[i].profilePic.get(), true);
+  mNestCardObjects.clear();
+  VarnelPlayer* winner =
+      IsOnlineTable(mTableType) ? GetPlayerObject(mGameBidWinner) : GetRealPlayerObject();
+  if (!winner) return;
+  winner->ShowTurnIndicatorforProfilePic(false, 0, mTableType);
+  for (auto& pick : mDiscardCardObjects) {
+    GameObject* card = pick.discardCardObject.get();
+    if (!card) continue;
+    mNestCardObjects.emplace_back(card);
+    winner->RemovePlayingCard(card);
+  }
+  mDiscardCardObjects.clear();
+  winner->SortPlayingCards();
+  SetActive(w_.discardPanel.get(), false);
+  SetActive(w_.changeTrumpButton.get(), false);
+  winner->DisableInteractionToAllCards(true);
+  if (IsOnlineTable(mTableType)) {
+    PhotonManager::sendDiscardedNestCardInfo(NestNames(mNestCardObjects), winner->mPlayerSeatID);
+    if (PhotonManager::IsConnected()) ShowLoading(Game::GetLocTxt(LKeys::PLEASEWAIT));
+    return;
+  }
+  for (auto& p : mAllPlayerList) ShowAllGamePlayersCardsintheUI(p->mPlayerSeatID, true);
+  ShowAllCardPlaceHolderUIElements(true);
+  SetGameState(eGamePlayState);
+  StartGamePlayLoop();
+}
+
+void GamePlayScript::HideAllRealPlayerCards() {
+  if (VarnelPlayer* self = GetRealPlayerObject()) {
+    for (GameObject* card : self->PlayCardObjects()) card->SetActive(false);
+  }
+}
+
+void GamePlayScript::ShowAllCardPlaceHolderUIElements(bool isShow) {
+  for (auto& place : w_.places) SetActive(place.trickSlot.get(), isShow);
+}
+
+std::string GamePlayScript::GetTrumpSuitString(int index) const {
+  switch (index) {
+    case 0:
+      return Game::GetLocTxt(LKeys::STR_BLACK);
+    case 1:
+      return Game::GetLocTxt(LKeys::STR_GREEN);
+    case 2:
+      return Game::GetLocTxt(LKeys::STR_RED);
+    case 3:
+      return Game::GetLocTxt(LKeys::STR_YELLOW);
+    default:
+      return "Black";
+  }
+}
+
+void GamePlayScript::UpdateRightScorePanelValues() {
+  SetActive(w_.scoreBgRight.get(), true);
+  static const char* const kSwatch[] = {"#2c2f3e", "#00b38b", "#ef404b", "#ffa100"};
+  if (mTrumpSuiteIndex >= 0 && mTrumpSuiteIndex < 4) {
+    SetColor(w_.trumpSwatch.get(), HexColor(kSwatch[mTrumpSuiteIndex]));
+  }
+  SetText(w_.trumpNameText.get(), GetTrumpSuitString(mTrumpSuiteIndex));
+  const bool ours = mTableType == Constants::OFFLINE ? (mGameBidWinner == 0 || mGameBidWinner == 2)
+                                                     : mGameBidWonByUs;
+  SetText(w_.bidWinnerText.get(), Game::GetLocTxt(ours ? LKeys::STR_US : LKeys::STR_THEM));
+  SetText(w_.bidAmountText.get(), std::to_string(mGameBidAmount));
+}
+
+void GamePlayScript::SendTrumpIfNeeded() {
+  if (!IsOnlineTable(mTableType)) return;
+  VarnelPlayer* winner = GetPlayerObject(mGameBidWinner);
+  if (PhotonManager::IsMasterClient() || (winner && !winner->mIsAIPlayer)) {
+    PhotonManager::sendTrumpInfo(mTrumpSuiteIndex, mGameBidWinner);
+  }
+}
+
+void GamePlayScript::StartAIProcess() {
+  StartCoroutine(OnAIDoingNestAndTrumpCardProcess(), "OnAIDoingNestAndTrumpCardProcess");
+}
+
+engine::Routine GamePlayScript::OnAIDoingNestAndTrumpCardProcess() {
+  co_await engine::NextFrame();
+  if (mRequesting) {
+    co_await engine::Until([this] {
+      return mGameState == eGameTrumpChooseState || mGameState == eGameCardDiscardState;
+    });
+  }
+  const int value = mGameAICardDiscardState;
+  if (value == eGameAIWontheBidState) {
+    co_await engine::NextFrame();
+  } else if (value == eGameAIStartGamePlayState) {
+    co_await engine::Seconds(1.5);
+  } else {
+    co_await engine::Seconds(IsLocalTable(mTableType) ? 3.0 : 1.5);
+  }
+  VarnelPlayer* winner = GetPlayerObject(mGameBidWinner);
+  if (!winner) co_return;
+  const bool local = IsLocalTable(mTableType);
+  const bool online = IsOnlineTable(mTableType);
+  auto trumpToast = [this] {
+    ShowToast(Game::GetLocTxt(LKeys::STR_AI_CHSE_TRMP) + " " +
+              GetTrumpSuitString(mTrumpSuiteIndex));
+  };
+  auto slideRightPanel = [this](int nextValue) {
+    Ref<GameObject> panel = w_.scoreBgRight;
+    Ref<GameObject> anchor = w_.scoreBgRightParent;
+    if (!panel || !anchor) {
+      mGameAICardDiscardState = nextValue;
+      StartAIProcess();
+      return;
+    }
+    TableMotion::Move(this, panel.get(), anchor->transform()->position(), 0.5,
+                      [this, panel, anchor, nextValue] {
+                        if (panel && anchor) panel->SetParent(anchor.get(), true);
+                        mGameAICardDiscardState = nextValue;
+                        StartAIProcess();
+                      });
+  };
+  switch (value) {
+    case eGameAIWontheBidState:
+      if (!(online && !PhotonManager::IsConnected())) {
+        ShowToast(winner->mName + " - " + Game::GetLocTxt(LKeys::STR_WON_BID) + " " +
+                  std::to_string(mGameBidAmount));
+      }
+      mGameAICardDiscardState = eGameAIDiscardFiveCardState;
+      StartAIProcess();
+      break;
+    case eGameAINestCardClaimState:
+    case eGameAIDiscardFiveCardState:
+      if (local) ShowToast(Game::GetLocTxt(LKeys::STR_AI_NST_CARDS));
+      mGameAICardDiscardState = eGameChooseTrumpState;
+      StartAIProcess();
+      break;
+    case eGameChooseTrumpState:
+      ApplyTrump(GetTrumpCardSuite(winner->mPlayCards));
+      UpdateRightScorePanelValues();
+      SendTrumpIfNeeded();
+      if (local) trumpToast();
+      mGameAICardDiscardState = eGameAnimateTrumpButtonState;
+      StartAIProcess();
+      break;
+    case eGameAnimateTrumpButtonState:
+      if (local) ShowToast(Game::GetLocTxt(LKeys::STR_AI_DISCARD_TO_NEST));
+      slideRightPanel(eGameAIStartGamePlayState);
+      break;
+    case eGameTimeOutChooseTrumpState:
+      SetActive(w_.chooseTrumpDoneButton.get(), false);
+      if (!mUserTappedTrumpColor) ApplyTrump(GetTrumpCardSuite(winner->mPlayCards));
+      UpdateRightScorePanelValues();
+      SendTrumpIfNeeded();
+      if (local) trumpToast();
+      mGameAICardDiscardState = eGameTimeOutAnimateTrumpButtonState;
+      StartAIProcess();
+      break;
+    case eGameTimeOutAnimateTrumpButtonState:
+      slideRightPanel(eGameTimeOutDisplayNestCardPlaceholderState);
+      break;
+    case eGameTimeOutDisplayNestCardPlaceholderState:
+      if (mGameState != eGameTrumpChooseState && mGameState != eGameCardDiscardState) break;
+      if (!mUserTappedTrumpColor) ApplyTrump(GetTrumpCardSuite(winner->mPlayCards));
+      mUserTappedTrumpColor = false;
+      UpdateRightScorePanelValues();
+      onChooseTrumpDoneButtonClick(true);
+      winner->DisableInteractionToAllCards(true);
+      mGameAICardDiscardState = eGameTimeOutOverDiscardNestState;
+      StartAIProcess();
+      break;
+    case eGameTimeOutOverDiscardNestState:
+      if (mGameState != eGameTrumpChooseState && mGameState != eGameCardDiscardState) break;
+      if (static_cast<int>(mDiscardCardObjects.size()) < TOTAL_NEST_CARDS) {
+        winner->DisableInteractionToAllCards(true);
+        std::vector<CardName> picked;
+        for (auto& d : mDiscardCardObjects) {
+          if (d.discardCardObject)
+            picked.push_back(d.discardCardObject->GetComponent<Card>()->Name());
+        }
+        for (CardName name :
+             GetDiscardNestCardsFromPlayCards(winner->mPlayCards, picked, TrumpLetter())) {
+          if (GameObject* card = winner->CardObjectOf(name)) {
+            PlayOneShot(name.IsDunlo() ? AudioClips::Chime : AudioClips::Slide);
+            HandleCardDiscardList(card);
+            ReOrderAllCardsintheNestCardUI();
+          }
+        }
+      }
+      SetActive(w_.nestChooseDoneButton.get(), false);
+      mGameAICardDiscardState = eGameTimeOutStartGamePlayState;
+      StartAIProcess();
+      break;
+    case eGameTimeOutStartGamePlayState:
+      mGameAICardDiscardState = eGameAIStateNone;
+      OnNestCardChooseDone();
+      HideLoading();
+      break;
+    case eGameAIStartGamePlayState: {
+      mGameAICardDiscardState = eGameAIStateNone;
+      mNestCardObjects.clear();
+      for (CardName name : DiscardCardsFromPlayCard(*winner, TOTAL_NEST_CARDS, TrumpLetter())) {
+        // The seat's state has dropped the name; drop its object too.
+        GameObject* card = nullptr;
+        for (auto& ref : winner->mPlayCardObjects) {
+          if (ref && ref->GetComponent<Card>()->Name() == name) card = ref.get();
+        }
+        if (!card) continue;
+        winner->mPlayCardObjects.erase(
+            std::find_if(winner->mPlayCardObjects.begin(), winner->mPlayCardObjects.end(),
+                         [card](const Ref<GameObject>& r) { return r.get() == card; }));
+        mNestCardObjects.emplace_back(card);
+      }
+      winner->SortPlayingCards();
+      for (auto& card : mNestCardObjects) SetActive(card.get(), false);
+      if (online) {
+        if (PhotonManager::IsMasterClient()) {
+          PhotonManager::sendDiscardedNestCardInfo(NestNames(mNestCardObjects), mGameBidWinner);
+        }
+        break;
+      }
+      if (mTableType == Constants::FAKE_MULTIPLAYER) {
+        winner->ShowTurnIndicatorforProfilePic(false, 0, mTableType);
+        for (std::size_t i = 1; i < w_.places.size(); ++i) {
+          SetActive(w_.places[i].profilePic.get(), true);
+        }
+      }
+      HideLoading();
+      ShowAllCardPlaceHolderUIElements(true);
+      for (auto& p : mAllPlayerList) ShowAllGamePlayersCardsintheUI(p->mPlayerSeatID, true);
+      StartGamePlayLoop();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void GamePlayScript::onPlayerTimedOut(int playerId) {
+  if (mRequesting) return;
+  VarnelPlayer* seat = GetPlayerObject(playerId);
+  if (!seat) return;
+  if (PhotonManager::IsMasterClient() &&
+      (seat->mIsAIPlayer || (!seat->mIsPlayerYOU && seat->mPaused))) {
+    MasterPlayerTimeOutPlay(playerId);
+    return;
+  }
+  if (!seat->mIsPlayerYOU || seat->mPaused) return;
+  mIsTimedOutMethodPlayed = true;
+  switch (mGameState) {
+    case eGameBiddingState:
+      if (!mIsBidPassButtonClicked) onPassButtonClick();
+      break;
+    case eGameTrumpChooseState:
+      SetActive(w_.chooseTrumpScene.get(), false);
+      SetActive(w_.discardPanel.get(), false);
+      SetActive(w_.changeTrumpButton.get(), false);
+      HideLoading();
+      mGameAICardDiscardState = eGameTimeOutChooseTrumpState;
+      mPlayerTimedOutForTrump = true;
+      StartAIProcess();
+      break;
+    case eGameCardDiscardState:
+      if (static_cast<int>(mDiscardCardObjects.size()) == TOTAL_NEST_CARDS) {
+        OnNestCardChooseDone();
+      } else {
+        mPlayerTimedOutForDiscardNest = true;
+        mGameAICardDiscardState = eGameTimeOutOverDiscardNestState;
+        StartAIProcess();
+      }
+      break;
+    case eGamePlayNewTrickCardPlayState:
+      if (!mIsCardClicked) {
+        if (auto card = GetNewPlayingCard(seat->mPlayCards, TrumpLetter())) {
+          onCardClick(seat->CardObjectOf(*card));
+        }
+      }
+      break;
+    case eGamePlayExistingTrickCardPlayState:
+      if (!mIsCardClicked) {
+        TrickTable table = CurrentTrickTable();
+        int winnerSoFar = table.size() >= 2 ? GetTrickRoundWinner() : kNoSeat;
+        if (auto card = GetPlayingCardForRound(seat->mPlayCards, seat->mPlayerSeatID, table,
+                                               TrumpLetter(), winnerSoFar)) {
+          onCardClick(seat->CardObjectOf(*card));
+        }
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void GamePlayScript::MasterPlayerTimeOutPlay(int /*playerId*/) {
+  // Only the master of an online room plays for another seat; this device never is one yet.
+}
+
+}  // namespace varnel

@@ -1,0 +1,411 @@
+// The round result and final score panels, and the flows from them to the next round and the
+// next match.
+#include <string>
+
+#include "engine/core/routine.h"
+#include "engine/core/scene_manager.h"
+#include "game/core/extension_utils.h"
+#include "game/core/game.h"
+#include "game/table/card.h"
+#include "game/table/deck.h"
+#include "game/table/game_play_script.h"
+#include "game/table/photon_manager.h"
+#include "game/table/table_motion.h"
+#include "game/table/table_widgets.h"
+
+namespace varnel {
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Vector3;
+
+namespace {
+
+std::string Total(int total) {
+  return std::to_string(total) + "/" + std::to_string(VARNEL_TOTAL_WINNING_SCORE);
+}
+
+bool IsPointCardName(const std::string& name) {
+  return name.find("5") != std::string::npos || name.find("10") != std::string::npos ||
+         name.find("14") != std::string::npos || name.find("20") != std::string::npos;
+}
+
+}  // namespace
+
+Vector3 GamePlayScript::PanelHome() const {
+  return w_.bg ? w_.bg->transform()->position() : Vector3{};
+}
+
+void GamePlayScript::SlidePanel(GameObject* panel, bool in, double seconds,
+                                std::function<void()> done) {
+  if (!panel) {
+    if (done) done();
+    return;
+  }
+  const Vector3 home = PanelHome();
+  const Vector3 away{home.x + 10.f, home.y, home.z};
+  if (in) {
+    panel->transform()->SetPosition(away);
+    panel->SetActive(true);
+    panel->SetAsLastSibling();
+  }
+  TableMotion::Move(this, panel, in ? home : away, seconds, std::move(done));
+}
+
+void GamePlayScript::ShowAllProfileandBidUIControls(bool isShow) {
+  for (auto& place : w_.places) {
+    SetActive(place.profilePic.get(), isShow);
+    SetActive(place.bidBubble.get(), isShow);
+  }
+}
+
+void GamePlayScript::ShowResultScreenDialog(bool isShow, bool forceStartTimer, int forceTimerVal,
+                                            bool skipTimer) {
+  if (!isShow) {
+    SlidePanel(w_.resultPanel.get(), false, 0.5, [this] {
+      ClearResultScreenData();
+      mIsShowingResultScene = false;
+    });
+    return;
+  }
+  SetGameState(eGameShowResultScreen);
+  mIsShowingResultScene = true;
+  mResultPanelReady = false;
+  resultClosing_ = false;
+  SetupResultScreenData();
+  SetText(w_.resultCountdownText.get(), Game::GetLocTxt(LKeys::STR_RESULT_NXT_ROUND_TXT) + " " +
+                                            std::to_string(forceTimerVal) + " " +
+                                            Game::GetLocTxt(LKeys::SECONDS));
+  PlayOneShot(AudioClips::Slide);
+  SlidePanel(w_.resultPanel.get(), true, 0.5, [this, forceStartTimer, forceTimerVal, skipTimer] {
+    mResultPanelReady = true;
+    SetInteractable(w_.resultNextButton.get(), true);
+    if (IsLocalTable(mTableType)) {
+      StartResultCountdown(10);
+    } else if (PhotonManager::IsConnected() && !(forceStartTimer && skipTimer)) {
+      StartResultCountdown(forceStartTimer ? forceTimerVal : 10);
+    }
+  });
+}
+
+void GamePlayScript::SetupResultScreenData() {
+  for (std::size_t i = 0; i < 4; ++i) {
+    // Places on the panel: self, top (partner), left, right.
+    static const int kSeatOfPlace[] = {0, 2, 1, 3};
+    VarnelPlayer* seat = GetPlayerObject(kSeatOfPlace[i]);
+    SetText(w_.resultNameTexts[i].get(), seat ? seat->mName : std::string());
+  }
+  SetText(w_.resultUsScore.get(), std::to_string(mFinalRoundScoreUs));
+  SetText(w_.resultThemScore.get(), std::to_string(mFinalRoundScoreThem));
+  const std::string bidText =
+      Game::GetLocTxt(LKeys::STR_BID) + ": " + std::to_string(mGameBidAmount);
+  SetActive(w_.resultUsBid.get(), mGameBidWonByUs);
+  SetActive(w_.resultThemBid.get(), !mGameBidWonByUs);
+  SetText(mGameBidWonByUs ? w_.resultUsBid.get() : w_.resultThemBid.get(), bidText);
+  const int bidders = mGameBidWonByUs ? mFinalRoundScoreUs : mFinalRoundScoreThem;
+  const bool bidMade = bidders >= mGameBidAmount;
+  const bool usBadge = mGameBidWonByUs == bidMade;
+  SetActive(w_.resultUsBadge.get(), usBadge);
+  SetActive(w_.resultThemBadge.get(), !usBadge);
+  SetText(w_.resultUsTotal.get(), Total(mMatch.OurTotal()));
+  SetText(w_.resultThemTotal.get(), Total(mMatch.TheirTotal()));
+  SetText(w_.resultNextText.get(),
+          Game::GetLocTxt(IsGameTied() ? LKeys::STR_TIE_BREAKER : LKeys::STR_NEXT_ROUND_START));
+  // The point cards each partnership claimed, in rows of the panel.
+  VarnelPlayer* self = GetRealPlayerObject();
+  const int local = self ? self->mPlayerSeatID : 0;
+  auto layRow = [this](GameObject* row, GameObject* none, const std::vector<int>& seats) {
+    int i = 0;
+    for (int s : seats) {
+      VarnelPlayer* seat = GetPlayerObject(s);
+      if (!seat) continue;
+      for (auto& ref : seat->mClaimedCardsObject) {
+        GameObject* card = ref.get();
+        if (!card || !IsPointCardName(card->name()) || !row) continue;
+        card->SetActive(true);
+        card->GetComponent<Card>()->setFaceVisible();
+        card->SetParent(row, false);
+        const float step = 0.62f;
+        const int column = i % 8;
+        const int line = i / 8;
+        card->transform()->SetLocalPosition({-2.2f + step * column, -1.0f * line, 0});
+        card->transform()->SetLocalScale({0.45f, 0.45f, 1});
+        card->transform()->SetLocalEulerAngles({0, 0, 0});
+        card->SetSiblingIndex(i);
+        ++i;
+      }
+    }
+    SetActive(none, i == 0);
+  };
+  layRow(w_.resultUsCards.get(), w_.resultUsNoCards.get(), {local, PartnerSeat(local)});
+  layRow(w_.resultThemCards.get(), w_.resultThemNoCards.get(),
+         {(local + 1) % TOTAL_PLAYERS, (local + 3) % TOTAL_PLAYERS});
+}
+
+void GamePlayScript::ClearResultScreenData() {
+  for (GameObject* row : {w_.resultUsCards.get(), w_.resultThemCards.get()}) {
+    if (!row) continue;
+    for (GameObject* card : row->children()) {
+      PutUnderBackground(card);
+      card->SetActive(false);
+    }
+  }
+  SetActive(w_.resultUsBadge.get(), false);
+  SetActive(w_.resultThemBadge.get(), false);
+  SetActive(w_.resultUsNoCards.get(), false);
+  SetActive(w_.resultThemNoCards.get(), false);
+}
+
+void GamePlayScript::StartCountdown(const char* name, int seconds, int& counter,
+                                    const bool& showing, const bool& closing,
+                                    std::function<void()> show, std::function<void()> atZero) {
+  counter = seconds;
+  CancelInvoke(name);
+  InvokeRepeating(name, 1.0, 1.0, [this, name, &counter, &showing, &closing, show, atZero] {
+    if (!showing || closing) {
+      CancelInvoke(name);
+      return;
+    }
+    --counter;
+    show();
+    if (counter <= 0) {
+      CancelInvoke(name);
+      atZero();
+    }
+  });
+}
+
+void GamePlayScript::StartResultCountdown(int seconds) {
+  StartCountdown(
+      "ResultCountdown", seconds, mResultCountdown, mIsShowingResultScene, resultClosing_,
+      [this] {
+        SetText(w_.resultCountdownText.get(), Game::GetLocTxt(LKeys::STR_RESULT_NXT_ROUND_TXT) +
+                                                  " " + std::to_string(mResultCountdown) + " " +
+                                                  Game::GetLocTxt(LKeys::SECONDS));
+      },
+      [this] { OnResultDialogPlayButtonClick(false); });
+}
+
+void GamePlayScript::StartScoreCountdown(int seconds) {
+  StartCountdown(
+      "ScoreCountdown", seconds, mScoreCountdown, mIsShowingScoreScene, scoreClosing_,
+      [this] { SetText(w_.scoreCountdownText.get(), std::to_string(mScoreCountdown)); },
+      [this] { OnScoreDialogPlayButtonClick(); });
+}
+
+void GamePlayScript::OnResultDialogPlayButtonClick(bool minDelay) {
+  // One press moves the table on, whether it came from the button or the countdown.
+  if (!mIsShowingResultScene || resultClosing_) return;
+  resultClosing_ = true;
+  CancelInvoke("ResultCountdown");
+  PlayOneShot(AudioClips::ButtonTap);
+  SetInteractable(w_.resultNextButton.get(), false);
+  SlidePanel(w_.resultPanel.get(), false, minDelay ? 0.001 : 0.5, [this, minDelay] {
+    ClearResultScreenData();
+    mIsShowingResultScene = false;
+    if (IsLocalTable(mTableType)) {
+      MoveAllCardsToOutofScreen();
+      if (IsGameRoundCompleted()) {
+        WatchAdsandShowScoreScreen();
+      } else {
+        WatchAdsandStartNewRound();
+      }
+    } else if (PhotonManager::IsConnected() && !minDelay) {
+      ShowLoading(Game::GetLocTxt(LKeys::PLEASEWAIT));
+      PhotonManager::ackReadyForNextRound();
+      MoveAllCardsToOutofScreen();
+    }
+  });
+}
+
+void GamePlayScript::OnResultDialogQuitButtonClick() {
+  PlayOneShot(AudioClips::ButtonTap);
+  SlidePanel(w_.resultPanel.get(), false, 0.5, [this] { ClearResultScreenData(); });
+}
+
+void GamePlayScript::OnResultDialogTieGameButtonClick() {
+  mIsShowingResultScene = false;
+  mbForceTieGame = true;
+}
+
+void GamePlayScript::MoveAllCardsToOutofScreen() {
+  if (!mCardsDeck) return;
+  const Vector3 home = PanelHome();
+  for (auto& ref : mCardsDeck->mCardObjects) {
+    if (!ref) continue;
+    TableMotion::Move(this, ref.get(), {home.x + 10.f, home.y, home.z}, 0.01);
+  }
+}
+
+void GamePlayScript::WatchAdsandStartNewRound() {
+  // No advertisement is shown between rounds yet: the next round starts at once.
+  StartVarnelGame();
+}
+
+void GamePlayScript::WatchAdsandShowScoreScreen() {
+  ShowScoreScreenDialog(true, false, 10);
+}
+
+void GamePlayScript::ShowScoreScreenDialog(bool isShow, bool /*forceStartTimer*/,
+                                           int forceTimerVal) {
+  if (!isShow) {
+    SlidePanel(w_.scorePanel.get(), false, 0.5, [this] {
+      if (mGameRound == 0) DestroyScoreRows();
+      SetActive(w_.scoreWonAnim.get(), false);
+      SetActive(w_.scoreLostAnim.get(), false);
+      mIsShowingScoreScene = false;
+    });
+    return;
+  }
+  mIsShowingScoreScene = true;
+  mScorePanelReady = false;
+  scoreClosing_ = false;
+  SetupScoreSceneData();
+  SetGameState(mTableType == Constants::OFFLINE ? eGameEndState : eGameShowScoreScreen);
+  SetText(w_.scoreCountdownText.get(), std::to_string(forceTimerVal));
+  PlayOneShot(AudioClips::Slide);
+  SlidePanel(w_.scorePanel.get(), true, 0.5, [this] {
+    mScorePanelReady = true;
+    SetInteractable(w_.scorePlayButton.get(), true);
+    // The payout of a won game and the saved game's deletion happen here.
+    DeleteSavedGame();
+    if (!IsOnlineTable(mTableType)) StartScoreCountdown(10);
+  });
+}
+
+void GamePlayScript::SetupScoreSceneData() {
+  SetText(w_.scoreHeader.get(), Game::GetLocTxt(LKeys::STR_SCORE));
+  SetText(w_.scorePlayText.get(), Game::GetLocTxt(LKeys::STR_NEW_GAME));
+  SetActive(w_.scoreWonAnim.get(), false);
+  SetActive(w_.scoreLostAnim.get(), false);
+  for (std::size_t i = 0; i < 4; ++i) {
+    static const int kSeatOfPlace[] = {0, 2, 1, 3};
+    VarnelPlayer* seat = GetPlayerObject(kSeatOfPlace[i]);
+    SetText(w_.scoreNameTexts[i].get(), seat ? seat->mName : std::string());
+  }
+  if (mbForceTieGame) {
+    mOurTeamScore.push_back(VARNEL_TOTAL_WINNING_SCORE - mMatch.OurTotal());
+    mAITeamScore.push_back(VARNEL_TOTAL_WINNING_SCORE - mMatch.TheirTotal());
+  }
+  DestroyScoreRows();
+  auto addRows = [this](GameObject* content, const std::vector<int>& scores,
+                        std::vector<Ref<GameObject>>& rows) {
+    if (!content) return;
+    for (std::size_t r = 0; r < scores.size(); ++r) {
+      GameObject* row = GameObject::Create("row", content);
+      row->transform()->SetLocalPosition({0, -0.42f * static_cast<float>(r), 0});
+      auto* g = row->AddComponent<TableGraphic>();
+      g->fontSize = 0.3f;
+      g->text = Game::GetLocTxt(LKeys::STR_ROUND) + " " + std::to_string(r + 1) + ":  " +
+                std::to_string(scores[r]);
+      rows.emplace_back(row);
+    }
+  };
+  addRows(w_.scoreUsRows.get(), mOurTeamScore, mScoreScrollContentUs);
+  addRows(w_.scoreThemRows.get(), mAITeamScore, mScoreScrollContentThem);
+  const int us = mMatch.OurTotal();
+  const int them = mMatch.TheirTotal();
+  SetText(w_.scoreUsTotal.get(), Total(us));
+  SetText(w_.scoreThemTotal.get(), Total(them));
+  bool decided = false;
+  if (us >= VARNEL_TOTAL_WINNING_SCORE && us == them) {
+    SetText(w_.scoreHeader.get(), Game::GetLocTxt(LKeys::STR_GAME_TIED));
+    SetText(w_.scorePlayText.get(), Game::GetLocTxt(LKeys::STR_TIE_BREAKER));
+  } else if (us >= VARNEL_TOTAL_WINNING_SCORE && us > them) {
+    SetText(w_.scoreHeader.get(), Game::GetLocTxt(LKeys::STR_GAME_OVER));
+    SetActive(w_.scoreWonAnim.get(), true);
+    mWeWontheBet = true;
+    decided = true;
+  } else if (them >= VARNEL_TOTAL_WINNING_SCORE && them > us) {
+    SetText(w_.scoreHeader.get(), Game::GetLocTxt(LKeys::STR_GAME_OVER));
+    SetActive(w_.scoreLostAnim.get(), true);
+    mWeWontheBet = false;
+    decided = true;
+  }
+  if (decided) {
+    mIsVarnelGameRoundInProgress = false;
+    mGameRound = 0;
+    mMatch.ClearTeamScores();
+  }
+  mbForceTieGame = false;
+}
+
+void GamePlayScript::DestroyScoreRows() {
+  for (auto* rows : {&mScoreScrollContentUs, &mScoreScrollContentThem}) {
+    for (auto& row : *rows) {
+      if (row) engine::Destroy(row.get());
+    }
+    rows->clear();
+  }
+}
+
+void GamePlayScript::OnScoreDialogPlayButtonClick() {
+  if (!mIsShowingScoreScene || scoreClosing_) return;
+  scoreClosing_ = true;
+  CancelInvoke("ScoreCountdown");
+  PlayOneShot(AudioClips::ButtonTap);
+  SetInteractable(w_.scorePlayButton.get(), false);
+  if (IsOnlineTable(mTableType)) mMatch.ClearTeamScores();
+  SlidePanel(w_.scorePanel.get(), false, 0.5, [this] {
+    if (mGameRound == 0) DestroyScoreRows();
+    SetActive(w_.scoreWonAnim.get(), false);
+    SetActive(w_.scoreLostAnim.get(), false);
+    mIsShowingScoreScene = false;
+    if (IsOnlineTable(mTableType)) {
+      SetGameState(eGameDealCardsState);
+      if (!PhotonManager::IsConnected()) return;
+    }
+    HandleBetAndStartNewGame(GetSavedBetAmount(), true);
+  });
+}
+
+void GamePlayScript::OnScoreDialogMenuButtonClick() {
+  if (!mIsShowingScoreScene || scoreClosing_) return;
+  scoreClosing_ = true;
+  CancelInvoke("ScoreCountdown");
+  PlayOneShot(AudioClips::ButtonTap);
+  SlidePanel(w_.scorePanel.get(), false, 0.5, [this] {
+    if (mGameRound == 0) DestroyScoreRows();
+    SetActive(w_.scoreWonAnim.get(), false);
+    SetActive(w_.scoreLostAnim.get(), false);
+    mIsShowingScoreScene = false;
+    if (IsOnlineTable(mTableType)) PhotonManager::LeaveRoomAndDisconnectFromPhoton();
+    engine::SceneManager::LoadScene(Game::INTROSCENENAME);
+  });
+}
+
+void GamePlayScript::HandleBetAndStartNewGame(int betAmountTobeDedeucted, bool /*autostart*/) {
+  // The coin check of the stake passes until the player's coins are kept.
+  mIsShowingNocoinsDialog = false;
+  if (VarnelPlayer* self = GetRealPlayerObject()) self->mBetAmount = betAmountTobeDedeucted;
+  ShowChooseBetElements(false, false);
+}
+
+void GamePlayScript::ShowChooseBetElements(bool /*isShow*/, bool gotoMenu) {
+  GameObject* panel = w_.betObject.get();
+  auto next = [this, gotoMenu] {
+    if (gotoMenu) {
+      engine::SceneManager::LoadScene(Game::INTROSCENENAME);
+      return;
+    }
+    if (IsLocalTable(mTableType)) {
+      ExtensionUtils::InvokeDelayed(
+          this,
+          [this] {
+            ShowLoading(Game::GetLocTxt(LKeys::PLEASEWAIT));
+            OnStartGameButtonClick();
+          },
+          1.0f);
+      return;
+    }
+    ShowLoading(Game::GetLocTxt(LKeys::STR_NEW_MATCH_START));
+    SetGameState(eGameDealCardsState);
+  };
+  if (!panel) {
+    next();
+    return;
+  }
+  SlidePanel(panel, false, 0.5, next);
+}
+
+}  // namespace varnel

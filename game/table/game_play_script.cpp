@@ -1,0 +1,505 @@
+#include "game/table/game_play_script.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/routine.h"
+#include "engine/core/trace.h"
+#include "game/core/game.h"
+#include "game/core/sound_manager.h"
+#include "game/table/card.h"
+#include "game/table/deck.h"
+#include "game/table/photon_manager.h"
+#include "game/table/table_motion.h"
+#include "game/table/table_widgets.h"
+
+namespace varnel {
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Vector3;
+
+int GamePlayScript::mTableType = Constants::OFFLINE;
+int GamePlayScript::mBetAmount = 500;
+bool GamePlayScript::isSavedGameExists = false;
+std::string GamePlayScript::mJoinRoomCode;
+bool GamePlayScript::mIsInvitedToGame = false;
+int GamePlayScript::mGameMode = 0;
+std::vector<int> GamePlayScript::mBets = {500, 1000, 2000};
+bool GamePlayScript::mQuitting = false;
+bool GamePlayScript::mDeliberateQuit = false;
+bool GamePlayScript::mAutopilot = false;
+Ref<GamePlayScript> GamePlayScript::mObjInstance;
+
+namespace {
+
+// Profiles of the computer seats: a name and an avatar number each.
+struct ComputerProfile {
+  const char* name;
+  int avatar;
+};
+constexpr ComputerProfile kComputerProfiles[] = {
+    {"Aster", 1}, {"Brannock", 2}, {"Cedra", 3},   {"Dovie", 4},
+    {"Elm", 5},   {"Fenna", 6},    {"Garrick", 7}, {"Hollis", 8},
+};
+
+}  // namespace
+
+const char* GameStateName(int state) {
+  static const char* const kNames[] = {
+      "eGameStateNone",
+      "eGameDealCardsState",
+      "eGameBiddingState",
+      "eGameNestClaimState",
+      "eGameTrumpChooseState",
+      "eGameCardDiscardState",
+      "eGamePlayState",
+      "eGamePlayNewTrickCardPlayState",
+      "eGamePlayExistingTrickCardPlayState",
+      "eGamePlayNestCardClaimState",
+      "eGamePlayDecideTrickRoundWinnerState",
+      "eGamePlayIdleState",
+      "eGameEndState",
+      "eGameDecideWinningTeamState",
+      "eGameShowResultScreen",
+      "eGameShowScoreScreen",
+  };
+  if (state < 0 || state > eGameShowScoreScreen) return "unknown";
+  return kNames[state];
+}
+
+GamePlayScript::GamePlayScript(TableWidgets widgets) : w_(std::move(widgets)) {}
+
+void GamePlayScript::OnEnable() {
+  // The room layer's events and the turn timers' events are wired here once they exist; the
+  // offline table raises none of them.
+}
+
+void GamePlayScript::OnDisable() {
+  VLOG("GamePlayScript: unregistering all events");
+}
+
+void GamePlayScript::Start() {
+  mObjInstance = this;
+  CreateAllMembers();
+  if (isSavedGameExists) {
+    // Resuming a saved game comes with the saved-game records; until then a new game starts.
+    VLOG("GamePlayScript: no saved-game reader yet, starting a new game");
+  }
+  StartCoroutine(launchNewGame(), "launchNewGame");
+}
+
+void GamePlayScript::SetGameState(int state) {
+  mGameState = state;
+  if (engine::Trace::Enabled()) {
+    engine::Trace::Emit("game-state", std::to_string(state) + " " + GameStateName(state));
+  }
+  onGameStateChanged.Raise(state);
+}
+
+void GamePlayScript::CreateAllMembers() {
+  mAllPlayerList.clear();
+  mProfileAvatarIDs.clear();
+  mCardsDeck = gameObject()->GetComponent<Deck>();
+  if (mTableType == Constants::OFFLINE) {
+    std::vector<int> pool;
+    for (int i = 0; i < static_cast<int>(std::size(kComputerProfiles)); ++i) pool.push_back(i);
+    for (int seat = 0; seat < TOTAL_PLAYERS; ++seat) {
+      auto player = std::make_unique<VarnelPlayer>();
+      player->mPlayerSeatID = seat;
+      player->mPlayerID = seat;
+      player->mTeammatePlayerID = PartnerSeat(seat);
+      player->mTeamId = seat % 2;
+      player->mIsAIPlayer = seat != 0;
+      player->mIsPlayerYOU = seat == 0;
+      player->mBetAmount = seat == 0 ? 0 : 500;
+      // Every seat draws a profile without repeats, so no two seats show one avatar.
+      int pick = engine::Random::Game().Range(0, static_cast<int>(pool.size()));
+      const ComputerProfile& profile = kComputerProfiles[pool[static_cast<std::size_t>(pick)]];
+      pool.erase(pool.begin() + pick);
+      player->guestAvatarIndex = profile.avatar;
+      mProfileAvatarIDs.push_back(profile.avatar);
+      player->mName = seat == 0 ? std::string("You") : std::string(profile.name);
+      const TableWidgets::Place& place = w_.places[static_cast<std::size_t>(seat)];
+      player->mProfilePicObject = place.profilePic;
+      player->mProfilePicTurnIndicator = place.turnIndicator;
+      player->mProfilePicImage = place.picImage;
+      player->mProfileNameText = place.nameText;
+      player->mProfileScoreText = place.scoreText;
+      player->mChatDisplyText = place.bidText;
+      player->mBetAmountText = place.betText;
+      player->SetCardPlaceholderTransform(place.trickSlot.get());
+      player->SetAvatarAndNameToProfile();
+      mAllPlayerList.push_back(std::move(player));
+    }
+  }
+  mPlayerTurnOrderList.clear();
+  mCurrentCardDeckIndices.clear();
+  mNestCardObjects.clear();
+  mTrickRoundCards.clear();
+  mTrickRoundCardObjects.clear();
+  mTrickRoundPlayerIndexes.clear();
+  mDiscardCardObjects.clear();
+  mMatch = MatchScore{};
+  mIsVarnelGameRoundInProgress = false;
+  mIsShowingResultScene = false;
+  mIsShowingScoreScene = false;
+  mIsShowingNocoinsDialog = false;
+  mAutoMoveToMainMenu = true;
+  if (mCardsDeck) mCardsDeck->createVarnelCardDeck();
+}
+
+// Seats and turns.
+
+VarnelPlayer* GamePlayScript::GetPlayerObject(int playerIndex) {
+  for (auto& p : mAllPlayerList) {
+    if (p->mPlayerSeatID == playerIndex) return p.get();
+  }
+  return nullptr;
+}
+
+VarnelPlayer* GamePlayScript::GetPlayerObjectBasedonPlayerID(int playerID) {
+  for (auto& p : mAllPlayerList) {
+    if (p->mPlayerID == playerID) return p.get();
+  }
+  return nullptr;
+}
+
+VarnelPlayer* GamePlayScript::GetRealPlayerObject() {
+  for (auto& p : mAllPlayerList) {
+    if (p->mIsPlayerYOU) return p.get();
+  }
+  return nullptr;
+}
+
+int GamePlayScript::GetCurrentPlayerIndex() const {
+  if (mPlayerTurnOrder < 0 || mPlayerTurnOrder >= static_cast<int>(mPlayerTurnOrderList.size())) {
+    return mPlayerTurnOrder;
+  }
+  return mPlayerTurnOrderList[static_cast<std::size_t>(mPlayerTurnOrder)];
+}
+
+VarnelPlayer* GamePlayScript::GetCurrentPlayerObject() {
+  return GetPlayerObject(GetCurrentPlayerIndex());
+}
+
+int GamePlayScript::SetAndGetNextPlayerTurn() {
+  mPlayerTurnOrder = (mPlayerTurnOrder + 1) % TOTAL_PLAYERS;
+  return GetCurrentPlayerIndex();
+}
+
+VarnelPlayer* GamePlayScript::GetNextPlayerObject() {
+  return GetPlayerObject(SetAndGetNextPlayerTurn());
+}
+
+void GamePlayScript::AddClockWisePlayerOrder() {
+  for (auto& p : mAllPlayerList) mPlayerTurnOrderList.push_back(p->mPlayerSeatID);
+}
+
+void GamePlayScript::AddClockwisePlayerOrderIfDoesnotExist() {
+  if (mPlayerTurnOrderList.empty()) AddClockWisePlayerOrder();
+}
+
+// Round start.
+
+engine::Routine GamePlayScript::launchNewGame() {
+  co_await engine::Seconds(0.6);
+  if (mTableType != Constants::PRIVATE_TABLE) {
+    mDialogState = eGameMultiplayerLoadingScene;
+    ShowLoading(Game::GetLocTxt(LKeys::PLEASEWAIT));
+  } else if (mJoinRoomCode.empty()) {
+    ShowLoading(Game::GetLocTxt(LKeys::STR_CREATE_PRI_GAME));
+  }
+  mIsVarnelGameRoundInProgress = false;
+  if (mTableType == Constants::OFFLINE) {
+    if (VarnelPlayer* self = GetRealPlayerObject()) self->mBetAmount = mBetAmount;
+  }
+  DeleteSavedGame();
+  if (IsOnlineTable(mTableType)) {
+    SetActive(w_.title.get(), false);
+    SetActive(w_.bg.get(), true);
+    SetGameState(eGameStateNone);
+    PhotonManager::mBetAmount = mBetAmount;
+    PhotonManager::InitPhoton();
+    co_return;
+  }
+  OnStartGameButtonClick();
+}
+
+void GamePlayScript::OnStartGameButtonClick() {
+  SetActive(w_.continueButton.get(), false);
+  SetActive(w_.startButton.get(), false);
+  SetActive(w_.bg.get(), true);
+  SetActive(w_.title.get(), false);
+  SetGameState(eGameDealCardsState);
+  if (mCardsDeck) mCardsDeck->createVarnelCardDeck();
+  StartVarnelGame();
+}
+
+void GamePlayScript::StartVarnelGame() {
+  SetActive(w_.overlay.get(), false);
+  ResetAllPlayers();
+  ShowProfileUIControls(true);
+  HideLoading();
+  ReleaseAndResetAllMembers();
+  AddClockWisePlayerOrder();
+  mIsVarnelGameRoundInProgress = true;
+  if (!mCardsDeck) return;
+  mCardsDeck->createVarnelCardDeck();
+  ShuffleCardDeckIndices();
+  mCardsDeck->UpdateDeck(mCurrentCardDeckIndices);
+  DealCardsToAllPlayers();
+  SortPlayingCardsToAllPlayers();
+  DisableInteractionToCardsToAllPlayers();
+  StartCoroutine(DealCardstoPlayersOnebyOneAndStartBidProcess(),
+                 "DealCardstoPlayersOnebyOneAndStartBidProcess");
+}
+
+void GamePlayScript::dealCards() {
+  // The deal of the online table types follows the room layer's "onDealCards".
+  if (mRequesting || mGameState != eGameDealCardsState) return;
+  ResetAllPlayers();
+  ReleaseAndResetAllMembers();
+  ShowProfileUIControls(true);
+  HideLoading();
+  mDialogState = eGameDialogStateNone;
+  AddClockWisePlayerOrder();
+  mIsVarnelGameRoundInProgress = true;
+  DealCardsToAllPlayers();
+  SortPlayingCardsToAllPlayers();
+  DisableInteractionToCardsToAllPlayers();
+  StartCoroutine(DealCardstoPlayersOnebyOneAndStartBidProcess(),
+                 "DealCardstoPlayersOnebyOneAndStartBidProcess");
+}
+
+void GamePlayScript::ShuffleCardDeckIndices() {
+  mCurrentCardDeckIndices.clear();
+  mCurrentCardDeckIndices = mCardsDeck->shuffleIndices();
+}
+
+void GamePlayScript::ReleaseAndResetAllMembers() {
+  mPlayerTurnOrderList.clear();
+  if (IsLocalTable(mTableType)) mCurrentCardDeckIndices.clear();
+  mTrickRoundCards.clear();
+  mTrickRoundCardObjects.clear();
+  mTrickRoundPlayerIndexes.clear();
+  mCardPayLoad.clear();
+  mNestCardObjects.clear();
+  mDiscardCardObjects.clear();
+  mTrumpSuiteString = "NA";
+  mTrumpSuiteIndex = 0;
+  mFirstTrickRoundCard.reset();
+  mTrickRoundCount = 0;
+  mPayerTrickPlayedCount = 0;
+  mFinalRoundScoreUs = 0;
+  mFinalRoundScoreThem = 0;
+  mPlayerIndexToPlayCard = 0;
+  mPlayerTurnOrder = 0;
+  mGameBidAmount = STARTING_BID_AMOUNT;
+  mStagedBidAmount = STARTING_BID_AMOUNT;
+  mFirstBidAttempt = true;
+  mGameBidWonByUs = false;
+  mGameBidWinner = 0;
+  mUserTappedTrumpColor = false;
+  mPlayerTimedOutForTrump = false;
+  mPlayerTimedOutForDiscardNest = false;
+  mIsTimedOutMethodPlayed = false;
+  mDiscardedCardbySelf = false;
+  mRequesting = false;
+  mIsFirstTrickCardTobePlayed = false;
+  mIsShowingResultScene = false;
+  mIsShowingScoreScene = false;
+  mResultPanelReady = false;
+  mScorePanelReady = false;
+  nestClaimedThisRound_ = false;
+  roundEndHandledThisRound_ = false;
+  SetActive(w_.scoreBgLeft.get(), false);
+  SetActive(w_.scoreBgRight.get(), false);
+  if (w_.scoreBgRight && w_.scoreBgRightParent) {
+    w_.scoreBgRight->SetParent(w_.root.get(), true);
+    w_.scoreBgRight->transform()->SetPosition({0, 0, 0});
+  }
+  SetText(w_.places[0].bidText.get(), "70");
+  SetText(w_.leftUsText.get(), "0");
+  SetText(w_.leftThemText.get(), "0");
+  for (std::size_t i = 0; i < w_.places.size(); ++i) {
+    SetText(w_.places[i].scoreText.get(), "0");
+    SetText(w_.places[i].cardCountText.get(), i == 0 ? "0" : "9");
+  }
+  PhotonManager::ResetRoundVariables();
+  StopAllTurnTimers();
+  SetGameState(eGameDealCardsState);
+  mGameAICardDiscardState = eGameAIStateNone;
+}
+
+void GamePlayScript::ResetAllPlayers() {
+  for (auto& p : mAllPlayerList) p->Reset(mTableType);
+}
+
+void GamePlayScript::SortPlayingCardsToAllPlayers() {
+  for (auto& p : mAllPlayerList) p->SortPlayingCards();
+}
+
+void GamePlayScript::DisableInteractionToCardsToAllPlayers() {
+  for (auto& p : mAllPlayerList) p->DisableInteractionToAllCards(true);
+}
+
+void GamePlayScript::ShowProfileUIControls(bool isShow) {
+  for (auto& place : w_.places) SetActive(place.profilePic.get(), isShow);
+}
+
+void GamePlayScript::DealCardsToAllPlayers() {
+  for (int pass = 0; pass < TOTAL_TRICK_ROUNDS; ++pass) {
+    for (auto& p : mAllPlayerList) {
+      GameObject* card = mCardsDeck->getCard();
+      if (!card) {
+        VLOG_WARN("GamePlayScript: card is null");
+        continue;
+      }
+      p->AddPlayingCard(card);
+    }
+  }
+  for (int i = 0; i < TOTAL_NEST_CARDS; ++i) {
+    GameObject* card = mCardsDeck->getCard();
+    if (!card) {
+      VLOG_WARN("GamePlayScript: card is null");
+      continue;
+    }
+    mNestCardObjects.emplace_back(card);
+  }
+  // Nothing shows until the deal animation turns the local hand over.
+  for (auto& p : mAllPlayerList) {
+    if (p->mIsPlayerYOU) {
+      for (GameObject* card : p->PlayCardObjects()) card->SetActive(false);
+    } else {
+      ShowAllGamePlayersCardsintheUI(p->mPlayerSeatID, true);
+    }
+  }
+  for (auto& card : mNestCardObjects) SetActive(card.get(), false);
+}
+
+void GamePlayScript::PlaceCardOnSlot(GameObject* card, GameObject* slot, int siblingIndex) {
+  if (!card || !slot) return;
+  card->SetParent(slot, true);
+  card->SetSiblingIndex(siblingIndex);
+  card->transform()->SetLocalScale(Vector3::One());
+  card->transform()->SetLocalEulerAngles({0, 0, 0});
+  TableMotion::Move(this, card, slot->transform()->position(), 0.5);
+}
+
+void GamePlayScript::ShowAllGamePlayersCardsintheUI(int playerIndex, bool isShow) {
+  VarnelPlayer* seat = GetPlayerObject(playerIndex);
+  if (!seat) return;
+  std::vector<GameObject*> cards = seat->PlayCardObjects();
+  const int n = static_cast<int>(cards.size());
+  for (int i = 0; i < n; ++i) {
+    GameObject* card = cards[static_cast<std::size_t>(i)];
+    if (!isShow) {
+      card->SetActive(false);
+      continue;
+    }
+    card->SetActive(true);
+    if (n == 14 || (seat->mIsPlayerYOU && n > TOTAL_TRICK_ROUNDS)) {
+      auto& row = w_.handRows[n];
+      card->GetComponent<Card>()->setFaceVisible();
+      PlaceCardOnSlot(card, row[static_cast<std::size_t>(i)].get(), i);
+    } else if (seat->mIsPlayerYOU) {
+      auto& row = w_.handRows[TOTAL_TRICK_ROUNDS];
+      card->GetComponent<Card>()->setFaceVisible();
+      PlaceCardOnSlot(card, row[static_cast<std::size_t>(i + (TOTAL_TRICK_ROUNDS - n) / 2)].get(),
+                      i);
+    } else {
+      card->GetComponent<Card>()->ShowBackFace();
+      card->SetParent(seat->mProfilePicObject.get(), true);
+      card->SetActive(false);
+    }
+  }
+  if (!seat->mIsPlayerYOU) {
+    SetText(w_.places[static_cast<std::size_t>(playerIndex)].cardCountText.get(),
+            std::to_string(n));
+  }
+}
+
+engine::Routine GamePlayScript::DealCardstoPlayersOnebyOneAndStartBidProcess() {
+  if (IsOnlineTable(mTableType)) co_await engine::Seconds(0.2);
+  const double step = IsLocalTable(mTableType) ? 0.1 : 0.05;
+  VarnelPlayer* self = GetRealPlayerObject();
+  for (int i = 0; i < TOTAL_TRICK_ROUNDS; ++i) {
+    if (self && i < static_cast<int>(self->mPlayCardObjects.size())) {
+      GameObject* card = self->mPlayCardObjects[static_cast<std::size_t>(i)].get();
+      GameObject* slot = w_.handRows[TOTAL_TRICK_ROUNDS][static_cast<std::size_t>(i)].get();
+      if (card && slot) {
+        card->SetActive(true);
+        card->GetComponent<Card>()->ShowBackFace();
+        card->SetParent(slot, true);
+        card->SetAsLastSibling();
+        Ref<GameObject> ref(card);
+        TableMotion::Scale(this, card, Vector3::One(), 0.2);
+        TableMotion::Move(this, card, slot->transform()->position(), 0.2, [this, ref] {
+          if (!ref) return;
+          TableMotion::Flip(this, ref.get(), 0.2, [ref] {
+            if (ref) ref->GetComponent<Card>()->setFaceVisible();
+          });
+        });
+      }
+    }
+    co_await engine::Seconds(step);
+  }
+  co_await engine::Seconds(0.3);
+  if (mGameRound == 0) {
+    // The stake labels fly to the HUD's pot, which counts up, once the HUD is there.
+    deductCoins();
+  }
+  StartBiddingProcess();
+}
+
+// Small widgets.
+
+void GamePlayScript::ShowToast(const std::string& text) {
+  SetText(w_.toastText.get(), text);
+  SetActive(w_.toast.get(), true);
+  const int serial = ++toastSerial_;
+  Invoke("HideToast", 2.0, [this, serial] {
+    if (serial == toastSerial_) SetActive(w_.toast.get(), false);
+  });
+}
+
+std::string GamePlayScript::CurrentToast() const {
+  return w_.toast && w_.toast->activeSelf() ? TextOf(w_.toastText.get()) : std::string();
+}
+
+void GamePlayScript::ShowLoading(const std::string& text) {
+  SetText(w_.loadingText.get(), text);
+  SetActive(w_.loading.get(), true);
+}
+
+void GamePlayScript::HideLoading() {
+  SetActive(w_.loading.get(), false);
+}
+
+void GamePlayScript::PlayOneShot(AudioClips clip) {
+  if (SoundManager::instance) SoundManager::instance->PlayOneShot(clip);
+}
+
+char GamePlayScript::TrumpLetter() const {
+  return mTrumpSuiteString.size() == 1 ? mTrumpSuiteString[0] : kNoTrump;
+}
+
+TrickTable GamePlayScript::CurrentTrickTable() const {
+  TrickTable table;
+  for (std::size_t i = 0; i < mTrickRoundCards.size() && i < mTrickRoundPlayerIndexes.size(); ++i) {
+    table.push_back({mTrickRoundPlayerIndexes[i], mTrickRoundCards[i]});
+  }
+  return table;
+}
+
+void GamePlayScript::PutUnderBackground(GameObject* object) {
+  if (!object || !w_.bg) return;
+  // Drawn with the felt, beneath the seats and panels that follow it.
+  object->SetParent(w_.bg.get(), true);
+  object->SetAsLastSibling();
+}
+
+}  // namespace varnel

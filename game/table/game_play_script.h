@@ -1,0 +1,341 @@
+#pragma once
+// GamePlayScript: the controller of the game scene's card table. It owns the four seats, the
+// deck, the round state and the table's widgets, and drives a game of Varnel from the deal to
+// the final score. Local tables (OFFLINE, FAKE_MULTIPLAYER) move on by themselves, on timed
+// waits and on the ends of card moves; the online branches call the room layer.
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "game/core/enums.h"
+#include "game/table/card_name.h"
+#include "game/table/constants.h"
+#include "game/table/trick_rules.h"
+#include "game/table/varnel_player.h"
+
+namespace varnel {
+
+class Deck;
+
+// Progress of the computer's nest-and-trump process.
+enum mGameAICardDiscardStateType : int {
+  eGameAIStateNone = 0,
+  eGameAIWontheBidState = 1,
+  eGameAINestCardClaimState = 2,
+  eGameAIDiscardFiveCardState = 3,
+  eGameChooseTrumpState = 4,
+  eGameAnimateTrumpButtonState = 5,
+  eGameTimeOutChooseTrumpState = 6,
+  eGameTimeOutAnimateTrumpButtonState = 7,
+  eGameTimeOutDisplayNestCardPlaceholderState = 8,
+  eGameTimeOutOverDiscardNestState = 9,
+  eGameTimeOutStartGamePlayState = 10,
+  eGameAIStartGamePlayState = 11,
+};
+
+enum mDialogStateType : int {
+  eGameDialogStateNone = 0,
+  eGamePrivateModeShareDialog = 1,
+  eGamePrivateModePlayerWaitingDialog = 2,
+  eGamePrivateModeYesorNoDialog = 3,
+  eGamePrivateModeJoinYesNoDialog = 4,
+  eGameMultiplayerLoadingScene = 5,
+  eGameMultiplayerLoadingYesNoDialog = 6,
+  eGameDisconnectedState = 7,
+};
+
+// The member name of a round state ("eGameBiddingState"), for traces and test messages.
+const char* GameStateName(int state);
+
+// The table's widgets, made by the game scene's builder and wired in before Start.
+struct TableWidgets {
+  struct Place {
+    engine::Ref<engine::GameObject> profilePic, turnIndicator, picImage, nameText, scoreText,
+        bidBubble, bidText, trickSlot, betText, cardCountText;
+  };
+  engine::Ref<engine::GameObject> root, bg, deckParent, title, startButton, continueButton;
+  std::array<Place, TOTAL_PLAYERS> places;  // bottom, left, top, right
+  // Hand rows by slot count: 14, 13, 12, 11, 10, 9 and the discard's second 9-slot row.
+  std::map<int, std::vector<engine::Ref<engine::GameObject>>> handRows;
+  std::vector<engine::Ref<engine::GameObject>> handRowNine2;
+  // Local bid controls.
+  engine::Ref<engine::GameObject> bidButton, passButton, bidDisplayButton, plusButton, minusButton;
+  // Trump, discard and score panels.
+  engine::Ref<engine::GameObject> chooseTrumpScene, chooseTrumpDoneButton, changeTrumpButton;
+  std::array<engine::Ref<engine::GameObject>, 4> trumpButtons;
+  engine::Ref<engine::GameObject> discardPanel, nestChooseDoneButton;
+  std::array<engine::Ref<engine::GameObject>, TOTAL_NEST_CARDS> discardSlots;
+  engine::Ref<engine::GameObject> scoreBgRight, scoreBgRightParent, trumpSwatch, trumpNameText,
+      bidWinnerText, bidAmountText;
+  engine::Ref<engine::GameObject> scoreBgLeft, leftUsText, leftThemText;
+  engine::Ref<engine::GameObject> nestDisplay, nestCardText;
+  std::array<engine::Ref<engine::GameObject>, TOTAL_NEST_CARDS> nestDisplaySlots;
+  // Round result panel.
+  engine::Ref<engine::GameObject> resultPanel, resultUsScore, resultThemScore, resultUsBid,
+      resultThemBid, resultUsBadge, resultThemBadge, resultUsTotal, resultThemTotal,
+      resultNextButton, resultNextText, resultCountdownText, resultUsNoCards, resultThemNoCards,
+      resultQuitButton;
+  std::array<std::string, 4> resultNames;
+  engine::Ref<engine::GameObject> resultUsCards, resultThemCards;
+  std::array<engine::Ref<engine::GameObject>, 4> resultNameTexts;
+  // Final score panel.
+  engine::Ref<engine::GameObject> scorePanel, scoreHeader, scoreUsRows, scoreThemRows, scoreUsTotal,
+      scoreThemTotal, scorePlayButton, scorePlayText, scoreMenuButton, scoreWonAnim, scoreLostAnim,
+      scoreCountdownText;
+  std::array<engine::Ref<engine::GameObject>, 4> scoreNameTexts;
+  // Stake panel, overlay, loading screen, toast.
+  engine::Ref<engine::GameObject> betObject, overlay, loading, loadingText, toast, toastText;
+};
+
+class GamePlayScript : public engine::Component {
+ public:
+  // Launch settings, written before the scene opens.
+  static int mTableType;
+  static int mBetAmount;
+  static bool isSavedGameExists;
+  static std::string mJoinRoomCode;
+  static bool mIsInvitedToGame;
+  static int mGameMode;
+  static std::vector<int> mBets;
+  static bool mQuitting;
+  static bool mDeliberateQuit;
+  // The autopilot plays the local seat (tests, --autopilot).
+  static bool mAutopilot;
+
+  static engine::Ref<GamePlayScript> mObjInstance;
+
+  // Raised after every change of mGameState, with the new state.
+  engine::Event<int> onGameStateChanged;
+
+  explicit GamePlayScript(TableWidgets widgets);
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+
+  // Seats and turns.
+  VarnelPlayer* GetPlayerObject(int playerIndex);
+  VarnelPlayer* GetPlayerObjectBasedonPlayerID(int playerID);
+  VarnelPlayer* GetRealPlayerObject();
+  int GetCurrentPlayerIndex() const;
+  VarnelPlayer* GetCurrentPlayerObject();
+  int SetAndGetNextPlayerTurn();
+  VarnelPlayer* GetNextPlayerObject();
+  void AddClockWisePlayerOrder();
+  void AddClockwisePlayerOrderIfDoesnotExist();
+
+  // Round start and deal.
+  engine::Routine launchNewGame();
+  void OnStartGameButtonClick();
+  void StartVarnelGame();
+  void dealCards();
+  void ShuffleCardDeckIndices();
+  void ReleaseAndResetAllMembers();
+  void ResetAllPlayers();
+  void SortPlayingCardsToAllPlayers();
+  void DisableInteractionToCardsToAllPlayers();
+  void ShowProfileUIControls(bool isShow);
+  void ShowAllGamePlayersCardsintheUI(int playerIndex, bool isShow);
+  engine::Routine DealCardstoPlayersOnebyOneAndStartBidProcess();
+
+  // Auction.
+  void StartBiddingProcess();
+  engine::Routine onChangeBiddingTurn(bool isPass);
+  void ContinueBiddingProcess();
+  bool CheckforBiddingProcessCompletion() const;
+  int GetNumberOfPlayersPassedBid() const;
+  int GetPlayerwhoWontheFinalBid() const;
+  bool IsOpponentTeamPassedBid(int currentBidPlayer, int nextBidAmount) const;
+  void DisableRealPlayerBidButton(bool isDisable);
+  void UpdateBiddingUIElements();
+  void SetBiddingTextinUI(VarnelPlayer* playerObject, int bidAmount);
+  void UpdateBidWinningTeamInfo();
+  std::string GetBidWinnerProfileName();
+  void ShowBiddingUIControls(bool isShow);
+  void HideAllBidRelatedUI();
+  void onBidButtonClick();
+  void onPassButtonClick();
+  void OnBidAmountIncreaseButtonClick();
+  void OnBidAmountDecreaseButtonClick();
+
+  // Nest, trump and discard.
+  void DoNestCardClaimProcess();
+  void ShowAllChooseTrumpButtons(bool isShow);
+  void OnChooseTrumpCardClick(int trumpIndex);
+  void onChooseTrumpDoneButtonClick(bool doNotSendRPC);
+  void OnChangeTrumpButtonClick();
+  void HandleCardDiscardList(engine::GameObject* cardObject);
+  void ReOrderAllCardsintheNestCardUI();
+  void OnNestCardChooseDone();
+  void HideAllRealPlayerCards();
+  void ShowAllCardPlaceHolderUIElements(bool isShow);
+  void UpdateRightScorePanelValues();
+  std::string GetTrumpSuitString(int index) const;
+  void StartAIProcess();
+  engine::Routine OnAIDoingNestAndTrumpCardProcess();
+  void onPlayerTimedOut(int playerId);
+  void MasterPlayerTimeOutPlay(int playerId);
+
+  // Trick play.
+  void StartGamePlayLoop();
+  engine::Routine onChangeTurn(bool isAIPlayer, engine::Ref<engine::GameObject> clickedCardObj,
+                               bool skipRandomDelay, bool skipCardAck, VarnelPlayer* playerObj);
+  void HandleNewTrickCardPlayState(VarnelPlayer* seat, bool isAIPlayer, engine::GameObject* card);
+  void HandleExistingTrickCardPlayState(VarnelPlayer* seat, bool isAIPlayer,
+                                        engine::GameObject* card);
+  void MoveCardToPlaceHolder(engine::GameObject* cardObject, VarnelPlayer* playerObj,
+                             bool skipCardAck);
+  int GetTrickRoundWinner() const;
+  void HandleTrickRoundWinnerGamePlayState(int winnerSeat = kNoSeat);
+  void RemoveCardFromPlaceHolder(engine::GameObject* cardObject, VarnelPlayer* winnerPlayer,
+                                 bool lastTrick);
+  void SetNextGamePlayTurnAndContunieGame(int playerIndextoTurn);
+  void HandleGamePlayNestCardClaimState();
+  void RemoveNestCardsFromScene();
+  void HandleDecideWinningGameState();
+  void UpdateScoreValueForPlayerTeam(VarnelPlayer* playerObj, bool resetValues);
+  void CalucateFinalRoundScoreForCurrentRound();
+  void UpdateTeamRoundScore();
+  void UpdateLeftScorePanelValues();
+  bool IsGameRoundCompleted() const { return mMatch.IsGameRoundCompleted(); }
+  bool IsGameTied() const { return mMatch.IsGameTied(); }
+  void ClearTeamScores();
+  void onCardClick(engine::GameObject* cardObject);
+  void StopAllTurnTimers();
+  void onPlayerTimerAtThreeSecs();
+  void onPlayerTimerAtOneSec();
+
+  // Result and score screens.
+  void ShowResultScreenDialog(bool isShow, bool forceStartTimer, int forceTimerVal, bool skipTimer);
+  void ShowScoreScreenDialog(bool isShow, bool forceStartTimer, int forceTimerVal);
+  void OnResultDialogPlayButtonClick(bool minDelay);
+  void OnScoreDialogPlayButtonClick();
+  void OnScoreDialogMenuButtonClick();
+  void OnResultDialogQuitButtonClick();
+  void OnResultDialogTieGameButtonClick();
+  void MoveAllCardsToOutofScreen();
+  void ShowAllProfileandBidUIControls(bool isShow);
+  // Stake and interstitial steps of the flows (no advertisement, the stake check passes).
+  void WatchAdsandStartNewRound();
+  void WatchAdsandShowScoreScreen();
+  void HandleBetAndStartNewGame(int betAmountTobeDedeucted, bool autostartNewGame);
+  void ShowChooseBetElements(bool isShow, bool gotoMenu);
+  int GetSavedBetAmount() const { return mBetAmount; }
+
+  // Hooks of later steps: the stake deduction, the saved game.
+  void deductCoins() {}
+  void WriteGameDataToPreferences() {}
+  void DeleteSavedGame() {}
+
+  // State.
+  void SetGameState(int state);
+  int mGameState = eGameStateNone;
+  const TableWidgets& widgets() const { return w_; }
+  // The last toast shown, for as long as it shows.
+  std::string CurrentToast() const;
+
+  Deck* mCardsDeck = nullptr;
+  std::vector<std::unique_ptr<VarnelPlayer>> mAllPlayerList;
+  std::vector<int> mPlayerTurnOrderList;
+  int mPlayerTurnOrder = 0;
+  DeckOrder mCurrentCardDeckIndices;
+  std::vector<engine::Ref<engine::GameObject>> mNestCardObjects;
+  std::vector<CardName> mTrickRoundCards;
+  std::vector<engine::Ref<engine::GameObject>> mTrickRoundCardObjects;
+  std::vector<int> mTrickRoundPlayerIndexes;
+  std::map<int, CardName> mCardPayLoad;
+  MatchScore mMatch;
+  std::vector<int>& mOurTeamScore = mMatch.mOurTeamScore;
+  std::vector<int>& mAITeamScore = mMatch.mAITeamScore;
+  int& mGameRound = mMatch.mGameRound;
+  bool& mbForceTieGame = mMatch.mbForceTieGame;
+  struct DiscardCardInfo {
+    engine::Ref<engine::GameObject> discardCardObject;
+    engine::Vector3 discardCardPosition;
+    int SiblingIndex = 0;
+    int cardIndex = 0;
+  };
+  std::vector<DiscardCardInfo> mDiscardCardObjects;
+  int mGameBidAmount = STARTING_BID_AMOUNT;
+  int mGameBidWinner = 0;
+  int mStagedBidAmount = STARTING_BID_AMOUNT;
+  bool mFirstBidAttempt = true;
+  bool mGameBidWonByUs = false;
+  bool mIsBidPassButtonClicked = false;
+  int mTrumpSuiteIndex = 0;
+  std::string mTrumpSuiteString = "NA";
+  int mPlayerIndexToPlayCard = 0;
+  std::optional<CardName> mFirstTrickRoundCard;
+  int mTrickRoundCount = 0;
+  int mPayerTrickPlayedCount = 0;
+  int mFinalRoundScoreUs = 0;
+  int mFinalRoundScoreThem = 0;
+  bool mIsVarnelGameRoundInProgress = false;
+  int mGameAICardDiscardState = eGameAIStateNone;
+  int mDialogState = eGameDialogStateNone;
+  bool mRequesting = false;
+  bool mUserTappedTrumpColor = false;
+  bool mPlayerTimedOutForTrump = false;
+  bool mPlayerTimedOutForDiscardNest = false;
+  bool mIsTimedOutMethodPlayed = false;
+  bool mIsFirstTrickCardTobePlayed = false;
+  bool mDiscardedCardbySelf = false;
+  bool mIsCardClicked = false;
+  bool mIsMoveCardAnimationCompleted = true;
+  bool mIsShowingResultScene = false;
+  bool mIsShowingScoreScene = false;
+  bool mWeWontheBet = false;
+  bool mAutoMoveToMainMenu = true;
+  bool mIsShowingNocoinsDialog = false;
+  // The result panel has arrived and its countdown runs; the score panel likewise.
+  bool mResultPanelReady = false;
+  bool mScorePanelReady = false;
+  int mResultCountdown = 0;
+  int mScoreCountdown = 0;
+
+ private:
+  void CreateAllMembers();
+  void DealCardsToAllPlayers();
+  void PlaceCardOnSlot(engine::GameObject* card, engine::GameObject* slot, int siblingIndex);
+  char TrumpLetter() const;
+  TrickTable CurrentTrickTable() const;
+  void ShowToast(const std::string& text);
+  void ShowLoading(const std::string& text);
+  void HideLoading();
+  void PlayOneShot(AudioClips clip);
+  void SetupResultScreenData();
+  void ClearResultScreenData();
+  void SetupScoreSceneData();
+  void DestroyScoreRows();
+  // A named countdown of whole seconds that runs while `showing` holds and `closing` does not,
+  // showing each second and pressing its panel's button at zero.
+  void StartCountdown(const char* name, int seconds, int& counter, const bool& showing,
+                      const bool& closing, std::function<void()> show,
+                      std::function<void()> atZero);
+  void StartResultCountdown(int seconds);
+  void StartScoreCountdown(int seconds);
+  void SlidePanel(engine::GameObject* panel, bool in, double seconds, std::function<void()> done);
+  void PutUnderBackground(engine::GameObject* object);
+  void ApplyTrump(int trumpIndex);
+  void SendTrumpIfNeeded();
+  engine::Vector3 PanelHome() const;
+
+  TableWidgets w_;
+  std::vector<int> mProfileAvatarIDs;
+  std::vector<engine::Ref<engine::GameObject>> mScoreScrollContentUs, mScoreScrollContentThem;
+  // The nest claim and the round's end run once per round, however many turn changes reach them.
+  bool nestClaimedThisRound_ = false;
+  bool roundEndHandledThisRound_ = false;
+  bool resultClosing_ = false;
+  bool scoreClosing_ = false;
+  int toastSerial_ = 0;
+};
+
+}  // namespace varnel

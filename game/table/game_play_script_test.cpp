@@ -1,0 +1,342 @@
+#include "game/table/game_play_script.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/app/headless_host.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+#include "game/table/card.h"
+#include "game/table/deck.h"
+#include "game/table/table_scene.h"
+#include "game/table/table_widgets.h"
+#include "game/table/varnel_player_state.h"
+
+namespace varnel {
+namespace {
+
+using engine::GameObject;
+using engine::HeadlessHost;
+
+// Opens an offline table on a fresh headless host with a fixed seed.
+class OfflineTable : public ::testing::Test {
+ protected:
+  void Open(std::uint64_t seed, bool autopilot) {
+    engine::Random::SeedAll(seed);
+    GamePlayScript::mTableType = Constants::OFFLINE;
+    GamePlayScript::mBetAmount = 500;
+    GamePlayScript::isSavedGameExists = false;
+    GamePlayScript::mAutopilot = autopilot;
+    RegisterTableScenes();
+    host_.Boot("GameScene");
+    GameObject* root = HeadlessHost::Find("Table");
+    ASSERT_NE(root, nullptr);
+    table_ = root->GetComponent<GamePlayScript>();
+    ASSERT_NE(table_, nullptr);
+  }
+  void TearDown() override {
+    GamePlayScript::mAutopilot = false;
+    engine::Time::SetTimeScale(1);
+  }
+
+  bool RunUntilState(int state, double timeout) {
+    return host_.RunUntil([&] { return table_->mGameState == state; }, timeout);
+  }
+  VarnelPlayer* Seat(int s) { return table_->GetPlayerObject(s); }
+  int HandSize(int s) { return static_cast<int>(Seat(s)->mPlayCards.size()); }
+  bool Tap(GameObject* o) {
+    if (!IsInteractable(o)) return false;
+    return host_.Tap(o->Path());
+  }
+
+  // Every card of the round held exactly once by the four hands and the nest.
+  void ExpectWholeDeck() {
+    std::set<int> seen;
+    int count = 0;
+    for (int s = 0; s < 4; ++s) {
+      for (CardName c : Seat(s)->mPlayCards) {
+        seen.insert(c.Index());
+        ++count;
+      }
+    }
+    for (auto& ref : table_->mNestCardObjects) {
+      ASSERT_TRUE(ref);
+      seen.insert(ref->GetComponent<Card>()->Name().Index());
+      ++count;
+    }
+    EXPECT_EQ(count, TOTAL_PLAY_CARDS);
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(TOTAL_PLAY_CARDS));
+  }
+
+  HeadlessHost host_;
+  GamePlayScript* table_ = nullptr;
+};
+
+TEST_F(OfflineTable, NewGameStartsAfterSixTenthsAndDealsNineEach) {
+  ASSERT_NO_FATAL_FAILURE(Open(7, false));
+  host_.RunFor(0.55);
+  EXPECT_EQ(table_->mGameState, eGameStateNone);
+  ASSERT_TRUE(RunUntilState(eGameDealCardsState, 0.2));
+  for (int s = 0; s < 4; ++s) EXPECT_EQ(HandSize(s), 9) << "seat " << s;
+  EXPECT_EQ(table_->mNestCardObjects.size(), 5u);
+  ExpectWholeDeck();
+  for (int s = 0; s < 4; ++s) {
+    Hand sorted = Seat(s)->mPlayCards;
+    SortPlayingCards(sorted);
+    EXPECT_EQ(sorted, Seat(s)->mPlayCards);
+  }
+  // Nine steps of 0.1 s and 0.3 s more, then the auction.
+  host_.RunFor(1.0);
+  EXPECT_EQ(table_->mGameState, eGameDealCardsState);
+  ASSERT_TRUE(RunUntilState(eGameBiddingState, 0.5));
+  for (auto& card : Seat(0)->mPlayCardObjects) {
+    EXPECT_TRUE(card->activeInHierarchy());
+    EXPECT_TRUE(card->Find("cardFace")->activeSelf());
+  }
+  for (int s = 1; s < 4; ++s) {
+    for (auto& card : Seat(s)->mPlayCardObjects) EXPECT_FALSE(card->activeInHierarchy());
+  }
+  // The offline opener is one of seats 0 to 2.
+  EXPECT_LE(table_->GetCurrentPlayerIndex(), 2);
+  // The deck made 41 objects, one per name.
+  std::set<std::string> names;
+  for (auto& ref : table_->mCardsDeck->mCardObjects) names.insert(ref->name());
+  EXPECT_EQ(names.size(), 41u);
+  EXPECT_EQ(table_->mCardsDeck->mCardObjects.size(), 41u);
+}
+
+TEST_F(OfflineTable, LocalUserWinsTheAuctionNamesTrumpAndLaysTheNestByTaps) {
+  ASSERT_NO_FATAL_FAILURE(Open(11, false));
+  ASSERT_TRUE(RunUntilState(eGameBiddingState, 3));
+  const TableWidgets& w = table_->widgets();
+  // Bid at every turn of ours: the computer's ceiling is at most 110, so 120 wins.
+  int bids = 0;
+  ASSERT_TRUE(host_.RunUntil(
+      [&] {
+        if (table_->mGameState != eGameBiddingState) return true;
+        if (IsInteractable(w.bidButton.get())) {
+          engine::DeliverTap(w.bidButton.get());
+          ++bids;
+        }
+        return false;
+      },
+      120));
+  EXPECT_GT(bids, 0);
+  ASSERT_EQ(table_->mGameState, eGameTrumpChooseState);
+  EXPECT_EQ(table_->mGameBidWinner, 0);
+  EXPECT_TRUE(table_->mGameBidWonByUs);
+  EXPECT_GE(table_->mGameBidAmount, 70);
+  EXPECT_EQ(table_->mGameBidAmount % 5, 0);
+  EXPECT_EQ(HandSize(0), 14);
+  EXPECT_TRUE(w.chooseTrumpScene->activeSelf());
+  EXPECT_FALSE(w.chooseTrumpDoneButton->activeSelf());
+
+  // Red, then yellow replaces it; done.
+  ASSERT_TRUE(Tap(w.trumpButtons[2].get()));
+  host_.Step();
+  ASSERT_TRUE(Tap(w.trumpButtons[3].get()));
+  host_.Step();
+  EXPECT_EQ(table_->mTrumpSuiteString, "y");
+  EXPECT_TRUE(w.trumpButtons[3]->Find("selected")->activeSelf());
+  EXPECT_FALSE(w.trumpButtons[2]->Find("selected")->activeSelf());
+  ASSERT_TRUE(Tap(w.chooseTrumpDoneButton.get()));
+  host_.Step();
+  ASSERT_EQ(table_->mGameState, eGameCardDiscardState);
+  EXPECT_EQ(table_->mTrumpSuiteIndex, 3);
+  EXPECT_TRUE(w.changeTrumpButton->activeSelf());
+
+  // Six taps pick five (the sixth is ignored); untapping one hides the done button again.
+  std::vector<GameObject*> hand = Seat(0)->PlayCardObjects();
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(Tap(hand[static_cast<std::size_t>(i)]));
+    host_.Step();
+  }
+  EXPECT_EQ(table_->mDiscardCardObjects.size(), 5u);
+  EXPECT_TRUE(w.nestChooseDoneButton->activeSelf());
+  ASSERT_TRUE(Tap(hand[0]));
+  host_.Step();
+  EXPECT_EQ(table_->mDiscardCardObjects.size(), 4u);
+  EXPECT_FALSE(w.nestChooseDoneButton->activeSelf());
+  ASSERT_TRUE(Tap(hand[0]));
+  host_.Step();
+  ASSERT_TRUE(Tap(w.nestChooseDoneButton.get()));
+  host_.Step();
+  EXPECT_EQ(HandSize(0), 9);
+  ASSERT_EQ(table_->mNestCardObjects.size(), 5u);
+  std::set<GameObject*> nest;
+  for (auto& ref : table_->mNestCardObjects) nest.insert(ref.get());
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(nest.count(hand[static_cast<std::size_t>(i)]));
+  ExpectWholeDeck();
+  // Trick play starts with the seat after the bid winner.
+  EXPECT_EQ(table_->mGameState, eGamePlayNewTrickCardPlayState);
+  EXPECT_EQ(table_->GetCurrentPlayerIndex(), 1);
+}
+
+TEST_F(OfflineTable, ComputerWinnerTakesTheNestNamesTrumpAndDiscardsByItself) {
+  ASSERT_NO_FATAL_FAILURE(Open(5, false));
+  ASSERT_TRUE(RunUntilState(eGameBiddingState, 3));
+  const TableWidgets& w = table_->widgets();
+  ASSERT_TRUE(host_.RunUntil(
+      [&] {
+        if (IsInteractable(w.passButton.get())) engine::DeliverTap(w.passButton.get());
+        return table_->mGameAICardDiscardState != eGameAIStateNone;
+      },
+      60));
+  const int winner = table_->mGameBidWinner;
+  EXPECT_NE(winner, 0);
+  EXPECT_TRUE(Seat(0)->IsBidPassed());
+  EXPECT_EQ(HandSize(winner), 14);
+  // The process announces the bid, the nest, the trump and the discard, 3 s apart.
+  std::vector<std::string> toasts;
+  ASSERT_TRUE(host_.RunUntil(
+      [&] {
+        std::string t = table_->CurrentToast();
+        if (!t.empty() && (toasts.empty() || toasts.back() != t)) toasts.push_back(t);
+        return table_->mGameState == eGamePlayNewTrickCardPlayState;
+      },
+      15));
+  EXPECT_EQ(toasts.size(), 4u);
+  EXPECT_NE(table_->mTrumpSuiteString, "NA");
+  EXPECT_EQ(HandSize(winner), 9);
+  EXPECT_EQ(table_->mNestCardObjects.size(), 5u);
+  ExpectWholeDeck();
+  EXPECT_EQ(table_->GetCurrentPlayerIndex(), (winner + 1) % 4);
+  EXPECT_TRUE(w.scoreBgRight->activeSelf());
+  EXPECT_EQ(w.scoreBgRight->parent(), w.scoreBgRightParent.get());
+}
+
+// Watches a whole game from outside, frame by frame, through the table's own state.
+struct GameWatcher {
+  GamePlayScript* table = nullptr;
+  std::array<Hand, 4> handsBefore{};
+  std::size_t trickEntriesSeen = 0;
+  int tricksChecked = 0;
+  int roundsChecked = 0;
+  int lastTrickCount = 0;
+  int lastState = -1;
+  bool scoreShown = false;
+  int ourTotal = 0, theirTotal = 0;
+  std::vector<std::string> failures;
+
+  void Fail(const std::string& what) {
+    if (failures.size() < 10) failures.push_back(what);
+  }
+
+  void Frame() {
+    if (table->mAllPlayerList.size() != 4) return;
+    const char trump =
+        table->mTrumpSuiteString.size() == 1 ? table->mTrumpSuiteString[0] : kNoTrump;
+    // New cards on the table: each must have been playable from the hand it left.
+    if (table->mTrickRoundCards.size() < trickEntriesSeen) trickEntriesSeen = 0;
+    for (std::size_t i = trickEntriesSeen; i < table->mTrickRoundCards.size(); ++i) {
+      const int seat = table->mTrickRoundPlayerIndexes[i];
+      const CardName card = table->mTrickRoundCards[i];
+      std::optional<CardName> led;
+      if (i > 0) led = table->mTrickRoundCards[0];
+      if (!IsValidCardForTrick(handsBefore[static_cast<std::size_t>(seat)], card, led, trump)) {
+        Fail("seat " + std::to_string(seat) + " played " + card.ToString() + " illegally");
+      }
+      if (i > 0 && seat != (table->mTrickRoundPlayerIndexes[i - 1] + 1) % 4) {
+        Fail("out of turn");
+      }
+    }
+    trickEntriesSeen = table->mTrickRoundCards.size();
+    // A decided trick goes to the seat the rules name.
+    if (table->mTrickRoundCount != lastTrickCount) {
+      if (table->mTrickRoundCount == lastTrickCount + 1) {
+        TrickTable trick;
+        for (std::size_t i = 0; i < table->mTrickRoundCards.size(); ++i) {
+          trick.push_back({table->mTrickRoundPlayerIndexes[i], table->mTrickRoundCards[i]});
+        }
+        if (trick.size() != 4) Fail("a trick of " + std::to_string(trick.size()) + " cards");
+        if (GetTrickRoundWinner(trick, trump) != table->mPlayerIndexToPlayCard) {
+          Fail("trick to the wrong seat");
+        }
+        ++tricksChecked;
+      }
+      lastTrickCount = table->mTrickRoundCount;
+    }
+    if (table->mGameState != lastState) OnState(table->mGameState);
+    lastState = table->mGameState;
+    for (int s = 0; s < 4; ++s) {
+      handsBefore[static_cast<std::size_t>(s)] = table->GetPlayerObject(s)->mPlayCards;
+    }
+  }
+
+  void OnState(int state) {
+    if (state == eGameShowResultScreen) {
+      int claimed = 0;
+      std::array<int, 4> points{};
+      for (int s = 0; s < 4; ++s) {
+        points[static_cast<std::size_t>(s)] =
+            table->GetPlayerObject(s)->GetTotalCLaimedPointsForRound();
+        claimed += points[static_cast<std::size_t>(s)];
+      }
+      if (claimed != kRoundPoints) Fail("a round claimed " + std::to_string(claimed));
+      if (lastTrickCount != 9) Fail("a round of " + std::to_string(lastTrickCount) + " tricks");
+      const int us = points[0] + points[2];
+      const int them = points[1] + points[3];
+      const int bid = table->mGameBidAmount;
+      const bool ours = table->mGameBidWinner % 2 == 0;
+      const int expectUs = ours ? (us >= bid ? us : -bid) : us;
+      const int expectThem = ours ? them : (them >= bid ? them : -bid);
+      if (table->mOurTeamScore.back() != expectUs || table->mAITeamScore.back() != expectThem) {
+        Fail("round scored " + std::to_string(table->mOurTeamScore.back()) + "/" +
+             std::to_string(table->mAITeamScore.back()));
+      }
+      ourTotal = 0;
+      theirTotal = 0;
+      for (int v : table->mOurTeamScore) ourTotal += v;
+      for (int v : table->mAITeamScore) theirTotal += v;
+      ++roundsChecked;
+      lastTrickCount = 0;
+    }
+    if (state == eGameDealCardsState && lastState == eGameShowResultScreen) {
+      // The match went on: nobody may have reached 300 with unequal totals.
+      if (IsGameRoundCompleted(ourTotal, theirTotal)) Fail("a decided match went on");
+    }
+    if (state == eGameEndState) {
+      if (!IsGameRoundCompleted(ourTotal, theirTotal)) Fail("the match ended undecided");
+      scoreShown = true;
+    }
+  }
+};
+
+TEST_F(OfflineTable, AutopilotPlaysWholeGamesToTheFinalScoreAndIntoANewMatch) {
+  // An eighth of a game second a frame keeps the run short; waits and moves still end in order.
+  engine::Time::SetTimeScale(8);
+  for (std::uint64_t seed : {3u, 21u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    ASSERT_NO_FATAL_FAILURE(Open(seed, true));
+    GameWatcher watcher;
+    watcher.table = table_;
+    ASSERT_TRUE(host_.RunUntil(
+        [&] {
+          watcher.Frame();
+          return watcher.scoreShown;
+        },
+        3600));
+    EXPECT_TRUE(watcher.failures.empty()) << watcher.failures.front();
+    EXPECT_GE(watcher.roundsChecked, 2);
+    EXPECT_EQ(watcher.tricksChecked, watcher.roundsChecked * 9);
+    EXPECT_GE(std::max(watcher.ourTotal, watcher.theirTotal), 300);
+    EXPECT_NE(watcher.ourTotal, watcher.theirTotal);
+    EXPECT_TRUE(table_->widgets().scorePanel->activeSelf());
+    // The score panel's button starts a new match: a fresh deal with empty score lists.
+    ASSERT_TRUE(RunUntilState(eGameBiddingState, 30));
+    EXPECT_TRUE(table_->mOurTeamScore.empty());
+    EXPECT_EQ(table_->mGameRound, 0);
+    for (int s = 0; s < 4; ++s) EXPECT_EQ(HandSize(s), 9);
+    engine::SceneManager::DestroyAll();
+  }
+  engine::Time::SetTimeScale(1);
+}
+
+}  // namespace
+}  // namespace varnel

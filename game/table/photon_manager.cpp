@@ -1,0 +1,7 @@
+#include "game/table/photon_manager.h"
+
+namespace varnel {
+
+int PhotonManager::mBetAmount = 500;
+
+}  // namespace varnel

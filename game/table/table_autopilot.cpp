@@ -1,0 +1,105 @@
+#include "game/table/table_autopilot.h"
+
+#include <algorithm>
+
+#include "engine/core/pointer.h"
+#include "engine/core/time.h"
+#include "game/table/card.h"
+#include "game/table/computer_player.h"
+#include "game/table/game_play_script.h"
+#include "game/table/table_widgets.h"
+
+namespace varnel {
+
+using engine::GameObject;
+
+void TableAutopilot::TapWhenDue(GameObject* target, int decisionKey) {
+  const double now = engine::Time::time();
+  if (decisionKey != pendingKey_) {
+    pendingKey_ = decisionKey;
+    readySince_ = now;
+  }
+  if (now - readySince_ + 1e-9 < delay || !IsInteractable(target)) return;
+  pendingKey_ = -1;
+  engine::DeliverTap(target);
+}
+
+void TableAutopilot::Update() {
+  GamePlayScript* table = gameObject()->GetComponent<GamePlayScript>();
+  if (!table) return;
+  VarnelPlayer* self = table->GetRealPlayerObject();
+  if (!self) return;
+  const TableWidgets& w = table->widgets();
+  const char trump = table->mTrumpSuiteString.size() == 1 ? table->mTrumpSuiteString[0] : kNoTrump;
+  // A key per decision point, so a new point restarts the wait.
+  const int key = table->mGameState * 1000 + static_cast<int>(self->mPlayCards.size()) * 10 +
+                  static_cast<int>(table->mDiscardCardObjects.size());
+  switch (table->mGameState) {
+    case eGameBiddingState: {
+      if (!IsInteractable(w.bidButton.get())) return;
+      AuctionState auction;
+      auction.mGameBidAmount = table->mGameBidAmount;
+      auction.mFirstBidAttempt = table->mFirstBidAttempt;
+      for (auto& p : table->mAllPlayerList) {
+        auction.mBidPassed[static_cast<std::size_t>(p->mPlayerSeatID)] = p->mBidPassed;
+      }
+      VarnelPlayerState copy = *self;
+      const int bid = DecideComputerBid(copy, auction);
+      TapWhenDue(bid == kBidPass ? w.passButton.get() : w.bidButton.get(), key);
+      return;
+    }
+    case eGameTrumpChooseState: {
+      if (!w.chooseTrumpScene || !w.chooseTrumpScene->activeInHierarchy()) return;
+      const int choice = GetTrumpCardSuite(self->mPlayCards);
+      if (trump != ColourLetterOfIndex(choice) || !w.chooseTrumpDoneButton->activeSelf()) {
+        TapWhenDue(w.trumpButtons[static_cast<std::size_t>(choice)].get(), key + choice);
+      } else {
+        TapWhenDue(w.chooseTrumpDoneButton.get(), key + 7);
+      }
+      return;
+    }
+    case eGameCardDiscardState: {
+      if (!w.discardPanel || !w.discardPanel->activeInHierarchy()) return;
+      if (static_cast<int>(table->mDiscardCardObjects.size()) >= TOTAL_NEST_CARDS) {
+        TapWhenDue(w.nestChooseDoneButton.get(), key);
+        return;
+      }
+      std::vector<CardName> picked;
+      for (auto& d : table->mDiscardCardObjects) {
+        if (d.discardCardObject)
+          picked.push_back(d.discardCardObject->GetComponent<Card>()->Name());
+      }
+      auto rest = GetDiscardNestCardsFromPlayCards(self->mPlayCards, picked, trump);
+      if (!rest.empty()) TapWhenDue(self->CardObjectOf(rest.front()), key);
+      return;
+    }
+    case eGamePlayNewTrickCardPlayState:
+    case eGamePlayExistingTrickCardPlayState: {
+      if (table->GetCurrentPlayerIndex() != self->mPlayerSeatID) return;
+      std::optional<CardName> card;
+      if (table->mGameState == eGamePlayNewTrickCardPlayState) {
+        card = GetNewPlayingCard(self->mPlayCards, trump);
+      } else {
+        TrickTable played;
+        for (std::size_t i = 0; i < table->mTrickRoundCards.size(); ++i) {
+          played.push_back({table->mTrickRoundPlayerIndexes[i], table->mTrickRoundCards[i]});
+        }
+        const int winner = played.size() >= 2 ? table->GetTrickRoundWinner() : kNoSeat;
+        card = GetPlayingCardForRound(self->mPlayCards, self->mPlayerSeatID, played, trump, winner);
+      }
+      if (card) TapWhenDue(self->CardObjectOf(*card), key + card->Index());
+      return;
+    }
+    case eGameShowResultScreen:
+      if (table->mResultPanelReady) TapWhenDue(w.resultNextButton.get(), key);
+      return;
+    case eGameEndState:
+    case eGameShowScoreScreen:
+      if (table->mScorePanelReady) TapWhenDue(w.scorePlayButton.get(), key);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace varnel

@@ -1,0 +1,26 @@
+#pragma once
+// Plays the local seat the way the computer player would, through the same buttons and cards a
+// person taps: bid or pass, the trump, the five nest cards, each card, and the result and score
+// panels' buttons. Each action waits a short moment after the table becomes ready for it, so a
+// game played this way can be watched.
+#include "engine/core/object.h"
+
+namespace varnel {
+
+class GamePlayScript;
+
+class TableAutopilot : public engine::Component {
+ public:
+  void Update() override;
+
+  // Seconds between the table becoming ready for an action and the tap.
+  double delay = 0.35;
+
+ private:
+  // Taps `target` once the same decision point has held for `delay`.
+  void TapWhenDue(engine::GameObject* target, int decisionKey);
+  int pendingKey_ = -1;
+  double readySince_ = 0;
+};
+
+}  // namespace varnel

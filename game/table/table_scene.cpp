@@ -1,0 +1,324 @@
+#include "game/table/table_scene.h"
+
+#include <string>
+
+#include "engine/core/scene_manager.h"
+#include "game/core/game.h"
+#include "game/table/card.h"
+#include "game/table/deck.h"
+#include "game/table/game_play_script.h"
+#include "game/table/table_autopilot.h"
+#include "game/table/table_widgets.h"
+
+namespace varnel {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+using Shape = TableGraphic::Shape;
+
+namespace {
+
+constexpr Color kFelt{0.09f, 0.39f, 0.22f, 1};
+constexpr Color kFeltInner{0.12f, 0.46f, 0.27f, 1};
+constexpr Color kPanel{0.07f, 0.11f, 0.15f, 0.94f};
+constexpr Color kGold{0.96f, 0.77f, 0.26f, 1};
+constexpr Color kInk{0.12f, 0.13f, 0.16f, 1};
+
+GameObject* Make(const char* name, GameObject* parent, Vector3 at) {
+  GameObject* o = GameObject::Create(name, parent);
+  o->transform()->SetLocalPosition(at);
+  return o;
+}
+
+GameObject* Shaped(const char* name, GameObject* parent, Vector3 at, Shape shape, Vector2 size,
+                   Color color) {
+  GameObject* o = Make(name, parent, at);
+  o->AddComponent<TableGraphic>(shape, size, color);
+  return o;
+}
+
+GameObject* Label(const char* name, GameObject* parent, Vector3 at, const std::string& text,
+                  float fontSize, Color color = Color::White()) {
+  GameObject* o = Make(name, parent, at);
+  auto* g = o->AddComponent<TableGraphic>(Shape::Text, Vector2{0, 0}, color);
+  g->text = text;
+  g->fontSize = fontSize;
+  return o;
+}
+
+// A rounded button with a label child "text"; its action is wired once the controller exists.
+GameObject* Button(const char* name, GameObject* parent, Vector3 at, Vector2 size, Color color,
+                   const std::string& text, Color textColor = Color::White()) {
+  GameObject* o = Shaped(name, parent, at, Shape::RoundRect, size, color);
+  o->AddComponent<TableButton>();
+  Label("text", o, {0, 0, 0}, text, 0.32f, textColor);
+  return o;
+}
+
+void OnClick(GameObject* button, std::function<void()> action) {
+  if (!button) return;
+  if (auto* b = button->GetComponent<TableButton>()) b->onClick = std::move(action);
+}
+
+std::vector<engine::Ref<GameObject>> Row(GameObject* parent, const char* name, int slots, float y,
+                                         float spacing) {
+  GameObject* row = Make(name, parent, {0, y, 0});
+  std::vector<engine::Ref<GameObject>> out;
+  const float start = -spacing * static_cast<float>(slots - 1) / 2.f;
+  for (int i = 0; i < slots; ++i) {
+    std::string slotName = "slot" + std::to_string(i);
+    GameObject* slot = GameObject::Create(slotName, row);
+    slot->transform()->SetLocalPosition({start + spacing * static_cast<float>(i), 0, 0});
+    out.emplace_back(slot);
+  }
+  return out;
+}
+
+}  // namespace
+
+GamePlayScript* BuildGameScene() {
+  TableWidgets w;
+  GameObject* root = GameObject::Create("Table");
+  w.root = root;
+  GameObject* bg = Shaped("Background", root, {0, 0, 0}, Shape::Rect, {19.2f, 10.8f}, kFelt);
+  w.bg = bg;
+  Shaped("Felt", bg, {0, 0.2f, 0}, Shape::RoundRect, {17.4f, 8.8f}, kFeltInner);
+  Shaped("FeltLine", bg, {0, 0.2f, 0}, Shape::Ring, {6.4f, 6.4f}, Color(1, 1, 1, 0.08f));
+  w.deckParent = Make("Deck", root, {0, 0, 0});
+  w.title = Label("Title", root, {0, 1, 0}, "Varnel", 1.2f);
+  w.title->SetActive(false);
+
+  // The trick in the middle: one slot per place.
+  const Vector3 trickAt[4] = {{0, -0.75f, 0}, {-1.75f, 0.55f, 0}, {0, 1.85f, 0}, {1.75f, 0.55f, 0}};
+  // Seats: bottom, left, top, right.
+  const Vector3 seatAt[4] = {
+      {-7.7f, -2.75f, 0}, {-8.1f, 1.35f, 0}, {0, 4.05f, 0}, {8.1f, 1.35f, 0}};
+  const Vector3 bubbleAt[4] = {{0, 0, 0}, {1.55f, 0.75f, 0}, {1.75f, 0, 0}, {-1.55f, 0.75f, 0}};
+  const char* placeNames[4] = {"Bottom", "Left", "Top", "Right"};
+  GameObject* trick = Make("Trick", root, {0, 0, 0});
+  GameObject* seats = Make("Seats", root, {0, 0, 0});
+  for (int p = 0; p < 4; ++p) {
+    TableWidgets::Place& place = w.places[static_cast<std::size_t>(p)];
+    GameObject* slot =
+        Shaped((std::string(placeNames[p]) + "Slot").c_str(), trick, trickAt[p], Shape::RoundRect,
+               {Card::kWidth, Card::kHeight}, Color(1, 1, 1, 0.07f));
+    slot->SetActive(false);
+    place.trickSlot = slot;
+    GameObject* seat = Make(placeNames[p], seats, seatAt[p]);
+    place.profilePic = seat;
+    GameObject* ring = Shaped("ring", seat, {0, 0, 0}, Shape::Ring, {1.62f, 1.62f}, kGold);
+    ring->SetActive(false);
+    place.turnIndicator = ring;
+    Shaped("frame", seat, {0, 0, 0}, Shape::Circle, {1.36f, 1.36f}, Color::White());
+    GameObject* image = Shaped("image", seat, {0, 0, 0}, Shape::Circle, {1.24f, 1.24f},
+                               Color(0.25f + 0.15f * static_cast<float>(p), 0.35f, 0.62f, 1));
+    image->GetComponent<TableGraphic>()->fontSize = 0.6f;
+    place.picImage = image;
+    GameObject* plate = Shaped("plate", seat, {0, -1.0f, 0}, Shape::RoundRect, {2.1f, 0.74f},
+                               Color(0, 0, 0, 0.45f));
+    place.nameText = Label("name", plate, {0, 0.14f, 0}, "", 0.26f);
+    place.scoreText = Label("score", plate, {0, -0.18f, 0}, "0", 0.24f, kGold);
+    place.betText = Label("bet", seat, {0, 0.9f, 0}, "", 0.28f, kGold);
+    place.betText->SetActive(false);
+    if (p != 0) place.cardCountText = Label("cards", seat, {0.75f, 0.6f, 0}, "9", 0.22f);
+    if (p != 0) {
+      GameObject* bubble =
+          Shaped("bubble", seat, bubbleAt[p], Shape::RoundRect, {1.3f, 0.66f}, Color::White());
+      place.bidText = Label("text", bubble, {0, 0, 0}, "", 0.32f, kInk);
+      place.bidBubble = bubble;
+      bubble->SetActive(false);
+    }
+  }
+
+  // The local user's bid controls form the bottom seat's bubble.
+  GameObject* controls = Make("BidControls", root, {5.6f, -2.45f, 0});
+  w.places[0].bidBubble = controls;
+  w.minusButton = Button("Minus", controls, {-2.0f, 0, 0}, {0.62f, 0.62f}, kPanel, "-");
+  GameObject* display =
+      Button("BidDisplay", controls, {-1.05f, 0, 0}, {1.1f, 0.66f}, Color::White(), "70", kInk);
+  w.bidDisplayButton = display;
+  w.places[0].bidText = display->Find("text");
+  w.plusButton = Button("Plus", controls, {-0.1f, 0, 0}, {0.62f, 0.62f}, kPanel, "+");
+  w.bidButton = Button("Bid", controls, {1.05f, 0, 0}, {1.3f, 0.66f}, Color(0.16f, 0.55f, 0.9f, 1),
+                       Game::GetLocTxt(LKeys::STR_BID));
+  w.passButton = Button("Pass", controls, {2.5f, 0, 0}, {1.3f, 0.66f}, Color(0.8f, 0.25f, 0.25f, 1),
+                        Game::GetLocTxt(LKeys::STR_PASS));
+  controls->SetActive(false);
+
+  // Hand rows: 14 down to 10 slots while the bid winner lays cards back, and the nine-slot rows.
+  GameObject* hand = Make("Hand", root, {0, 0, 0});
+  for (int n = 9; n <= 14; ++n) {
+    std::string name = "Row" + std::to_string(n);
+    w.handRows[n] =
+        Row(hand, name.c_str(), n, -4.15f, n > 9 ? 13.6f / static_cast<float>(n) : 1.2f);
+  }
+  w.handRowNine2 = Row(hand, "Row9b", 9, -4.15f, 1.2f);
+
+  // Score panels: left (the match totals), right (trump and bid).
+  GameObject* left =
+      Shaped("ScoreLeft", root, {-7.6f, 4.3f, 0}, Shape::RoundRect, {3.4f, 1.5f}, kPanel);
+  Label("us", left, {-0.8f, 0.36f, 0}, Game::GetLocTxt(LKeys::STR_US), 0.26f);
+  Label("them", left, {0.8f, 0.36f, 0}, Game::GetLocTxt(LKeys::STR_THEM), 0.26f);
+  w.leftUsText = Label("usTotal", left, {-0.8f, -0.2f, 0}, "0", 0.46f, kGold);
+  w.leftThemText = Label("themTotal", left, {0.8f, -0.2f, 0}, "0", 0.46f, kGold);
+  left->SetActive(false);
+  w.scoreBgLeft = left;
+  w.scoreBgRightParent = Make("ScoreRightAnchor", root, {7.6f, 4.3f, 0});
+  GameObject* right = Shaped("ScoreRight", root, {0, 0, 0}, Shape::RoundRect, {3.4f, 1.5f}, kPanel);
+  w.trumpSwatch =
+      Shaped("swatch", right, {-1.05f, 0.15f, 0}, Shape::Circle, {0.7f, 0.7f}, Color::White());
+  w.trumpNameText = Label("trump", right, {0.45f, 0.36f, 0}, "", 0.28f);
+  w.bidWinnerText = Label("bidder", right, {0.0f, -0.2f, 0}, "", 0.24f);
+  w.bidAmountText = Label("amount", right, {1.0f, -0.2f, 0}, "", 0.34f, kGold);
+  right->SetActive(false);
+  w.scoreBgRight = right;
+
+  // Trump choice.
+  GameObject* trump =
+      Shaped("ChooseTrump", root, {0, 0.9f, 0}, Shape::RoundRect, {9.0f, 4.0f}, kPanel);
+  Label("title", trump, {0, 1.4f, 0}, Game::GetLocTxt(LKeys::STR_TRUMP_CARD), 0.4f);
+  const char* colours[4] = {"#2c2f3e", "#00b38b", "#ef404b", "#ffa100"};
+  const char* colourNames[4] = {"Black", "Green", "Red", "Yellow"};
+  for (int i = 0; i < 4; ++i) {
+    GameObject* b = Shaped(colourNames[i], trump, {-3.0f + 2.0f * static_cast<float>(i), 0.15f, 0},
+                           Shape::Circle, {1.45f, 1.45f}, HexColor(colours[i]));
+    b->AddComponent<TableButton>();
+    GameObject* sel = Shaped("selected", b, {0, 0, 0}, Shape::Ring, {1.8f, 1.8f}, Color::White());
+    sel->SetActive(false);
+    w.trumpButtons[static_cast<std::size_t>(i)] = b;
+  }
+  w.chooseTrumpDoneButton =
+      Button("Done", trump, {0, -1.35f, 0}, {2.2f, 0.7f}, Color(0.16f, 0.55f, 0.9f, 1), "OK");
+  trump->SetActive(false);
+  w.chooseTrumpScene = trump;
+  w.changeTrumpButton = Button("ChangeTrump", root, {7.6f, 2.9f, 0}, {2.6f, 0.6f}, kPanel,
+                               Game::GetLocTxt(LKeys::STR_TRUMP_CARD));
+  w.changeTrumpButton->SetActive(false);
+
+  // Nest discard.
+  GameObject* discard = Make("Discard", root, {0, 0.9f, 0});
+  Label("title", discard, {0, 1.55f, 0}, Game::GetLocTxt(LKeys::STR_AI_DISCARD_TO_NEST), 0.34f);
+  for (int i = 0; i < TOTAL_NEST_CARDS; ++i) {
+    std::string name = "nest" + std::to_string(i);
+    GameObject* slot = Shaped(name.c_str(), discard, {-2.6f + 1.3f * static_cast<float>(i), 0, 0},
+                              Shape::RoundRect, {1.1f, 1.6f}, Color(1, 1, 1, 0.12f));
+    w.discardSlots[static_cast<std::size_t>(i)] = slot;
+  }
+  w.nestChooseDoneButton =
+      Button("Done", discard, {0, -1.45f, 0}, {2.2f, 0.7f}, Color(0.16f, 0.55f, 0.9f, 1), "OK");
+  discard->SetActive(false);
+  w.discardPanel = discard;
+
+  // The nest shown to everybody after the last trick.
+  GameObject* nest = Make("NestDisplay", root, {0, 0.7f, 0});
+  for (int i = 0; i < TOTAL_NEST_CARDS; ++i) {
+    std::string name = "slot" + std::to_string(i);
+    GameObject* slot = Make(name.c_str(), nest, {-3.0f + 1.5f * static_cast<float>(i), 0, 0});
+    w.nestDisplaySlots[static_cast<std::size_t>(i)] = slot;
+  }
+  nest->SetActive(false);
+  w.nestDisplay = nest;
+  w.nestCardText = Label("NestText", root, {0, 2.1f, 0}, "Nest", 0.4f);
+  w.nestCardText->SetActive(false);
+
+  // Round result panel.
+  GameObject* result = Shaped("Result", root, {10, 0, 0}, Shape::RoundRect, {12.0f, 8.4f}, kPanel);
+  Label("header", result, {0, 3.6f, 0}, Game::GetLocTxt(LKeys::STR_SCORE), 0.5f);
+  Label("us", result, {-3.0f, 2.8f, 0}, Game::GetLocTxt(LKeys::STR_US), 0.4f, kGold);
+  Label("them", result, {3.0f, 2.8f, 0}, Game::GetLocTxt(LKeys::STR_THEM), 0.4f, kGold);
+  const Vector3 nameAt[4] = {{-4.2f, 2.2f, 0}, {-1.8f, 2.2f, 0}, {1.8f, 2.2f, 0}, {4.2f, 2.2f, 0}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    std::string name = "name" + std::to_string(i);
+    w.resultNameTexts[i] = Label(name.c_str(), result, nameAt[i], "", 0.26f);
+  }
+  w.resultUsScore = Label("usScore", result, {-3.0f, 1.35f, 0}, "0", 0.8f);
+  w.resultThemScore = Label("themScore", result, {3.0f, 1.35f, 0}, "0", 0.8f);
+  w.resultUsBid = Label("usBid", result, {-3.0f, 0.55f, 0}, "", 0.3f);
+  w.resultThemBid = Label("themBid", result, {3.0f, 0.55f, 0}, "", 0.3f);
+  w.resultUsBadge =
+      Shaped("usBadge", result, {-5.0f, 1.35f, 0}, Shape::Circle, {0.7f, 0.7f}, kGold);
+  w.resultThemBadge =
+      Shaped("themBadge", result, {5.0f, 1.35f, 0}, Shape::Circle, {0.7f, 0.7f}, kGold);
+  w.resultUsTotal = Label("usTotal", result, {-3.0f, 0.0f, 0}, "", 0.36f, kGold);
+  w.resultThemTotal = Label("themTotal", result, {3.0f, 0.0f, 0}, "", 0.36f, kGold);
+  w.resultUsCards = Make("usCards", result, {-3.0f, -1.0f, 0});
+  w.resultThemCards = Make("themCards", result, {3.0f, -1.0f, 0});
+  w.resultUsNoCards = Label("usNone", result, {-3.0f, -1.0f, 0}, "-", 0.3f);
+  w.resultThemNoCards = Label("themNone", result, {3.0f, -1.0f, 0}, "-", 0.3f);
+  w.resultNextButton =
+      Button("Next", result, {0, -3.3f, 0}, {3.6f, 0.8f}, Color(0.16f, 0.55f, 0.9f, 1), "");
+  w.resultNextText = w.resultNextButton->Find("text");
+  w.resultCountdownText = Label("countdown", result, {0, -2.55f, 0}, "", 0.26f);
+  result->SetActive(false);
+  w.resultPanel = result;
+
+  // Final score panel.
+  GameObject* score = Shaped("Score", root, {10, 0, 0}, Shape::RoundRect, {12.0f, 8.4f}, kPanel);
+  w.scoreHeader = Label("header", score, {0, 3.6f, 0}, "", 0.56f, kGold);
+  for (std::size_t i = 0; i < 4; ++i) {
+    std::string name = "name" + std::to_string(i);
+    w.scoreNameTexts[i] = Label(name.c_str(), score, nameAt[i], "", 0.26f);
+  }
+  Label("us", score, {-3.0f, 2.8f, 0}, Game::GetLocTxt(LKeys::STR_US), 0.4f, kGold);
+  Label("them", score, {3.0f, 2.8f, 0}, Game::GetLocTxt(LKeys::STR_THEM), 0.4f, kGold);
+  w.scoreUsRows = Make("usRows", score, {-3.0f, 1.5f, 0});
+  w.scoreThemRows = Make("themRows", score, {3.0f, 1.5f, 0});
+  w.scoreUsTotal = Label("usTotal", score, {-3.0f, -2.2f, 0}, "", 0.5f);
+  w.scoreThemTotal = Label("themTotal", score, {3.0f, -2.2f, 0}, "", 0.5f);
+  w.scoreWonAnim = Shaped("won", score, {0, 0.6f, 0}, Shape::Ring, {2.2f, 2.2f}, kGold);
+  w.scoreLostAnim =
+      Shaped("lost", score, {0, 0.6f, 0}, Shape::Ring, {2.2f, 2.2f}, Color(0.6f, 0.6f, 0.6f, 1));
+  w.scoreWonAnim->SetActive(false);
+  w.scoreLostAnim->SetActive(false);
+  w.scorePlayButton =
+      Button("Play", score, {-1.6f, -3.3f, 0}, {2.9f, 0.8f}, Color(0.16f, 0.55f, 0.9f, 1), "");
+  w.scorePlayText = w.scorePlayButton->Find("text");
+  w.scoreMenuButton = Button("Menu", score, {1.6f, -3.3f, 0}, {2.9f, 0.8f},
+                             Color(0.35f, 0.35f, 0.4f, 1), Game::GetLocTxt(LKeys::QUIT));
+  w.scoreCountdownText = Label("countdown", score, {4.9f, -3.3f, 0}, "", 0.3f);
+  score->SetActive(false);
+  w.scorePanel = score;
+
+  // Loading text and toast.
+  GameObject* loading = Shaped("Loading", root, {0, 0, 0}, Shape::RoundRect, {6.0f, 1.0f}, kPanel);
+  w.loadingText = Label("text", loading, {0, 0, 0}, "", 0.36f);
+  loading->SetActive(false);
+  w.loading = loading;
+  GameObject* toast =
+      Shaped("Toast", root, {0, 3.0f, 0}, Shape::RoundRect, {9.0f, 0.8f}, Color(0, 0, 0, 0.78f));
+  w.toastText = Label("text", toast, {0, 0, 0}, "", 0.32f);
+  toast->SetActive(false);
+  w.toast = toast;
+
+  // Wire the buttons to the controller.
+  TableWidgets wired = w;
+  auto* deck = root->AddComponent<Deck>();
+  deck->mDeckParent = w.deckParent;
+  auto* table = root->AddComponent<GamePlayScript>(std::move(wired));
+  deck->onCardTapped = [table](GameObject* card) { table->onCardClick(card); };
+  OnClick(w.bidButton.get(), [table] { table->onBidButtonClick(); });
+  OnClick(w.passButton.get(), [table] { table->onPassButtonClick(); });
+  OnClick(w.plusButton.get(), [table] { table->OnBidAmountIncreaseButtonClick(); });
+  OnClick(w.minusButton.get(), [table] { table->OnBidAmountDecreaseButtonClick(); });
+  OnClick(w.bidDisplayButton.get(), [table] { table->onBidButtonClick(); });
+  for (int i = 0; i < 4; ++i) {
+    OnClick(w.trumpButtons[static_cast<std::size_t>(i)].get(),
+            [table, i] { table->OnChooseTrumpCardClick(i); });
+  }
+  OnClick(w.chooseTrumpDoneButton.get(), [table] { table->onChooseTrumpDoneButtonClick(false); });
+  OnClick(w.changeTrumpButton.get(), [table] { table->OnChangeTrumpButtonClick(); });
+  OnClick(w.nestChooseDoneButton.get(), [table] { table->OnNestCardChooseDone(); });
+  OnClick(w.resultNextButton.get(), [table] { table->OnResultDialogPlayButtonClick(false); });
+  OnClick(w.scorePlayButton.get(), [table] { table->OnScoreDialogPlayButtonClick(); });
+  OnClick(w.scoreMenuButton.get(), [table] { table->OnScoreDialogMenuButtonClick(); });
+  if (GamePlayScript::mAutopilot) root->AddComponent<TableAutopilot>();
+  return table;
+}
+
+void RegisterTableScenes() {
+  engine::SceneManager::Register(Game::GAMESCENENAME, [] { BuildGameScene(); });
+}
+
+}  // namespace varnel

@@ -1,0 +1,150 @@
+#include "game/table/varnel_player.h"
+
+#include <algorithm>
+
+#include "game/core/game.h"
+#include "game/table/card.h"
+#include "game/table/table_widgets.h"
+
+namespace varnel {
+
+using engine::GameObject;
+
+namespace {
+
+CardName NameOf(GameObject* cardObject) {
+  return cardObject->GetComponent<Card>()->Name();
+}
+
+void SetOverlay(GameObject* cardObject, bool shown) {
+  SetActive(cardObject->Find("cardFace/colorTint"), shown);
+}
+
+}  // namespace
+
+void VarnelPlayer::AddPlayingCard(GameObject* cardObject) {
+  if (!cardObject || !cardObject->GetComponent<Card>()) return;
+  mPlayCardObjects.emplace_back(cardObject);
+  VarnelPlayerState::AddPlayingCard(NameOf(cardObject));
+}
+
+void VarnelPlayer::AppendPlayingCardList(const std::vector<GameObject*>& cardObjects) {
+  for (GameObject* o : cardObjects) AddPlayingCard(o);
+}
+
+void VarnelPlayer::RemovePlayingCard(GameObject* cardObject) {
+  if (!cardObject || mPlayCardObjects.empty()) return;
+  auto it = std::find_if(mPlayCardObjects.begin(), mPlayCardObjects.end(),
+                         [cardObject](const auto& ref) { return ref.get() == cardObject; });
+  if (it == mPlayCardObjects.end()) return;
+  mPlayCardObjects.erase(it);
+  VarnelPlayerState::RemovePlayingCard(NameOf(cardObject));
+}
+
+void VarnelPlayer::SortPlayingCards() {
+  std::vector<engine::Ref<GameObject>> before = mPlayCardObjects;
+  VarnelPlayerState::SortPlayingCards();
+  mPlayCardObjects.clear();
+  for (CardName name : mPlayCards) {
+    for (auto& ref : before) {
+      if (ref && NameOf(ref.get()) == name) {
+        mPlayCardObjects.push_back(ref);
+        break;
+      }
+    }
+  }
+}
+
+GameObject* VarnelPlayer::CardObjectOf(CardName name) const {
+  for (auto& ref : mPlayCardObjects) {
+    if (ref && NameOf(ref.get()) == name) return ref.get();
+  }
+  return nullptr;
+}
+
+std::vector<GameObject*> VarnelPlayer::PlayCardObjects() const {
+  std::vector<GameObject*> out;
+  for (auto& ref : mPlayCardObjects) {
+    if (ref) out.push_back(ref.get());
+  }
+  return out;
+}
+
+void VarnelPlayer::Reset(int tableType) {
+  VarnelPlayerState::Reset(tableType);
+  mPlayCardObjects.clear();
+  mClaimedCardsObject.clear();
+}
+
+void VarnelPlayer::AppendClaimedCardList(const std::vector<GameObject*>& cardObjects) {
+  std::vector<CardName> names;
+  for (GameObject* o : cardObjects) {
+    if (!o) continue;
+    CardName name = NameOf(o);
+    if (std::find(mClaimedCards.begin(), mClaimedCards.end(), name) != mClaimedCards.end()) {
+      continue;
+    }
+    mClaimedCardsObject.emplace_back(o);
+    names.push_back(name);
+  }
+  VarnelPlayerState::AppendClaimedCardList(names);
+}
+
+void VarnelPlayer::MakeAllCardsValid(bool isValid, GameObject* excludeGameObj) {
+  for (GameObject* o : PlayCardObjects()) {
+    SetInteractable(o, isValid);
+    if (isValid) SetOverlay(o, false);
+  }
+  if (excludeGameObj) SetOverlay(excludeGameObj, false);
+}
+
+void VarnelPlayer::DisableInteractionToAllCards(bool isDisable) {
+  for (GameObject* o : PlayCardObjects()) SetInteractable(o, !isDisable);
+}
+
+void VarnelPlayer::RemoveDisableColorfromAllCards() {
+  for (GameObject* o : PlayCardObjects()) {
+    o->GetComponent<Card>()->setDisableColorToCardText(false);
+    SetOverlay(o, false);
+  }
+}
+
+void VarnelPlayer::SetValidCardObjectListForCard(CardName firstCardPlayed, char trumpSuite) {
+  Hand playable = GetValidCardListForCard(mPlayCards, firstCardPlayed, trumpSuite);
+  for (GameObject* o : PlayCardObjects()) {
+    bool ok = std::find(playable.begin(), playable.end(), NameOf(o)) != playable.end();
+    SetInteractable(o, ok);
+    SetOverlay(o, !ok);
+  }
+}
+
+void VarnelPlayer::SetChatDisplayText(const std::string& text) {
+  SetText(mChatDisplyText.get(), mBidPassed ? Game::GetLocTxt(LKeys::STR_PASS) : text);
+}
+
+void VarnelPlayer::SetPlayerScoreText(const std::string& text) {
+  SetText(mProfileScoreText.get(), text);
+}
+
+void VarnelPlayer::ShowTurnIndicatorforProfilePic(bool status, float /*timerVal*/,
+                                                  int /*tableType*/) {
+  // Turn timers belong to the online table types; the offline table only shows the ring.
+  SetActive(mProfilePicTurnIndicator.get(), status);
+}
+
+bool VarnelPlayer::IsTurnIndicatorShown() const {
+  return mProfilePicTurnIndicator && mProfilePicTurnIndicator->activeSelf();
+}
+
+void VarnelPlayer::SetCardPlaceholderTransform(GameObject* placeholder) {
+  mCardPlaceholderTransform = placeholder;
+  if (placeholder) mCardPlaceHolderPosition = placeholder->transform()->position();
+}
+
+void VarnelPlayer::SetAvatarAndNameToProfile() {
+  SetActive(mProfilePicObject.get(), true);
+  SetText(mProfileNameText.get(), mName);
+  SetText(mProfilePicImage.get(), mName.empty() ? "" : mName.substr(0, 1));
+}
+
+}  // namespace varnel
