@@ -1,0 +1,181 @@
+#include "game/ui/dialog_template.h"
+
+#include "engine/tween/tween_targets.h"
+#include "engine/assets/fonts.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "game/ui/dialog.h"
+#include "game/ui/dialog_box.h"
+#include "game/ui/ui_button.h"
+#include "game/ui/ui_state_animator.h"
+
+namespace varnel {
+
+namespace {
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+
+constexpr Color kScrim{0.02f, 0.05f, 0.06f, 0.62f};
+constexpr Color kPanel{0.97f, 0.94f, 0.86f, 1};
+constexpr Color kPanelEdge{0.55f, 0.36f, 0.16f, 1};
+constexpr Color kHeader{0.11f, 0.36f, 0.31f, 1};
+constexpr Color kInk{0.18f, 0.13f, 0.09f, 1};
+constexpr Color kConfirm{0.18f, 0.58f, 0.30f, 1};
+constexpr Color kOther{0.72f, 0.22f, 0.18f, 1};
+constexpr Color kClose{0.62f, 0.16f, 0.14f, 1};
+
+GameObject* Node(const char* name, GameObject* parent, Vector2 size, Vector2 position = {}) {
+  GameObject* o = engine::CreateUIObject(name, parent);
+  auto* rt = engine::RectOf(o);
+  rt->SetSizeDelta(size);
+  rt->SetAnchoredPosition(position);
+  return o;
+}
+
+GameObject* Stretched(const char* name, GameObject* parent) {
+  GameObject* o = engine::CreateUIObject(name, parent);
+  auto* rt = engine::RectOf(o);
+  rt->SetAnchors({0, 0}, {1, 1});
+  rt->Stretch();
+  return o;
+}
+
+engine::Image* Fill(GameObject* o, Color color, float cornerRadius = 0) {
+  auto* image = o->AddComponent<engine::Image>();
+  image->SetColor(color);
+  image->SetCornerRadius(cornerRadius);
+  return image;
+}
+
+engine::Label* Text(GameObject* o, float size, Color color, int fontStyle = engine::kFontRegular) {
+  auto* label = o->AddComponent<engine::Label>();
+  label->SetFontSize(size);
+  label->SetColor(color);
+  label->SetFontStyle(fontStyle);
+  label->SetAlignment(engine::TextAlign::Center);
+  label->SetVerticalAlignment(engine::TextVAlign::Middle);
+  label->SetRaycastTarget(false);
+  return label;
+}
+
+UIButton* Button(const char* name, GameObject* parent, Vector2 size, Vector2 position, Color color,
+                 engine::Label** text, float textSize = 44) {
+  GameObject* o = Node(name, parent, size, position);
+  Fill(o, color, size.y / 2);
+  auto* button = o->AddComponent<UIButton>();
+  GameObject* t = Stretched("Text", o);
+  *text = Text(t, textSize, Color::White(), engine::kFontBold);
+  return button;
+}
+
+void AddPanelClips(UIStateAnimator* animator) {
+  animator->AddClip("DialogPanelAnimation", [](GameObject* o) {
+    return engine::tween::MoveAnchored(engine::RectOf(o), {0, 0}, Dialog::TWEENSPEED)
+        .From(Vector2{0, Dialog::kPanelStartY})
+        .SetEase(engine::Ease::OutBack);
+  });
+  animator->AddClip("DialogPanelAnimationExit", [](GameObject* o) {
+    return engine::tween::MoveAnchored(engine::RectOf(o), {0, Dialog::kPanelStartY}, Dialog::TWEENSPEED)
+        .From(Vector2{0, 0})
+        .SetEase(engine::Ease::InBack);
+  });
+}
+
+void AddWheelClip(UIStateAnimator* animator) {
+  animator->AddClip("LoadingWheel", [](GameObject* o) {
+    o->transform()->SetLocalEulerAngles({0, 0, 0});
+    return engine::tween::RotateZ(o->transform(), -360, 1.0, true)
+        .SetEase(engine::Ease::Linear)
+        .SetLoops(-1, engine::LoopType::Restart);
+  });
+}
+}  // namespace
+
+GameObject* BuildDialogTemplate(GameObject* parent) {
+  GameObject* root = Stretched("Dialog", parent);
+  auto* dialog = root->AddComponent<Dialog>();
+
+  // The dialog: a scrim over the whole screen that takes every tap, and the panel on it.
+  GameObject* screen = Stretched("DialogPanel", root);
+  Fill(screen, kScrim);
+  dialog->dialogPanel = screen;
+  dialog->dialogScreenCanvasGroup = screen->AddComponent<engine::CanvasGroup>();
+
+  GameObject* panel = Node("Panel", screen, {1120, 640});
+  Fill(panel, kPanelEdge, 44);
+  dialog->dialogPanelAnimator = panel->AddComponent<UIStateAnimator>();
+  AddPanelClips(dialog->dialogPanelAnimator.get());
+  GameObject* face = Stretched("Face", panel);
+  engine::RectOf(face)->Stretch(10, 10, 10, 10);
+  Fill(face, kPanel, 36);
+  GameObject* header = Node("Header", panel, {1100, 130}, {0, 245});
+  Fill(header, kHeader, 36);
+  dialog->title = Text(Stretched("Title", header), 56, Color::White(), engine::kFontBold);
+  GameObject* bodyObject = Node("Body", panel, {960, 300}, {0, 20});
+  dialog->body = Text(bodyObject, 42, kInk);
+
+  engine::Label* label = nullptr;
+  dialog->okButton = Button("OkButton", panel, {380, 116}, {0, -215}, kConfirm, &label);
+  dialog->okButtonText = label;
+  dialog->yesButton = Button("YesButton", panel, {380, 116}, {-220, -215}, kConfirm, &label);
+  dialog->yesButtonText = label;
+  dialog->noButton = Button("NoButton", panel, {380, 116}, {220, -215}, kOther, &label);
+  dialog->noButtonText = label;
+  UIButton* close = Button("CloseButton", panel, {96, 96}, {520, 280}, kClose, &label, 48);
+  label->SetText("X");
+  dialog->cancelButton = close->gameObject();
+  engine::Ref<Dialog> dialogRef(dialog);
+  close->onButtonPressAction.Subscribe([dialogRef] {
+    if (dialogRef) dialogRef->CloseDialogWithCancelCallback(false);
+  });
+
+  // The loading overlay.
+  GameObject* loading = Stretched("LoadingScreen", root);
+  Fill(loading, {0.02f, 0.05f, 0.06f, 0.75f});
+  dialog->loadingScreen = loading;
+  dialog->loadingScreenCanvasGroup = loading->AddComponent<engine::CanvasGroup>();
+  GameObject* wheel = Node("LoadingWheel", loading, {150, 150}, {0, 70});
+  auto* ring = Fill(wheel, {0.95f, 0.78f, 0.30f, 1}, 75);
+  ring->SetType(engine::Image::Type::Filled);
+  ring->SetFillMethod(engine::Image::FillMethod::Radial360);
+  ring->SetFillAmount(0.8f);
+  GameObject* hub = Node("Hub", wheel, {110, 110});
+  Fill(hub, {0.05f, 0.10f, 0.11f, 1}, 55);
+  dialog->loadingWheel = wheel;
+  dialog->loadingWheelAnimator = wheel->AddComponent<UIStateAnimator>();
+  AddWheelClip(dialog->loadingWheelAnimator.get());
+  dialog->loadingText = Text(Node("LoadingText", loading, {1400, 120}, {0, -80}), 44, Color::White());
+  GameObject* cancelLoading = Node("CancelLoadingButton", loading, {96, 96}, {0, -220});
+  Fill(cancelLoading, kClose, 48);
+  dialog->cancelLoadingButton = cancelLoading;
+
+  // The toast: a line near the bottom that lets taps through.
+  GameObject* toast = Node("ToastScreen", root, {1000, 110});
+  auto* toastRect = engine::RectOf(toast);
+  toastRect->SetAnchors({0.5f, 0}, {0.5f, 0});
+  toastRect->SetAnchoredPosition({0, 170});
+  Fill(toast, {0.08f, 0.08f, 0.09f, 0.88f}, 55)->SetRaycastTarget(false);
+  dialog->toastScreen = toast;
+  dialog->toastScreenCanvasGroup = toast->AddComponent<engine::CanvasGroup>();
+  dialog->toastScreenCanvasGroup->SetBlocksRaycasts(false);
+  dialog->toastText = Text(Stretched("ToastText", toast), 40, Color::White());
+
+  // Everything starts hidden; showing switches each part on when its fade starts.
+  screen->SetActive(false);
+  loading->SetActive(false);
+  toast->SetActive(false);
+  return root;
+}
+
+DialogBox* CreateDialogBox(int sortOrder) {
+  engine::Canvas* canvas = engine::CreateCanvas("DialogCanvas", sortOrder);
+  auto* box = canvas->gameObject()->AddComponent<DialogBox>();
+  box->dialogTemplate = BuildDialogTemplate;
+  return box;
+}
+
+}  // namespace varnel

@@ -1,0 +1,72 @@
+#pragma once
+// The app's button: press scale and colour, the tap sound, and a click 0.1 s after the release
+// ("TriggerClick"), so one release gives one click however fast the taps come.
+#include <functional>
+
+#include "engine/core/event.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/pointer.h"
+#include "engine/tween/tween.h"
+#include "game/ui/ui_framework.h"
+
+namespace engine {
+class Image;
+class RectTransform;
+}  // namespace engine
+
+namespace varnel {
+
+class UIButton : public UIFramework,
+                 public engine::IPointerDownHandler,
+                 public engine::IPointerUpHandler,
+                 public engine::IPointerEnterHandler,
+                 public engine::IPointerExitHandler {
+ public:
+  enum class ButtonState { Enabled = 0, Disabled = 1 };
+
+  static constexpr engine::Vector3 SCALETO{0.9f, 0.9f, 1.0f};
+  static constexpr float DURATION = 0.2f;
+  static constexpr double kClickDelay = 0.1;
+
+  // Handlers bound by the scene, and handlers added by code; a click runs both, in that order.
+  engine::Event<> _onButtonPress;
+  engine::Event<> onButtonPressAction;
+  bool _hasAnimationOnEnable = true;
+
+  ButtonState state() const { return _state; }
+  void ChangeButtonState(ButtonState state);
+  void RemoveAllListeners() { onButtonPressAction.Clear(); }
+  void TriggerClick();
+  bool pointerInside() const { return _pointerInsideTheButton; }
+
+  void Awake() override;
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnPointerDown(engine::PointerEventData& data) override;
+  void OnPointerUp(engine::PointerEventData& data) override;
+  void OnPointerEnter(engine::PointerEventData& data) override;
+  void OnPointerExit(engine::PointerEventData& data) override;
+
+ protected:
+  virtual void UpdateGraphic();
+  void UpdateButtonState();
+  void PlayTapSound();
+
+  ButtonState _state = ButtonState::Enabled;
+  engine::Vector3 _defaultScale = engine::Vector3::One();
+  engine::Ref<engine::Image> _buttonSprite;
+  engine::Color _defaultColor = engine::Color::White();
+  engine::Color _tweenColor = engine::Color::White();
+  engine::Color _buttonPressedColor = engine::Color::White();
+  bool _pointerInsideTheButton = false;
+
+ private:
+  void Appear();
+  engine::TweenHandle pressScale_;
+  engine::TweenHandle pressColor_;
+  engine::TweenHandle appear_;
+};
+
+}  // namespace varnel
