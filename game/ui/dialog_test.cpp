@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "engine/app/headless_host.h"
+#include "engine/audio/audio_device.h"
+#include "engine/audio/null_audio_device.h"
 #include "engine/core/frame.h"
 #include "engine/core/trace.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/label.h"
+#include "game/core/app_preferences.h"
+#include "game/core/sound_manager.h"
 #include "game/ui/dialog_box.h"
 #include "game/ui/dialog_probe.h"
 #include "game/ui/dialog_template.h"
@@ -334,6 +338,20 @@ TEST_F(DialogTest, ProbeAnswersEveryDialogWhenAskedTo) {
   EXPECT_EQ(AnswersOf("two"), std::vector<Answer>{kYes});
   EXPECT_EQ(probe.shown(DialogKind::Message).size(), 1u);
   EXPECT_EQ(probe.shown(DialogKind::Question).size(), 1u);
+}
+
+TEST_F(DialogTest, ShowPlaysTheSlideThenTheTap) {
+  AppPreferences::UseMemoryStore();
+  auto device = std::make_unique<engine::NullAudioDevice>();
+  engine::NullAudioDevice* audio = device.get();
+  engine::Audio::SetDevice(std::move(device));
+  SoundManager::Create();
+  DialogBox::Show("Note", "Body", "OK", nullptr);
+  std::vector<std::string> clips;
+  for (const auto& r : audio->records()) clips.push_back(r.clip);
+  EXPECT_EQ(clips, (std::vector<std::string>{"FX/Slide", "FX/ButtonTap"}));
+  engine::Frame::Reset();
+  engine::Audio::SetDevice(nullptr);
 }
 
 TEST(DialogBoxWithout, AnInstanceOrADialogDoesNothing) {

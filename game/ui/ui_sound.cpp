@@ -1,8 +1,11 @@
 #include "game/ui/ui_sound.h"
 
+#include "game/core/sound_manager.h"
+
 namespace varnel {
 
-// Until the sound manager is part of the app, the UI plays nothing.
-void PlayOneShot(AudioClips /*clip*/, float /*volume*/) {}
+void PlayOneShot(AudioClips clip, float volume) {
+  if (SoundManager* manager = SoundManager::instance.get()) manager->PlayOneShot(clip, volume);
+}
 
 }  // namespace varnel
