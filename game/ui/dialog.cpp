@@ -37,7 +37,8 @@ void Enable(const engine::Ref<UIButton>& button) {
 }  // namespace
 
 void Dialog::OnEnable() {
-  if (okButton) okToken_ = okButton->onButtonPressAction.Subscribe([this] { OnConfirm(okButton.get()); });
+  if (okButton)
+    okToken_ = okButton->onButtonPressAction.Subscribe([this] { OnConfirm(okButton.get()); });
   if (yesButton)
     yesToken_ = yesButton->onButtonPressAction.Subscribe([this] { OnConfirm(yesButton.get()); });
   if (noButton) noToken_ = noButton->onButtonPressAction.Subscribe([this] { OnDecline(); });
@@ -77,8 +78,12 @@ void Dialog::ShowMessage(const std::string& titleText, const std::string& bodyTe
   SetActive(ObjectOf(okButton), !autoClose);
   FadeInDialog();
   engine::Trace::Emit("dialog-shown", "message " + (title ? title->text() : titleText));
-  DialogBox::NotifyShown({DialogKind::Message, title ? title->text() : titleText, bodyText,
-                          autoClose ? std::string() : ok, {}, false});
+  DialogBox::NotifyShown({DialogKind::Message,
+                          title ? title->text() : titleText,
+                          bodyText,
+                          autoClose ? std::string() : ok,
+                          {},
+                          false});
 }
 
 void Dialog::ShowQuestion(const std::string& titleText, const std::string& bodyText,

@@ -107,7 +107,7 @@ class Dialog : public engine::Component {
 
   std::uint64_t serial_ = 0;
   bool answered_ = false;
-  bool closing_ = false;  // a button or the back key started the fade-out
+  bool closing_ = false;                          // a button or the back key started the fade-out
   std::optional<std::pair<bool, bool>> decided_;  // a button's answer waiting for the fade's end
   engine::TweenHandle dialogFade_;
   engine::TweenHandle loadingFade_;

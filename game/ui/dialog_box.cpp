@@ -18,7 +18,9 @@ engine::Event<bool, bool>& DialogBox::onAnswered() {
   return event;
 }
 
-void DialogBox::Awake() { mInst = this; }
+void DialogBox::Awake() {
+  mInst = this;
+}
 
 void DialogBox::OnDestroy() {
   if (mInst.get() == this) mInst.reset();

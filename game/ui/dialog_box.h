@@ -61,7 +61,9 @@ class DialogBox : public engine::Component {
   static engine::Event<const DialogRecord&>& onShown();
   static engine::Event<bool, bool>& onAnswered();
   static void NotifyShown(const DialogRecord& record) { onShown().Raise(record); }
-  static void NotifyAnswered(bool response, bool didCancel) { onAnswered().Raise(response, didCancel); }
+  static void NotifyAnswered(bool response, bool didCancel) {
+    onAnswered().Raise(response, didCancel);
+  }
 
   void Awake() override;
   void OnDestroy() override;

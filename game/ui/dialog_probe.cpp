@@ -8,7 +8,9 @@
 namespace varnel {
 
 namespace {
-engine::GameObject* Shown(engine::GameObject* o) { return o && o->activeInHierarchy() ? o : nullptr; }
+engine::GameObject* Shown(engine::GameObject* o) {
+  return o && o->activeInHierarchy() ? o : nullptr;
+}
 
 engine::GameObject* ButtonObject(const engine::Ref<UIButton>& b) {
   return b ? Shown(b->gameObject()) : nullptr;
@@ -17,12 +19,15 @@ engine::GameObject* ButtonObject(const engine::Ref<UIButton>& b) {
 
 DialogProbe::DialogProbe()
     : shownSub_(DialogBox::onShown(), [this](const DialogRecord& r) { shown_.push_back(r); }),
-      answeredSub_(DialogBox::onAnswered(),
-                   [this](bool response, bool didCancel) { answers_.emplace_back(response, didCancel); }) {
+      answeredSub_(DialogBox::onAnswered(), [this](bool response, bool didCancel) {
+        answers_.emplace_back(response, didCancel);
+      }) {
   hook_ = engine::Frame::AddHook(engine::FramePhase::Input, [this] { OnFrame(); });
 }
 
-DialogProbe::~DialogProbe() { engine::Frame::RemoveHook(hook_); }
+DialogProbe::~DialogProbe() {
+  engine::Frame::RemoveHook(hook_);
+}
 
 std::vector<DialogRecord> DialogProbe::shown(DialogKind kind) const {
   std::vector<DialogRecord> out;

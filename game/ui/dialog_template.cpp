@@ -1,7 +1,7 @@
 #include "game/ui/dialog_template.h"
 
-#include "engine/tween/tween_targets.h"
 #include "engine/assets/fonts.h"
+#include "engine/tween/tween_targets.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -79,7 +79,8 @@ void AddPanelClips(UIStateAnimator* animator) {
         .SetEase(engine::Ease::OutBack);
   });
   animator->AddClip("DialogPanelAnimationExit", [](GameObject* o) {
-    return engine::tween::MoveAnchored(engine::RectOf(o), {0, Dialog::kPanelStartY}, Dialog::TWEENSPEED)
+    return engine::tween::MoveAnchored(engine::RectOf(o), {0, Dialog::kPanelStartY},
+                                       Dialog::TWEENSPEED)
         .From(Vector2{0, 0})
         .SetEase(engine::Ease::InBack);
   });
@@ -148,7 +149,8 @@ GameObject* BuildDialogTemplate(GameObject* parent) {
   dialog->loadingWheel = wheel;
   dialog->loadingWheelAnimator = wheel->AddComponent<UIStateAnimator>();
   AddWheelClip(dialog->loadingWheelAnimator.get());
-  dialog->loadingText = Text(Node("LoadingText", loading, {1400, 120}, {0, -80}), 44, Color::White());
+  dialog->loadingText =
+      Text(Node("LoadingText", loading, {1400, 120}, {0, -80}), 44, Color::White());
   GameObject* cancelLoading = Node("CancelLoadingButton", loading, {96, 96}, {0, -220});
   Fill(cancelLoading, kClose, 48);
   dialog->cancelLoadingButton = cancelLoading;

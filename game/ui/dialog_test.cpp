@@ -72,12 +72,14 @@ TEST_F(DialogTest, CallbackTable) {
     DialogBox::Show("Ask", "Body", "Yes", "No", t.Record(), false, true);
   };
   const std::vector<Case> cases = {
-      {"ok", message, [](DialogTest& t) { t.probe.Answer(DialogProbe::Reply::Confirm); }, kYes,
-       0.7, 0.55},
+      {"ok", message, [](DialogTest& t) { t.probe.Answer(DialogProbe::Reply::Confirm); }, kYes, 0.7,
+       0.55},
       {"yes", question, [](DialogTest& t) { t.probe.Answer(DialogProbe::Reply::Confirm); }, kYes,
        0.7, 0.55},
       {"yes-skip-delay",
-       [](DialogTest& t) { DialogBox::Show("Ask", "Body", "Yes", "No", t.Record(), false, false, true); },
+       [](DialogTest& t) {
+         DialogBox::Show("Ask", "Body", "Yes", "No", t.Record(), false, false, true);
+       },
        [](DialogTest& t) { t.probe.Answer(DialogProbe::Reply::Confirm); }, kYes, 0.15, 0.1},
       {"no", question, [](DialogTest& t) { t.probe.Answer(DialogProbe::Reply::Other); }, kNo, 0.7,
        0.55},
@@ -85,13 +87,13 @@ TEST_F(DialogTest, CallbackTable) {
        kCancel, 0.15, 0.1},
       {"back-key-close", question, [](DialogTest&) { DialogBox::CloseDialogWithCancelCallback(); },
        kCancel, 0, 0},
-      {"replaced", message,
-       [](DialogTest&) { DialogBox::Show("Newer", "Body", "OK", nullptr); }, kCancel, 0, 0},
+      {"replaced", message, [](DialogTest&) { DialogBox::Show("Newer", "Body", "OK", nullptr); },
+       kCancel, 0, 0},
       {"auto-close",
        [](DialogTest& t) { DialogBox::Show("Note", "Body", "OK", t.Record(), false, true); },
        [](DialogTest&) {}, std::nullopt, 2.1, 0},
-      {"overlay-replaces", question,
-       [](DialogTest&) { DialogBox::ShowLoadingScreen("Wait"); }, std::nullopt, 1, 0},
+      {"overlay-replaces", question, [](DialogTest&) { DialogBox::ShowLoadingScreen("Wait"); },
+       std::nullopt, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -20,13 +20,17 @@ void UIButton::Awake() {
   UpdateGraphic();
 }
 
-void UIButton::Start() { UpdateGraphic(); }
+void UIButton::Start() {
+  UpdateGraphic();
+}
 
 void UIButton::OnEnable() {
   if (_hasAnimationOnEnable) Appear();
 }
 
-void UIButton::OnDisable() { _pointerInsideTheButton = false; }
+void UIButton::OnDisable() {
+  _pointerInsideTheButton = false;
+}
 
 void UIButton::Appear() {
   transform()->SetLocalScale({1, 0, 1});
@@ -35,7 +39,8 @@ void UIButton::Appear() {
       this,
       [this] {
         const float duration = engine::Random::Cosmetic().Range(0.2f, 0.4f);
-        appear_ = engine::tween::Scale(transform(), {1, 1, 1}, duration).SetEase(engine::Ease::OutCirc);
+        appear_ =
+            engine::tween::Scale(transform(), {1, 1, 1}, duration).SetEase(engine::Ease::OutCirc);
       },
       0.1f);
 }
@@ -57,9 +62,13 @@ void UIButton::UpdateButtonState() {}
 
 void UIButton::PlayTapSound() {}
 
-void UIButton::OnPointerEnter(engine::PointerEventData&) { _pointerInsideTheButton = true; }
+void UIButton::OnPointerEnter(engine::PointerEventData&) {
+  _pointerInsideTheButton = true;
+}
 
-void UIButton::OnPointerExit(engine::PointerEventData&) { _pointerInsideTheButton = false; }
+void UIButton::OnPointerExit(engine::PointerEventData&) {
+  _pointerInsideTheButton = false;
+}
 
 void UIButton::OnPointerDown(engine::PointerEventData&) {
   // A press can only start over the button, whether or not a hover was reported first.
@@ -68,9 +77,11 @@ void UIButton::OnPointerDown(engine::PointerEventData&) {
   pressScale_.Kill();
   pressColor_.Kill();
   transform()->SetLocalScale(_defaultScale);
-  pressScale_ = engine::Tweens::NewSequence()
-                    .Append(engine::tween::Scale(transform(), SCALETO, DURATION).SetEase(engine::Ease::InCirc))
-                    .Append(engine::tween::Scale(transform(), _defaultScale, DURATION));
+  pressScale_ =
+      engine::Tweens::NewSequence()
+          .Append(
+              engine::tween::Scale(transform(), SCALETO, DURATION).SetEase(engine::Ease::InCirc))
+          .Append(engine::tween::Scale(transform(), _defaultScale, DURATION));
   if (engine::Image* image = _buttonSprite.get()) {
     pressColor_ = engine::Tweens::NewSequence()
                       .Append(engine::tween::ColorTo(image, _buttonPressedColor, DURATION)

@@ -2,7 +2,9 @@
 
 namespace varnel {
 
-void UIStateAnimator::AddClip(std::string name, Clip clip) { clips_[std::move(name)] = std::move(clip); }
+void UIStateAnimator::AddClip(std::string name, Clip clip) {
+  clips_[std::move(name)] = std::move(clip);
+}
 
 bool UIStateAnimator::Play(std::string_view name) {
   Stop();
