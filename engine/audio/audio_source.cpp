@@ -38,6 +38,7 @@ void AudioSource::Apply() {
 
 void AudioSource::Play() {
   if (!clip_) return;
+  played_ = true;
   Apply();
   if (bus_ == AudioBus::Music) {
     Audio::device().PlayMusic(clip_, loop_);
@@ -64,6 +65,7 @@ bool AudioSource::isPlaying() const {
 
 void AudioSource::PlayOneShot(const ClipRef& clip, float volumeScale) {
   if (!clip) return;
+  played_ = true;
   Apply();
   Audio::device().PlayOneShot(bus_, clip, volumeScale);
 }

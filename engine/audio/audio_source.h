@@ -1,7 +1,9 @@
 #pragma once
 // A sound source placed on a scene object: the music source (one clip, looping) or a source of
-// overlapping one-shots. Its volume and mute flag set its bus's volume; muting silences at once
-// what it plays and unmuting carries on, without a restart.
+// overlapping one-shots. Its volume and mute flag set its bus's volume when they change or it
+// plays; muting silences at once what it plays and unmuting carries on, without a restart. A
+// source that never played leaves its bus alone, also when it is destroyed, so a short-lived
+// copy (a second manager removing itself) cannot stop or unmute another source's sound.
 #include "engine/audio/audio_device.h"
 #include "engine/core/object.h"
 
@@ -37,8 +39,9 @@ class AudioSource : public Component {
   static float ListenerVolume();
   static void SetListenerVolume(float volume);
 
-  void Awake() override { Apply(); }
-  void OnDestroy() override { Stop(); }
+  void OnDestroy() override {
+    if (played_) Stop();
+  }
 
  private:
   void Apply();
@@ -49,6 +52,7 @@ class AudioSource : public Component {
   float volume_ = 1.0f;
   bool mute_ = false;
   bool ignoreListenerVolume_ = false;
+  bool played_ = false;
 };
 
 }  // namespace engine

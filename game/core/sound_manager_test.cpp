@@ -163,10 +163,14 @@ TEST_F(SoundManagerTest, DelayedOneShotRunsOnRealTimeAcrossASceneLoad) {
 
 TEST_F(SoundManagerTest, ASecondManagerRemovesItselfAndVoiceHasItsOwnSwitch) {
   auto* sound = Boot();
+  sound->MuteMusic();
   SoundManager::Create();
   host_.Step();
   EXPECT_EQ(SoundManager::instance.get(), sound);
   EXPECT_EQ(engine::SceneManager::GetActiveScene()->rootCount(), 0u);
+  // The copy left the first manager's music alone: still playing, still muted.
+  ASSERT_TRUE(audio_->MusicSounding());
+  EXPECT_FLOAT_EQ(audio_->MusicSounding()->volume, 0.0f);
   std::vector<bool> toggles;
   SoundManager::onFXToggleEvent.Subscribe([&](bool muted) { toggles.push_back(muted); });
   sound->_sfxVoiceSource->PlayOneShot(sound->LoadAudioClipWithName(AudioClips::MessagePing));
