@@ -10,6 +10,7 @@
 #include "game/core/app_preferences.h"
 #include "game/core/game_skin_data.h"
 #include "game/core/player_preference.h"
+#include "game/core/ui_boot_scene.h"
 
 using namespace varnel;
 using engine::AudioBus;
@@ -183,4 +184,17 @@ TEST_F(SoundManagerTest, ASecondManagerRemovesItselfAndVoiceHasItsOwnSwitch) {
   EXPECT_TRUE(audio_->Sounding(AudioBus::Voice).empty());
   sound->ToggleVoiceFX();
   EXPECT_EQ(toggles, (std::vector<bool>{true, false}));
+}
+
+TEST_F(SoundManagerTest, TheMenuSceneBringsTheMusicOnAFreshInstall) {
+  RegisterScenes();
+  host_.Boot(UIBootScene::kSceneName);
+  EXPECT_FALSE(audio_->MusicSounding());
+  ASSERT_TRUE(host_.RunUntil(
+      [] { return engine::SceneManager::GetSceneByName("IntroScene") != nullptr; }, 3));
+  host_.Step();
+  ASSERT_TRUE(SoundManager::instance);
+  ASSERT_TRUE(audio_->MusicSounding());
+  EXPECT_EQ(audio_->MusicSounding()->clip, "Music/TableLoop");
+  EXPECT_NE(engine::HeadlessHost::Find("DontDestroyOnLoad:SoundManager"), nullptr);
 }
