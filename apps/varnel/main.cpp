@@ -13,6 +13,9 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/trace.h"
+#include "engine/render/render_backend.h"
+#include "engine/ui/screenshot.h"
+#include "engine/ui/ui_renderer.h"
 #include "game/core/app_preferences.h"
 #include "game/core/ui_boot_scene.h"
 #include "game/table/game_play_script.h"
@@ -94,10 +97,16 @@ int main(int argc, char** argv) {
   int status = 0;
   if (options->headless) {
     engine::HeadlessHost host;
+    engine::UIRenderer::SetBackend(std::make_unique<engine::NullBackend>());
     host.Boot(firstScene);
     openHud();
     host.RunUntilQuit(options->seconds.value_or(0));
+    if (!options->screenshot.empty() && !engine::WriteScreenshot(options->screenshot)) {
+      std::fprintf(stderr, "varnel: cannot write %s\n", options->screenshot.c_str());
+      status = 1;
+    }
     engine::Application::Quit();
+    engine::UIRenderer::SetBackend(nullptr);
   } else {
     platform::NativeBridge::Set(std::make_unique<platform::DesktopNativeBridge>());
     engine::WindowHost::Settings settings;
@@ -111,10 +120,20 @@ int main(int argc, char** argv) {
     }
     // Without a sound device the game plays on, silent.
     if (auto audio = engine::SdlAudioDevice::Open()) engine::Audio::SetDevice(std::move(audio));
+    // The canvases draw into the host's renderer; the host presents only frames that drew.
+    auto backend = std::make_unique<engine::WindowBackend>(host.renderer());
+    engine::WindowBackend* window = backend.get();
+    engine::UIRenderer::SetBackend(std::move(backend));
+    host.SetPresenter([window](SDL_Renderer*) { return window->TakeDrawn(); });
     host.Boot(firstScene);
     openHud();
     host.Run(options->seconds);
+    if (!options->screenshot.empty() && !engine::WriteScreenshot(options->screenshot)) {
+      std::fprintf(stderr, "varnel: cannot write %s\n", options->screenshot.c_str());
+      status = 1;
+    }
     engine::Application::Quit();
+    engine::UIRenderer::SetBackend(nullptr);  // its textures belong to the host's renderer
     engine::Audio::SetDevice(nullptr);  // closes the mixer before the window host shuts SDL down
   }
   if (!varnel::UIBootScene::bootError.empty()) status = 1;

@@ -178,6 +178,23 @@ TEST_F(TweenTest, SequencePlaysAMoveThenAReturnLeg) {
   EXPECT_NEAR(o->transform()->localScale().x, 1, 1e-5);
 }
 
+TEST_F(TweenTest, WorldMoveReachesTheSlotWhateverTheParent) {
+  GameObject* slot = GameObject::Create("Slot");
+  slot->transform()->SetLocalPosition({3, -2, 0});
+  slot->transform()->SetLocalScale({2, 2, 1});
+  GameObject* card = GameObject::Create("Card", slot);
+  card->transform()->SetPosition({1, 1, 1});
+  tween::Move(card->transform(), {-4, 0.5f, 0}, 0.5).SetEase(Ease::OutCubic);
+  host.RunFor(0.5);
+  Vector3 w = card->transform()->position();
+  EXPECT_NEAR(w.x, -4, 1e-4);
+  EXPECT_NEAR(w.y, 0.5f, 1e-4);
+  EXPECT_NEAR(w.z, 0, 1e-4);
+  tween::RotateY(card->transform(), 90, 0.2).SetEase(Ease::Linear);
+  host.RunFor(0.125);
+  EXPECT_NEAR(card->transform()->localEulerAngles().y, 90 * 0.125 / 0.2, 1e-3);
+}
+
 TEST_F(TweenTest, UiTargetsAnchoredPositionColourAndAlpha) {
   GameObject* o = CreateUIObject("Screen");
   auto* rt = RectOf(o);

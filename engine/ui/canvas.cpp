@@ -6,19 +6,16 @@
 #include "engine/core/screen.h"
 #include "engine/render/camera.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/live_list.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_renderer.h"
 
 namespace engine {
 
 namespace {
-struct Registry {
-  std::vector<Ref<Canvas>> canvases;
-  std::uint64_t serial = 0;
-};
-Registry& R() {
-  static Registry r;
-  return r;
+LiveList<Canvas>& Live() {
+  static LiveList<Canvas> list;
+  return list;
 }
 }  // namespace
 
@@ -60,21 +57,15 @@ void Canvas::Refresh() {
 void Canvas::Awake() {
   UIRenderer::EnsureHooked();
   EventSystem::EnsureHooked();
-  serial_ = ++R().serial;
-  R().canvases.emplace_back(this);
+  serial_ = Live().Add(this);
   Refresh();
 }
 
-void Canvas::OnDestroy() {
-  auto& list = R().canvases;
-  list.erase(std::remove_if(list.begin(), list.end(),
-                            [this](const Ref<Canvas>& c) { return !c || c.get() == this; }),
-             list.end());
-}
+void Canvas::OnDestroy() { Live().Remove(this); }
 
 std::vector<Canvas*> Canvas::ActiveSorted() {
   std::vector<Canvas*> out;
-  for (auto& ref : R().canvases)
+  for (auto& ref : Live().entries())
     if (Canvas* c = ref.get(); c && c->isActiveAndEnabled() && !c->gameObject()->parent())
       out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
@@ -85,7 +76,7 @@ std::vector<Canvas*> Canvas::ActiveSorted() {
 }
 
 void Canvas::RefreshAll() {
-  for (auto& ref : R().canvases)
+  for (auto& ref : Live().entries())
     if (Canvas* c = ref.get()) c->Refresh();
 }
 

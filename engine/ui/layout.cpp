@@ -4,14 +4,15 @@
 #include <cmath>
 
 #include "engine/ui/label.h"
+#include "engine/ui/live_list.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
 
 namespace {
-std::vector<Ref<LayoutComponent>>& Registry() {
-  static std::vector<Ref<LayoutComponent>> r;
-  return r;
+LiveList<LayoutComponent>& Live() {
+  static LiveList<LayoutComponent> list;
+  return list;
 }
 
 int Depth(const GameObject* o) {
@@ -23,12 +24,8 @@ int Depth(const GameObject* o) {
 float Size(const RectTransform* rt, int axis) { return axis == 0 ? rt->width() : rt->height(); }
 }  // namespace
 
-void LayoutComponent::Awake() { Registry().emplace_back(this); }
-void LayoutComponent::OnDestroy() {
-  auto& r = Registry();
-  r.erase(std::remove_if(r.begin(), r.end(), [this](const Ref<LayoutComponent>& c) { return !c || c.get() == this; }),
-          r.end());
-}
+void LayoutComponent::Awake() { Live().Add(this); }
+void LayoutComponent::OnDestroy() { Live().Remove(this); }
 RectTransform* LayoutComponent::rectTransform() const { return RectOf(gameObject()); }
 
 std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
@@ -206,12 +203,11 @@ float Layout::PreferredSize(GameObject* o, int axis) {
 }
 
 void Layout::UpdateAll() {
-  auto& reg = Registry();
-  reg.erase(std::remove_if(reg.begin(), reg.end(), [](const Ref<LayoutComponent>& c) { return !c; }), reg.end());
+  const auto& reg = Live().entries();
   if (reg.empty()) return;
   std::vector<std::pair<int, LayoutComponent*>> active;
   for (auto& ref : reg)
-    if (LayoutComponent* c = ref.get(); c->isActiveAndEnabled()) active.push_back({Depth(c->gameObject()), c});
+    if (LayoutComponent* c = ref.get(); c && c->isActiveAndEnabled()) active.push_back({Depth(c->gameObject()), c});
   std::stable_sort(active.begin(), active.end(), [](auto& a, auto& b) { return a.first > b.first; });
   for (auto& [d, c] : active) {
     if (auto* f = dynamic_cast<ContentSizeFitter*>(c)) f->Apply();

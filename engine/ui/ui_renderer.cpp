@@ -10,6 +10,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/sprite_renderer.h"
 
 namespace engine {
 
@@ -70,6 +71,11 @@ void Walk(GameObject* o, const ClipRect* clip, const std::function<void(GameObje
 std::uint64_t Signature() {
   Hasher h;
   h.Add(static_cast<std::uint64_t>(Screen::width()) << 32 | static_cast<std::uint32_t>(Screen::height()));
+  for (SpriteRenderer* r : SpriteRenderer::ActiveSorted()) {
+    h.Add(r);
+    h.Add(r->version());
+    for (Transform* t = r->transform(); t; t = t->parent()) h.Add(t->version());
+  }
   for (Canvas* c : Canvas::ActiveSorted()) {
     h.Add(c);
     h.Add(c->version());
@@ -99,6 +105,27 @@ void Build() {
   s.list.height = Screen::height();
   s.list.clearColor = s.clear;
   const Matrix4 toScreen = WorldToScreen();
+  auto emit = [&](const Mesh& mesh, const Matrix4& m, float alpha, const ClipRect* clip) {
+    for (const MeshPart& part : mesh.parts) {
+      DrawCommand cmd;
+      cmd.texture = part.texture;
+      cmd.indices = part.indices;
+      cmd.vertices.reserve(part.vertices.size());
+      for (const Vertex& v : part.vertices) {
+        Vector3 p = m.MultiplyPoint({v.position.x, v.position.y, 0});
+        Color c = v.color;
+        c.a *= alpha;
+        cmd.vertices.push_back({{p.x, p.y}, c, v.uv});
+      }
+      if (clip) {
+        cmd.clipped = true;
+        cmd.clip = *clip;
+      }
+      s.list.commands.push_back(std::move(cmd));
+    }
+  };
+  for (SpriteRenderer* r : SpriteRenderer::ActiveSorted())
+    emit(r->CachedMesh(Camera::pixelsPerUnit()), toScreen * r->transform()->LocalToWorld(), 1, nullptr);
   UIRenderer::ForEachInDrawOrder([&](GameObject* o, const ClipRect* clip) {
     for (auto& comp : o->components()) {
       auto* g = dynamic_cast<Graphic*>(comp.get());
@@ -107,24 +134,7 @@ void Build() {
       if (alpha <= 0) continue;
       Canvas* canvas = Canvas::Of(o);
       const Mesh& mesh = g->CachedMesh(canvas ? canvas->scaleFactor() : 1);
-      const Matrix4 m = toScreen * o->transform()->LocalToWorld();
-      for (const MeshPart& part : mesh.parts) {
-        DrawCommand cmd;
-        cmd.texture = part.texture;
-        cmd.indices = part.indices;
-        cmd.vertices.reserve(part.vertices.size());
-        for (const Vertex& v : part.vertices) {
-          Vector3 p = m.MultiplyPoint({v.position.x, v.position.y, 0});
-          Color c = v.color;
-          c.a *= alpha;
-          cmd.vertices.push_back({{p.x, p.y}, c, v.uv});
-        }
-        if (clip) {
-          cmd.clipped = true;
-          cmd.clip = *clip;
-        }
-        s.list.commands.push_back(std::move(cmd));
-      }
+      emit(mesh, toScreen * o->transform()->LocalToWorld(), alpha, clip);
     }
   });
   s.built = true;

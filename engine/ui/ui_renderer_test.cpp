@@ -16,6 +16,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_rect.h"
+#include "engine/ui/sprite_renderer.h"
 #include "engine/ui/widgets.h"
 
 using namespace engine;
@@ -36,6 +37,10 @@ const char* kCoinSvg =
     "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>"
     "<circle cx='32' cy='32' r='30' fill='#f2c200' stroke='#8a6d00' stroke-width='4'/></svg>";
 
+const char* kFrameSvg =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>"
+    "<rect x='4' y='4' width='56' height='56' fill='#a0d0ff' stroke='#900000' stroke-width='8'/></svg>";
+
 class RenderTest : public ::testing::Test {
  protected:
   RenderTest() {
@@ -46,6 +51,9 @@ class RenderTest : public ::testing::Test {
     UIRenderer::SetClearColor({0.08f, 0.3f, 0.2f, 1});
     Sprites::Add(Sprite::FromSvg("test/coin", kCoinSvg));
     Sprites::RegisterSet("icons", {"test/coin"});
+    auto frame = Sprite::FromSvg("test/frame", kFrameSvg);
+    frame->SetBorder({16, 16, 16, 16});
+    Sprites::Add(frame);
   }
   ~RenderTest() override {
     UIRenderer::SetBackend(nullptr);
@@ -147,6 +155,16 @@ TEST_F(RenderTest, EveryWidgetOffscreenWithPixelProbes) {
   scroll->SetContent(RectOf(content));
   scroll->SetNormalizedPosition({0, 1});
 
+  // A sliced frame keeps its border thin however wide it is drawn.
+  GameObject* framed = Box("Framed", root, {350, -440}, {400, 80}, Color::White());
+  framed->GetComponent<Image>()->SetSprite("test/frame");
+  framed->GetComponent<Image>()->SetType(Image::Type::Sliced);
+  // A coin drawn in the world, one unit wide.
+  GameObject* coin = GameObject::Create("Coin");
+  coin->transform()->SetPosition({-3.5f, -3.8f, 0});
+  coin->AddComponent<SpriteRenderer>()->SetSprite(Sprites::Get("test/coin"));
+  coin->GetComponent<SpriteRenderer>()->SetSize({1, 1});
+
   // The modal layer, hidden for the first picture.
   Canvas* dialogs = CreateCanvas("Dialogs", 10);
   GameObject* modal = CreateUIObject("Modal", dialogs->gameObject());
@@ -187,6 +205,17 @@ TEST_F(RenderTest, EveryWidgetOffscreenWithPixelProbes) {
   // The toggle's check shows; the list is clipped to its viewport (no row below it).
   EXPECT_GT(G(offscreen->PixelAt(PxX(-100), PxY(-150))), 150);
   EXPECT_EQ(offscreen->PixelAt(PxX(650), PxY(-320)), offscreen->PixelAt(PxX(650), PxY(-400)));
+
+  // The sliced frame: its red border is 16 reference pixels (8 window pixels) at either size.
+  const int frameY = PxY(-440), frameLeft = PxX(150);
+  EXPECT_GT(R(offscreen->PixelAt(frameLeft + 2, frameY)), 120);
+  EXPECT_LT(B(offscreen->PixelAt(frameLeft + 2, frameY)), 60);
+  EXPECT_GT(B(offscreen->PixelAt(frameLeft + 10, frameY)), 200);
+  // The world coin sits at its world position.
+  const std::uint32_t coinPixel = offscreen->PixelAt(PxX(-350), PxY(-380));
+  EXPECT_GT(R(coinPixel), 200);
+  EXPECT_GT(G(coinPixel), 150);
+  EXPECT_LT(B(coinPixel), 60);
 
   const std::uint32_t panelBefore = offscreen->PixelAt(PxX(-600), PxY(250));
   EXPECT_EQ(R(panelBefore), 255);
