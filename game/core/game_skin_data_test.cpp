@@ -120,8 +120,14 @@ TEST(GameSkins, ShippedSkinsAreCompleteAndCarryNoSigningKey) {
     for (const auto& p : d.onlineAIPlayerProfiles()) {
       EXPECT_LT(static_cast<std::size_t>(p.avatarID()), d.onlineFakePlayerAvatars().size());
     }
-    for (const auto& avatar : d.guestAvatars()) {
-      EXPECT_TRUE(fs::exists(engine::Paths::AssetsDir() / "sprites" / (avatar + ".svg"))) << avatar;
+    std::vector<std::string> sprites = d.guestAvatars();
+    sprites.insert(sprites.end(), d.onlineFakePlayerAvatars().begin(),
+                   d.onlineFakePlayerAvatars().end());
+    const auto& assets = d.assetsCollection();
+    sprites.insert(sprites.end(), assets._atlasSprites.begin(), assets._atlasSprites.end());
+    sprites.insert(sprites.end(), {assets._cardBack, assets._cardFace, assets._cardPlaceHolder});
+    for (const auto& sprite : sprites) {
+      EXPECT_TRUE(fs::exists(engine::Paths::AssetsDir() / "sprites" / (sprite + ".svg"))) << sprite;
     }
   }
   EXPECT_TRUE(hasOffline);
