@@ -70,7 +70,10 @@ TexturePtr Sprite::TextureFor(int w, int h) {
   h = RasterBucket(std::max(1, h));
   auto key = std::make_pair(w, h);
   if (auto it = rasters_.find(key); it != rasters_.end()) return it->second;
-  TexturePtr t = Texture::FromSurface(RasteriseSvg(svg_, w, h));
+  // The rasteriser keeps the picture's proportions, so ask for the axis that needs the larger
+  // scale; drawing then squeezes the other axis instead of blurring this one.
+  const bool byWidth = static_cast<float>(w) / std::max(1, width_) >= static_cast<float>(h) / std::max(1, height_);
+  TexturePtr t = Texture::FromSurface(RasteriseSvg(svg_, byWidth ? w : 0, byWidth ? 0 : h));
   if (t) ++RenderStats::Get().spritesRasterised;
   if (rasters_.size() > 16) rasters_.clear();  // an animation through many sizes
   rasters_[key] = t;
@@ -88,6 +91,8 @@ SpritePtr Sprite::FromTexture(std::string name, TexturePtr texture) {
 }
 
 SpritePtr Sprite::FromSvg(std::string name, std::string svgText) {
+  // Text that is plainly no SVG never reaches the rasteriser, which leaks on some of it.
+  if (svgText.find("<svg") == std::string::npos) return nullptr;
   SDL_Surface* natural = RasteriseSvg(svgText, 0, 0);
   if (!natural) return nullptr;
   auto s = std::make_shared<Sprite>();

@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "engine/render/draw_list.h"
-#include "engine/core/screen.h"
-#include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {
@@ -55,17 +53,11 @@ TextStyle Label::StyleWithColor() const {
 }
 
 namespace {
-// Window pixels per reference pixel of a graphic: its canvas's scale and its own scale.
+// Window pixels per reference pixel, as drawing uses: the canvas's scale (a widget's own scale
+// stretches its glyphs instead of rasterising new ones).
 float PixelScaleOf(const Graphic& g) {
   Canvas* c = Canvas::Of(g.gameObject());
-  float s = c ? c->scaleFactor() : 1;
-  if (Transform* t = g.transform()) {
-    Vector3 ls = t->lossyScale();
-    if (c && c->transform()) {
-      Vector3 cs = c->transform()->localScale();
-      if (cs.y != 0) s *= std::fabs(ls.y / cs.y);
-    }
-  }
+  const float s = c ? c->scaleFactor() : 1;
   return s > 0 ? s : 1;
 }
 }  // namespace
@@ -117,6 +109,5 @@ void Label::Populate(Mesh& mesh, float pixelScale) {
   }
 }
 
-bool Label::HitTest(Vector2 p) const { return Graphic::HitTest(p); }
 
 }  // namespace engine

@@ -49,7 +49,6 @@ class Label : public Graphic {
   const TextLayoutResult& lastLayout() const { return layout_; }
 
   void Populate(Mesh& mesh, float pixelScale) override;
-  bool HitTest(Vector2 localPoint) const override;
 
  private:
   TextStyle StyleWithColor() const;

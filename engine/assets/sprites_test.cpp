@@ -1,0 +1,90 @@
+#include "engine/assets/sprites.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/fonts.h"
+#include "engine/render/draw_list.h"
+
+using namespace engine;
+
+namespace {
+
+class SpritesTest : public ::testing::Test {
+ protected:
+  SpritesTest() {
+    dir = std::filesystem::temp_directory_path() / ("varnel_sprites_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "cards");
+    std::ofstream(dir / "cards" / "back.svg")
+        << "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='140'>"
+           "<rect width='100' height='140' fill='#204080'/></svg>";
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    IMG_SavePNG(s, (dir / "dot.png").c_str());
+    SDL_FreeSurface(s);
+    std::ofstream(dir / "broken.svg") << "not a picture";
+    Sprites::Reset();
+    Sprites::ClearSearchPaths();
+    Sprites::AddSearchPath(dir.string());
+  }
+  ~SpritesTest() override {
+    Sprites::Reset();
+    Sprites::ClearSearchPaths();
+    std::filesystem::remove_all(dir);
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(SpritesTest, VectorAndBitmapPicturesByName) {
+  SpritePtr back = Sprites::Get("cards/back");
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->isVector());
+  EXPECT_EQ(back->width(), 100);
+  EXPECT_EQ(back->height(), 140);
+  // Rasterised at the size drawn, rounded up a little, and kept for that size.
+  const auto before = RenderStats::Get().spritesRasterised;
+  TexturePtr big = back->TextureFor(200, 280);
+  ASSERT_TRUE(big);
+  EXPECT_GE(big->height(), 280);
+  EXPECT_LE(big->height(), 280 * 9 / 8 + 1);
+  EXPECT_EQ(back->TextureFor(200, 280), big);
+  EXPECT_EQ(RenderStats::Get().spritesRasterised, before + 1);
+
+  SpritePtr dot = Sprites::Get("dot");
+  ASSERT_TRUE(dot);
+  EXPECT_FALSE(dot->isVector());
+  EXPECT_EQ(dot->TextureFor(100, 100)->PixelAt(0, 0), 0xFF0000FFu);
+  EXPECT_EQ(Sprites::Get("dot"), dot);  // cached
+}
+
+TEST_F(SpritesTest, MissingBrokenAndEscapingNamesGiveNothing) {
+  EXPECT_FALSE(Sprites::Get("nope"));
+  EXPECT_FALSE(Sprites::Get("broken"));
+  EXPECT_FALSE(Sprites::Get("../" + dir.filename().string() + "/dot"));
+  EXPECT_FALSE(Sprites::Get((dir / "dot").string()));  // absolute
+  EXPECT_FALSE(Sprites::Get(""));
+  Sprites::RegisterSet("icons", {"dot", "cards/back"});
+  EXPECT_EQ(Sprites::FromSet("icons", "1"), Sprites::Get("cards/back"));
+  EXPECT_EQ(Sprites::FromSet("icons", "dot"), Sprites::Get("dot"));
+  EXPECT_FALSE(Sprites::FromSet("icons", "7"));
+  EXPECT_FALSE(Sprites::FromSet("icons", "broken"));  // not in the set
+}
+
+TEST(FontsTest, FontconfigFindsTheDefaultFamilyInEachStyle) {
+  auto regular = Fonts::FindFile(Fonts::defaultFamily(), kFontRegular);
+  auto bold = Fonts::FindFile(Fonts::defaultFamily(), kFontBold);
+  ASSERT_TRUE(regular);
+  ASSERT_TRUE(bold);
+  EXPECT_NE(*regular, *bold);
+  EXPECT_NE(bold->find("Bold"), std::string::npos);
+  const GlyphInfo& a = Fonts::Glyph("", 32, kFontRegular, U'A');
+  EXPECT_TRUE(a.texture);
+  EXPECT_GT(a.advance, 10);
+  EXPECT_EQ(&Fonts::Glyph("", 32, kFontRegular, U'A'), &a);  // cached
+}
+
+}  // namespace
