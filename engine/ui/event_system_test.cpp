@@ -154,6 +154,29 @@ TEST_F(UiInputTest, DragOverAButtonScrollsTheViewAndCancelsTheClick) {
   EXPECT_NEAR(positions[0].y, 0, 1e-4);
   EXPECT_NEAR(crt->anchoredPosition().y, 800, 1e-3);
 
+  // With inertia the content glides on after a flick, slowing down.
+  scroll->inertia = true;
+  scroll->SetNormalizedPosition({0, 1});
+  Pointer(PointerEvent::Type::Down, Px(0, 0));
+  host.Step();
+  Pointer(PointerEvent::Type::Move, Px(0, 40));
+  host.Step();
+  Pointer(PointerEvent::Type::Move, Px(0, 80));
+  Pointer(PointerEvent::Type::Up, Px(0, 80));
+  host.Step();
+  const float released = crt->anchoredPosition().y;
+  host.Step();
+  const float glide1 = crt->anchoredPosition().y - released;
+  host.RunFor(0.25);
+  const float later = crt->anchoredPosition().y;
+  host.Step();
+  EXPECT_GT(glide1, 0);
+  EXPECT_LT(crt->anchoredPosition().y - later, glide1);
+  host.RunFor(3);
+  EXPECT_EQ(scroll->velocity().y, 0);
+  scroll->inertia = false;
+  scroll->SetNormalizedPosition({0, 0});
+
   // Dragged past the end, the elastic pull brings it back.
   scroll->movementType = ScrollRect::Movement::Elastic;
   Pointer(PointerEvent::Type::Down, Px(0, 0));
@@ -277,6 +300,19 @@ TEST_F(UiInputTest, LayoutGroupsPlaceTheirChildren) {
   EXPECT_NEAR(RectOf(table->GetChild(2))->offsetMax().y, -54, 1e-3);
   EXPECT_NEAR(RectOf(table->GetChild(2))->rect().height, 30, 1e-3);  // minimum row height
   EXPECT_NEAR(t->Preferred(1), 50 + 4 + 30, 1e-3);
+
+  GameObject* grid = CreateUIObject("Grid", canvas->gameObject());
+  RectOf(grid)->SetSizeDelta({350, 0});
+  auto* g = grid->AddComponent<GridLayoutGroup>();
+  g->cellSize = {100, 60};
+  g->spacing = {20, 10};
+  for (int i = 0; i < 5; ++i) CreateUIObject("Item", grid);
+  grid->GetChild(3)->SetActive(false);  // inactive children take no cell
+  Layout::UpdateAll();
+  EXPECT_NEAR(RectOf(grid->GetChild(2))->offsetMin().x, 240, 1e-3);  // three columns fit in 350
+  EXPECT_NEAR(RectOf(grid->GetChild(4))->offsetMin().x, 0, 1e-3);
+  EXPECT_NEAR(RectOf(grid->GetChild(4))->offsetMax().y, -70, 1e-3);
+  EXPECT_NEAR(g->Preferred(1), 130, 1e-3);
 }
 
 }  // namespace

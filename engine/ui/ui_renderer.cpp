@@ -199,6 +199,10 @@ void UIRenderer::EnsureHooked() {
   if (s.hooked) return;
   s.hooked = true;
   Frame::AddHook(FramePhase::Draw, [] { UIRenderer::Render(); });
+  // A window back from the background may have lost its picture.
+  Application::pauseChanged().Subscribe([](bool paused) {
+    if (!paused) UIRenderer::ForceRedraw();
+  });
   Frame::AddHook(FramePhase::Reset, [] {
     State& st = S();
     st.list.Clear();
