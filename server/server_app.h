@@ -32,6 +32,7 @@ struct ServerOptions {
   std::filesystem::path dataDir;
   double timeScale = 1.0;  // server time runs this many times faster than real time
   int threads = 1;
+  double roomRateLimit = 200;  // frames per second a room client may send, sustained
   BackendOptions backend;
 };
 

@@ -62,6 +62,7 @@ class ServerProcess {
   }
 
   std::uint16_t port() const { return port_; }
+  pid_t pid() const { return pid_; }
 
   // Sends SIGTERM and waits; the exit status, or -1.
   int Stop() { return Signal(SIGTERM); }

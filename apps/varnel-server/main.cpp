@@ -18,7 +18,7 @@ namespace {
 
 void Usage() {
   std::cerr << "usage: varnel-server [--port P] [--listen ADDR] [--data-dir DIR] [--time-scale K]"
-               " [--threads N]\n"
+               " [--threads N] [--room-rate-limit N]\n"
                "       [--title-data FILE] [--maintenance] [--login-rate N] [--stat-interval S]"
                " [--clock-start ISO8601]\n";
 }
@@ -66,6 +66,10 @@ int main(int argc, char** argv) {
       auto k = ParseNumber<double>(*v);
       if (!k || !(*k > 0) || *k > 1000) return Usage(), 2;
       options.timeScale = *k;
+    } else if (arg == "--room-rate-limit" && (v = value())) {
+      auto n = ParseNumber<double>(*v);
+      if (!n || !(*n >= 1) || *n > 1e7) return Usage(), 2;
+      options.roomRateLimit = *n;
     } else if (arg == "--threads" && (v = value())) {
       auto n = ParseNumber<long>(*v);
       if (!n || *n < 1 || *n > 256) return Usage(), 2;

@@ -47,6 +47,8 @@ void RoomService::FlushLocked() {
 }
 
 void Install(Services& services, CoreOptions options) {
+  options.ratePerSecond = services.options().roomRateLimit;
+  options.rateBurst = 2 * services.options().roomRateLimit;
   auto service = std::make_shared<RoomService>(options, [&services] { return services.Now(); });
   services.router().AddWebSocket(kRoomsPath, service);
   services.AddTicker([service](double) { service->Tick(); });
