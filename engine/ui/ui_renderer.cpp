@@ -168,9 +168,10 @@ ClipRect UIRenderer::ScreenRectOf(const RectTransform* rt) {
 
 void UIRenderer::Render() {
   State& s = S();
-  if (!s.backend) return;
+  // Layouts run headless too, so what tests and bots read matches what a window shows.
   Canvas::RefreshAll();
   Layout::UpdateAll();
+  if (!s.backend) return;
   const std::uint64_t sig = Signature();
   if (!s.force && s.built && sig == s.signature) return;
   s.signature = sig;

@@ -2,7 +2,7 @@
 // Turns the canvases into a draw list at the end of each frame and hands it to the backend.
 // The list is rebuilt only when something visible changed (an object switched, a transform,
 // graphic, group or canvas changed, the window resized): an idle screen builds nothing and
-// presents nothing. With no backend set nothing is drawn at all.
+// presents nothing. With no backend set only the layouts run.
 #include <functional>
 #include <memory>
 
