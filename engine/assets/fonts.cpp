@@ -49,8 +49,10 @@ OpenFont* Open(std::string_view family, int size, int style) {
   State& s = S();
   if (size < 1) size = 1;
   if (size > 512) size = 512;
-  FontKey key{std::string(family.empty() ? std::string_view(s.defaultFamily) : family), size, style};
-  if (auto it = s.fonts.find(key); it != s.fonts.end()) return it->second.font ? &it->second : nullptr;
+  FontKey key{std::string(family.empty() ? std::string_view(s.defaultFamily) : family), size,
+              style};
+  if (auto it = s.fonts.find(key); it != s.fonts.end())
+    return it->second.font ? &it->second : nullptr;
   if (!s.ttfReady) {
     if (TTF_Init() != 0) {
       VLOG_ERROR("SDL_ttf: " << TTF_GetError());
@@ -81,7 +83,9 @@ OpenFont* Open(std::string_view family, int size, int style) {
 }
 }  // namespace
 
-const std::string& Fonts::defaultFamily() { return S().defaultFamily; }
+const std::string& Fonts::defaultFamily() {
+  return S().defaultFamily;
+}
 void Fonts::SetDefaultFamily(std::string family) {
   if (!family.empty()) S().defaultFamily = std::move(family);
 }
@@ -141,7 +145,8 @@ const GlyphInfo& Fonts::Glyph(std::string_view family, int pixelSize, int style,
   if (it != f->glyphs.end()) return it->second;
   GlyphInfo g;
   int minx, maxx, miny, maxy, advance;
-  if (TTF_GlyphMetrics32(f->font, c, &minx, &maxx, &miny, &maxy, &advance) == 0) g.advance = advance;
+  if (TTF_GlyphMetrics32(f->font, c, &minx, &maxx, &miny, &maxy, &advance) == 0)
+    g.advance = advance;
   if (c != U' ' && c != U'\t' && c != U'\n') {
     SDL_Surface* s = TTF_RenderGlyph32_Blended(f->font, c, SDL_Color{255, 255, 255, 255});
     if (s) {

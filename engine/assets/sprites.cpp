@@ -28,11 +28,13 @@ State& S() {
 }
 
 bool SafeName(std::string_view name) {
-  if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos) return false;
+  if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos)
+    return false;
   std::size_t start = 0;
   while (start <= name.size()) {
     std::size_t slash = name.find('/', start);
-    std::string_view part = name.substr(start, slash == std::string_view::npos ? name.npos : slash - start);
+    std::string_view part =
+        name.substr(start, slash == std::string_view::npos ? name.npos : slash - start);
     if (part == ".." || part == "." || part.empty()) return false;
     if (slash == std::string_view::npos) break;
     start = slash + 1;
@@ -72,7 +74,8 @@ TexturePtr Sprite::TextureFor(int w, int h) {
   if (auto it = rasters_.find(key); it != rasters_.end()) return it->second;
   // The rasteriser keeps the picture's proportions, so ask for the axis that needs the larger
   // scale; drawing then squeezes the other axis instead of blurring this one.
-  const bool byWidth = static_cast<float>(w) / std::max(1, width_) >= static_cast<float>(h) / std::max(1, height_);
+  const bool byWidth =
+      static_cast<float>(w) / std::max(1, width_) >= static_cast<float>(h) / std::max(1, height_);
   TexturePtr t = Texture::FromSurface(RasteriseSvg(svg_, byWidth ? w : 0, byWidth ? 0 : h));
   if (t) ++RenderStats::Get().spritesRasterised;
   if (rasters_.size() > 16) rasters_.clear();  // an animation through many sizes
@@ -104,8 +107,12 @@ SpritePtr Sprite::FromSvg(std::string name, std::string svgText) {
   return s;
 }
 
-void Sprites::AddSearchPath(std::string folder) { S().paths.push_back(std::move(folder)); }
-void Sprites::ClearSearchPaths() { S().paths.clear(); }
+void Sprites::AddSearchPath(std::string folder) {
+  S().paths.push_back(std::move(folder));
+}
+void Sprites::ClearSearchPaths() {
+  S().paths.clear();
+}
 
 SpritePtr Sprites::Get(std::string_view name) {
   State& s = S();
@@ -150,8 +157,8 @@ SpritePtr Sprites::FromSet(std::string_view set, std::string_view nameOrIndex) {
   auto it = S().sets.find(set);
   if (it == S().sets.end()) return nullptr;
   const auto& names = it->second;
-  if (!nameOrIndex.empty() &&
-      std::all_of(nameOrIndex.begin(), nameOrIndex.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  if (!nameOrIndex.empty() && std::all_of(nameOrIndex.begin(), nameOrIndex.end(),
+                                          [](char c) { return c >= '0' && c <= '9'; })) {
     std::size_t i = std::stoul(std::string(nameOrIndex.substr(0, 9)));
     return i < names.size() ? Get(names[i]) : nullptr;
   }

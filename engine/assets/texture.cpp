@@ -32,7 +32,8 @@ std::uint32_t Texture::PixelAt(int x, int y) const {
   if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
   const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
   const std::uint8_t* p = row + x * 4;
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+         p[3];
 }
 
 }  // namespace engine

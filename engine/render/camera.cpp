@@ -11,11 +11,15 @@ float& ReferenceHeight() {
 }
 }  // namespace
 
-float Camera::referenceHeight() { return ReferenceHeight(); }
+float Camera::referenceHeight() {
+  return ReferenceHeight();
+}
 void Camera::SetReferenceHeight(float h) {
   if (h > 0) ReferenceHeight() = h;
 }
-float Camera::pixelsPerUnit() { return 100.0f * static_cast<float>(Screen::height()) / ReferenceHeight(); }
+float Camera::pixelsPerUnit() {
+  return 100.0f * static_cast<float>(Screen::height()) / ReferenceHeight();
+}
 
 Vector2 Camera::WorldToScreen(Vector3 w) {
   const float ppu = pixelsPerUnit();

@@ -39,8 +39,8 @@ struct DrawList {
 // Counters of the work the drawing does, for tests and benchmarks.
 struct RenderStats {
   std::uint64_t drawListBuilds = 0;
-  std::uint64_t meshBuilds = 0;       // graphics whose geometry was recomputed
-  std::uint64_t textLayouts = 0;      // labels laid out again
+  std::uint64_t meshBuilds = 0;   // graphics whose geometry was recomputed
+  std::uint64_t textLayouts = 0;  // labels laid out again
   std::uint64_t glyphsRasterised = 0;
   std::uint64_t spritesRasterised = 0;
   std::uint64_t texturesCreated = 0;  // uploads by a backend

@@ -10,10 +10,14 @@
 namespace engine {
 
 namespace {
-Uint8 Byte(float v) { return static_cast<Uint8>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255 + 0.5f); }
+Uint8 Byte(float v) {
+  return static_cast<Uint8>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255 + 0.5f);
+}
 }  // namespace
 
-SdlRenderBackend::~SdlRenderBackend() { ReleaseTextures(); }
+SdlRenderBackend::~SdlRenderBackend() {
+  ReleaseTextures();
+}
 
 void SdlRenderBackend::ReleaseTextures() {
   for (auto& [id, e] : textures_)
@@ -95,7 +99,9 @@ void SdlRenderBackend::Present(const DrawList& list) {
 
 // ---------------------------------------------------------------- offscreen
 
-OffscreenBackend::OffscreenBackend() { Resize(1920, 1080); }
+OffscreenBackend::OffscreenBackend() {
+  Resize(1920, 1080);
+}
 
 OffscreenBackend::~OffscreenBackend() {
   ReleaseTextures();
@@ -137,14 +143,22 @@ std::uint32_t OffscreenBackend::PixelAt(int x, int y) const {
   return (Uint32{p[0]} << 24) | (Uint32{p[1]} << 16) | (Uint32{p[2]} << 8) | p[3];
 }
 
-int OffscreenBackend::width() const { return surface_ ? surface_->w : 0; }
-int OffscreenBackend::height() const { return surface_ ? surface_->h : 0; }
+int OffscreenBackend::width() const {
+  return surface_ ? surface_->w : 0;
+}
+int OffscreenBackend::height() const {
+  return surface_ ? surface_->h : 0;
+}
 
 // ---------------------------------------------------------------- window
 
-WindowBackend::WindowBackend(SDL_Renderer* hostRenderer) { renderer_ = hostRenderer; }
+WindowBackend::WindowBackend(SDL_Renderer* hostRenderer) {
+  renderer_ = hostRenderer;
+}
 
-WindowBackend::~WindowBackend() { ReleaseTextures(); }
+WindowBackend::~WindowBackend() {
+  ReleaseTextures();
+}
 
 bool WindowBackend::TakeDrawn() {
   const bool d = drawn_;

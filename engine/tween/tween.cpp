@@ -34,7 +34,7 @@ class Tween {
 
   double elapsed = 0;
   bool started = false;
-  bool dead = false;       // completed, killed or dropped
+  bool dead = false;  // completed, killed or dropped
   bool killed = false;
   bool inSequence = false;
   std::int64_t createdFrame = 0;
@@ -114,7 +114,9 @@ void Tween::Apply(float progress) {
   if (target.set) target.set(v);
 }
 
-double Tween::Advance(double dt) { return isSequence ? AdvanceSequence(dt) : AdvanceValue(dt); }
+double Tween::Advance(double dt) {
+  return isSequence ? AdvanceSequence(dt) : AdvanceValue(dt);
+}
 
 double Tween::AdvanceValue(double dt) {
   if (!Alive()) {
@@ -343,14 +345,15 @@ TweenHandle Tweens::Value(float from, float to, double duration, std::function<v
 TweenHandle Tweens::ValueInt(int from, int to, double duration, std::function<void(int)> onValue,
                              const Object* owner) {
   auto last = std::make_shared<int>(from);
-  return Value(static_cast<float>(from), static_cast<float>(to), duration,
-               [last, fn = std::move(onValue)](float v) {
-                 int i = static_cast<int>(std::lround(v));
-                 if (i == *last) return;
-                 *last = i;
-                 if (fn) fn(i);
-               },
-               owner);
+  return Value(
+      static_cast<float>(from), static_cast<float>(to), duration,
+      [last, fn = std::move(onValue)](float v) {
+        int i = static_cast<int>(std::lround(v));
+        if (i == *last) return;
+        *last = i;
+        if (fn) fn(i);
+      },
+      owner);
 }
 
 TweenHandle Tweens::NewSequence() {

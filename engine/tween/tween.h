@@ -78,8 +78,8 @@ class Tweens {
   // A tween of target from its value at start to `to` over duration seconds.
   static TweenHandle To(TweenTarget target, const float* to, double duration);
   // A float from `from` to `to`; onValue receives each value.
-  static TweenHandle Value(float from, float to, double duration, std::function<void(float)> onValue,
-                           const Object* owner = nullptr);
+  static TweenHandle Value(float from, float to, double duration,
+                           std::function<void(float)> onValue, const Object* owner = nullptr);
   // An int counter (rounded to nearest), raising onValue only when the int changes.
   static TweenHandle ValueInt(int from, int to, double duration, std::function<void(int)> onValue,
                               const Object* owner = nullptr);

@@ -46,7 +46,10 @@ TEST_F(TweenTest, CompletesAtStartPlusDurationAndStartsAfterTheCall) {
   bool started = false;
   tween::MoveLocal(o->transform(), {4, 0, 0}, 0.25)
       .SetEase(Ease::Linear)
-      .OnStart([&] { started = true; Note("start"); })
+      .OnStart([&] {
+        started = true;
+        Note("start");
+      })
       .OnComplete([&] { Note("done"); });
   EXPECT_FALSE(started);  // never inside the creating call
   host.Step();
@@ -98,7 +101,7 @@ TEST_F(TweenTest, LoopsAndPingPong) {
   };
   // A linear 0 -> 1 over 1 s.
   const Case cases[] = {
-      {2, LoopType::Restart, 1.25, 0.25f, false}, {2, LoopType::Restart, 2.5, 1.0f, true},
+      {2, LoopType::Restart, 1.25, 0.25f, false},  {2, LoopType::Restart, 2.5, 1.0f, true},
       {2, LoopType::PingPong, 1.25, 0.75f, false}, {2, LoopType::PingPong, 2.5, 0.0f, true},
       {3, LoopType::PingPong, 3.5, 1.0f, true},    {-1, LoopType::PingPong, 10.25, 0.25f, false},
       {-1, LoopType::Restart, 10.5, 0.5f, false},
@@ -107,11 +110,12 @@ TEST_F(TweenTest, LoopsAndPingPong) {
     HeadlessHost fresh;
     float value = -1;
     bool done = false;
-    Tweens::Value(0, 1, 1.0, [&](float v) { value = v; })
-        .SetLoops(c.loops, c.type)
-        .OnComplete([&] { done = true; });
+    Tweens::Value(0, 1, 1.0, [&](float v) { value = v; }).SetLoops(c.loops, c.type).OnComplete([&] {
+      done = true;
+    });
     fresh.RunFor(c.at);
-    EXPECT_NEAR(value, c.expected, 1e-4) << c.loops << " " << static_cast<int>(c.type) << " " << c.at;
+    EXPECT_NEAR(value, c.expected, 1e-4)
+        << c.loops << " " << static_cast<int>(c.type) << " " << c.at;
     EXPECT_EQ(done, c.done) << c.loops << " at " << c.at;
   }
 }
@@ -145,9 +149,9 @@ TEST_F(TweenTest, CallbacksMayKillStartAndDestroyAnything) {
   bool chainedDone = false;
   TweenHandle self;
   self = tween::MoveLocal(a->transform(), {1, 0, 0}, 0.25).OnComplete([&] {
-    self.Kill();            // itself, already completing
-    other.Kill();           // a tween later in the list
-    Destroy(a);             // its own target
+    self.Kill();   // itself, already completing
+    other.Kill();  // a tween later in the list
+    Destroy(a);    // its own target
     Tweens::Value(0, 1, 0.25, nullptr).OnComplete([&] { chainedDone = true; });
   });
   host.RunFor(0.3);
@@ -204,7 +208,8 @@ TEST_F(TweenTest, UiTargetsAnchoredPositionColourAndAlpha) {
   tween::ColorTo(img, {1, 0, 0, 1}, 0.5).SetEase(Ease::Linear);
   tween::Alpha(group, 0, 0.5).SetEase(Ease::Linear);
   int counted = -1;
-  Tweens::ValueInt(100, 200, 0.5, [&](int v) { counted = v; }, img);
+  Tweens::ValueInt(
+      100, 200, 0.5, [&](int v) { counted = v; }, img);
   host.RunFor(0.25);
   EXPECT_NEAR(rt->anchoredPosition().y, 500, 1e-2);
   EXPECT_NEAR(img->color().g, 0.5f, 1e-4);

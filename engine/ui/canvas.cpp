@@ -39,7 +39,9 @@ float Canvas::scaleFactor() const {
   return std::exp2(lw + (lh - lw) * match_);
 }
 
-RectTransform* Canvas::rectTransform() const { return RectOf(gameObject()); }
+RectTransform* Canvas::rectTransform() const {
+  return RectOf(gameObject());
+}
 
 void Canvas::Refresh() {
   RectTransform* rt = rectTransform();
@@ -61,7 +63,9 @@ void Canvas::Awake() {
   Refresh();
 }
 
-void Canvas::OnDestroy() { Live().Remove(this); }
+void Canvas::OnDestroy() {
+  Live().Remove(this);
+}
 
 std::vector<Canvas*> Canvas::ActiveSorted() {
   std::vector<Canvas*> out;
@@ -95,4 +99,3 @@ Canvas* CreateCanvas(std::string name, int sortOrder) {
 }
 
 }  // namespace engine
-

@@ -17,9 +17,9 @@ namespace engine {
 
 namespace {
 struct PointerState {
-  Ref<GameObject> press;       // got the down (and gets the up)
+  Ref<GameObject> press;  // got the down (and gets the up)
   Ref<GameObject> clickTarget;
-  Ref<GameObject> drag;        // candidate until dragging
+  Ref<GameObject> drag;  // candidate until dragging
   Ref<GameObject> enter;
   Vector2 pressPosition;
   Vector2 lastPosition;
@@ -87,7 +87,8 @@ void HandleDown(PointerState& p, Vector2 pos, int id) {
   p.eligibleForClick = true;
   d.pointerPress = p.press;
   d.pointerDrag = p.drag;
-  if (downTarget) ExecuteEvent<IPointerDownHandler>(downTarget, [&](auto& h) { h.OnPointerDown(d); });
+  if (downTarget)
+    ExecuteEvent<IPointerDownHandler>(downTarget, [&](auto& h) { h.OnPointerDown(d); });
 }
 
 void HandleMove(PointerState& p, Vector2 pos, int id) {
@@ -126,7 +127,8 @@ void HandleUp(PointerState& p, Vector2 pos, int id) {
     if (GameObject* up = GetEventHandler<IPointerUpHandler>(press))
       ExecuteEvent<IPointerUpHandler>(up, [&](auto& h) { h.OnPointerUp(d); });
   }
-  if (p.eligibleForClick && p.clickTarget && GetEventHandler<IPointerClickHandler>(hit) == p.clickTarget.get())
+  if (p.eligibleForClick && p.clickTarget &&
+      GetEventHandler<IPointerClickHandler>(hit) == p.clickTarget.get())
     ExecuteEvent<IPointerClickHandler>(p.clickTarget.get(), [&](auto& h) { h.OnPointerClick(d); });
   if (p.dragging && p.drag) {
     if (GameObject* e = GetEventHandler<IEndDragHandler>(p.drag.get()))
@@ -152,7 +154,8 @@ GameObject* EventSystem::Raycast(Vector2 px) {
   GameObject* best = nullptr;
   const int ix = static_cast<int>(std::floor(px.x)), iy = static_cast<int>(std::floor(px.y));
   UIRenderer::ForEachInDrawOrder([&](GameObject* o, const ClipRect* clip) {
-    if (clip && (ix < clip->x || iy < clip->y || ix >= clip->x + clip->width || iy >= clip->y + clip->height))
+    if (clip && (ix < clip->x || iy < clip->y || ix >= clip->x + clip->width ||
+                 iy >= clip->y + clip->height))
       return;
     for (auto& comp : o->components()) {
       auto* g = dynamic_cast<Graphic*>(comp.get());
@@ -176,10 +179,18 @@ void EventSystem::Process() {
   for (const PointerEvent& e : events) {
     PointerState& p = S().pointers[e.pointerId];
     switch (e.type) {
-      case PointerEvent::Type::Down: HandleDown(p, e.position, e.pointerId); break;
-      case PointerEvent::Type::Move: HandleMove(p, e.position, e.pointerId); break;
-      case PointerEvent::Type::Up: HandleUp(p, e.position, e.pointerId); break;
-      case PointerEvent::Type::Scroll: HandleScroll(p, e.position, e.scroll, e.pointerId); break;
+      case PointerEvent::Type::Down:
+        HandleDown(p, e.position, e.pointerId);
+        break;
+      case PointerEvent::Type::Move:
+        HandleMove(p, e.position, e.pointerId);
+        break;
+      case PointerEvent::Type::Up:
+        HandleUp(p, e.position, e.pointerId);
+        break;
+      case PointerEvent::Type::Scroll:
+        HandleScroll(p, e.position, e.scroll, e.pointerId);
+        break;
     }
   }
 }
@@ -192,10 +203,18 @@ void EventSystem::EnsureHooked() {
   Frame::AddHook(FramePhase::Reset, [] { EventSystem::Reset(); });
 }
 
-GameObject* EventSystem::selected() { return S().selected.get(); }
-void EventSystem::SetSelected(GameObject* o) { S().selected = o; }
-float EventSystem::dragThreshold() { return S().dragThreshold; }
-void EventSystem::SetDragThreshold(float px) { S().dragThreshold = px > 0 ? px : 0; }
+GameObject* EventSystem::selected() {
+  return S().selected.get();
+}
+void EventSystem::SetSelected(GameObject* o) {
+  S().selected = o;
+}
+float EventSystem::dragThreshold() {
+  return S().dragThreshold;
+}
+void EventSystem::SetDragThreshold(float px) {
+  S().dragThreshold = px > 0 ? px : 0;
+}
 
 void EventSystem::Reset() {
   S().pointers.clear();

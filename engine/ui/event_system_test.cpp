@@ -21,7 +21,9 @@ using namespace engine;
 namespace {
 
 // Window pixel of a canvas point (reference pixels from the centre, y up) on 1920 x 1080.
-Vector2 Px(float x, float y) { return {960 + x, 540 - y}; }
+Vector2 Px(float x, float y) {
+  return {960 + x, 540 - y};
+}
 
 class UiInputTest : public ::testing::Test {
  protected:
@@ -259,7 +261,7 @@ TEST_F(UiInputTest, ToggleGroupAndSlider) {
   slider->SetWholeNumbers(true);
   float last = -1;
   slider->onValueChanged.Subscribe([&](float v) { last = v; });
-  Tap(Px(100, -300));  // three quarters along
+  Tap(Px(100, -300));                   // three quarters along
   EXPECT_FLOAT_EQ(slider->value(), 8);  // 7.5 rounds to 8
   EXPECT_FLOAT_EQ(last, 8);
   EXPECT_NEAR(RectOf(fill)->anchorMax().x, 0.8f, 1e-6);
@@ -293,7 +295,9 @@ TEST_F(UiInputTest, LayoutGroupsPlaceTheirChildren) {
   t->columnSpacing = 10;
   t->rowSpacing = 4;
   t->minimumRowHeight = 30;
-  for (int i = 0; i < 3; ++i) CreateUIObject("Cell", table)->AddComponent<LayoutElement>()->preferredHeight = i == 1 ? 50 : 10;
+  for (int i = 0; i < 3; ++i)
+    CreateUIObject("Cell", table)->AddComponent<LayoutElement>()->preferredHeight =
+        i == 1 ? 50 : 10;
   Layout::UpdateAll();
   EXPECT_NEAR(RectOf(table->GetChild(1))->rect().width, 100, 1e-3);
   EXPECT_NEAR(RectOf(table->GetChild(0))->rect().height, 50, 1e-3);  // row as tall as its tallest

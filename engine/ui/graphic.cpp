@@ -28,8 +28,12 @@ void Mesh::AddFan(const TexturePtr& texture, const std::vector<Vector2>& points,
   parts.push_back(std::move(part));
 }
 
-void MeshModifier::OnEnable() { SetGraphicDirty(); }
-void MeshModifier::OnDisable() { SetGraphicDirty(); }
+void MeshModifier::OnEnable() {
+  SetGraphicDirty();
+}
+void MeshModifier::OnDisable() {
+  SetGraphicDirty();
+}
 void MeshModifier::SetGraphicDirty() {
   if (gameObject())
     if (auto* g = gameObject()->GetComponent<Graphic>()) g->SetVerticesDirty();

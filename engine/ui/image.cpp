@@ -11,7 +11,8 @@ constexpr float kPi = 3.14159265358979323846f;
 // Outline of r (counter-clockwise from the lower left), with rounded corners of radius.
 std::vector<Vector2> Outline(const Rect& r, float radius) {
   radius = std::clamp(radius, 0.0f, std::min(r.width, r.height) / 2);
-  if (radius <= 0) return {{r.xMin(), r.yMin()}, {r.xMax(), r.yMin()}, {r.xMax(), r.yMax()}, {r.xMin(), r.yMax()}};
+  if (radius <= 0)
+    return {{r.xMin(), r.yMin()}, {r.xMax(), r.yMin()}, {r.xMax(), r.yMax()}, {r.xMin(), r.yMax()}};
   std::vector<Vector2> pts;
   constexpr int kSegments = 8;
   const Vector2 centres[4] = {{r.xMax() - radius, r.yMin() + radius},
@@ -63,7 +64,8 @@ std::vector<Vector2> Uvs(const std::vector<Vector2>& pts, const Rect& r) {
   std::vector<Vector2> uv;
   uv.reserve(pts.size());
   for (Vector2 p : pts)
-    uv.push_back({r.width > 0 ? (p.x - r.x) / r.width : 0, r.height > 0 ? 1 - (p.y - r.y) / r.height : 0});
+    uv.push_back(
+        {r.width > 0 ? (p.x - r.x) / r.width : 0, r.height > 0 ? 1 - (p.y - r.y) / r.height : 0});
   return uv;
 }
 }  // namespace
@@ -73,7 +75,9 @@ void Image::SetSprite(SpritePtr sprite) {
   sprite_ = std::move(sprite);
   Changed();
 }
-void Image::SetSprite(std::string_view name) { SetSprite(name.empty() ? nullptr : Sprites::Get(name)); }
+void Image::SetSprite(std::string_view name) {
+  SetSprite(name.empty() ? nullptr : Sprites::Get(name));
+}
 void Image::SetType(Type t) {
   if (t != type_) type_ = t, Changed();
 }
@@ -117,9 +121,10 @@ void Image::Populate(Mesh& mesh, float pixelScale) {
   const int ph = static_cast<int>(std::ceil(r.height * pixelScale));
   TexturePtr tex;
   if (sprite_) {
-    tex = type_ == Type::Sliced ? sprite_->TextureFor(static_cast<int>(std::ceil(sprite_->width() * pixelScale)),
-                                                      static_cast<int>(std::ceil(sprite_->height() * pixelScale)))
-                                : sprite_->TextureFor(pw, ph);
+    tex = type_ == Type::Sliced
+              ? sprite_->TextureFor(static_cast<int>(std::ceil(sprite_->width() * pixelScale)),
+                                    static_cast<int>(std::ceil(sprite_->height() * pixelScale)))
+              : sprite_->TextureFor(pw, ph);
   }
   const Color c = color();
 
@@ -137,8 +142,10 @@ void Image::Populate(Mesh& mesh, float pixelScale) {
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) {
         if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
-        Vector2 corners[4] = {{xs[i], ys[j]}, {xs[i], ys[j + 1]}, {xs[i + 1], ys[j + 1]}, {xs[i + 1], ys[j]}};
-        Vector2 uvs[4] = {{us[i], vs[j]}, {us[i], vs[j + 1]}, {us[i + 1], vs[j + 1]}, {us[i + 1], vs[j]}};
+        Vector2 corners[4] = {
+            {xs[i], ys[j]}, {xs[i], ys[j + 1]}, {xs[i + 1], ys[j + 1]}, {xs[i + 1], ys[j]}};
+        Vector2 uvs[4] = {
+            {us[i], vs[j]}, {us[i], vs[j + 1]}, {us[i + 1], vs[j + 1]}, {us[i + 1], vs[j]}};
         mesh.AddQuad(tex, corners, uvs, c);
       }
     return;

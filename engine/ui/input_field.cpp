@@ -12,8 +12,12 @@
 namespace engine {
 
 namespace {
-bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
-bool IsLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || c >= 0xC0; }
+bool IsDigit(char32_t c) {
+  return c >= U'0' && c <= U'9';
+}
+bool IsLetter(char32_t c) {
+  return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || c >= 0xC0;
+}
 
 std::u32string Limit(std::u32string s, int limit) {
   if (limit > 0 && static_cast<int>(s.size()) > limit) s.resize(limit);
@@ -52,7 +56,8 @@ void InputField::SetPlaceholder(GameObject* placeholder) {
 bool InputField::Accepts(char32_t c, const std::u32string& current) const {
   if (c < 0x20 || c == 0x7F) return false;  // control characters never enter the text
   switch (validation_) {
-    case Validation::None: break;
+    case Validation::None:
+      break;
     case Validation::Integer:
       if (!IsDigit(c) && !(c == U'-' && current.empty())) return false;
       break;
@@ -102,9 +107,13 @@ void InputField::DeactivateInputField() {
   onEndEdit.Raise(text_);
 }
 
-void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
+void InputField::OnPointerClick(PointerEventData&) {
+  ActivateInputField();
+}
 
-void InputField::OnDisable() { DeactivateInputField(); }
+void InputField::OnDisable() {
+  DeactivateInputField();
+}
 
 void InputField::Update() {
   if (!focused_) return;

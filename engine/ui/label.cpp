@@ -103,11 +103,11 @@ void Label::Populate(Mesh& mesh, float pixelScale) {
     mesh.parts.push_back(std::move(part));
   }
   for (const Rect& u : layout_.underlines) {
-    Vector2 corners[4] = {{u.xMin(), u.yMin()}, {u.xMin(), u.yMax()}, {u.xMax(), u.yMax()}, {u.xMax(), u.yMin()}};
+    Vector2 corners[4] = {
+        {u.xMin(), u.yMin()}, {u.xMin(), u.yMax()}, {u.xMax(), u.yMax()}, {u.xMax(), u.yMin()}};
     Vector2 uvs[4] = {};
     mesh.AddQuad(nullptr, corners, uvs, s.color);
   }
 }
-
 
 }  // namespace engine

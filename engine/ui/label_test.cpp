@@ -15,7 +15,8 @@ class CornerPaint : public MeshModifier {
  public:
   void ModifyMesh(Mesh& mesh) override {
     for (auto& part : mesh.parts)
-      for (std::size_t i = 0; i < part.vertices.size(); ++i) part.vertices[i].color.g = static_cast<float>(i % 4) / 4;
+      for (std::size_t i = 0; i < part.vertices.size(); ++i)
+        part.vertices[i].color.g = static_cast<float>(i % 4) / 4;
   }
 };
 

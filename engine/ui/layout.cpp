@@ -21,18 +21,27 @@ int Depth(const GameObject* o) {
   return d;
 }
 
-float Size(const RectTransform* rt, int axis) { return axis == 0 ? rt->width() : rt->height(); }
+float Size(const RectTransform* rt, int axis) {
+  return axis == 0 ? rt->width() : rt->height();
+}
 }  // namespace
 
-void LayoutComponent::Awake() { Live().Add(this); }
-void LayoutComponent::OnDestroy() { Live().Remove(this); }
-RectTransform* LayoutComponent::rectTransform() const { return RectOf(gameObject()); }
+void LayoutComponent::Awake() {
+  Live().Add(this);
+}
+void LayoutComponent::OnDestroy() {
+  Live().Remove(this);
+}
+RectTransform* LayoutComponent::rectTransform() const {
+  return RectOf(gameObject());
+}
 
 std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
   std::vector<RectTransform*> out;
   for (GameObject* c : gameObject()->children()) {
     if (!c->activeSelf()) continue;
-    if (auto* le = c->GetComponent<LayoutElement>(); le && le->enabled() && le->ignoreLayout) continue;
+    if (auto* le = c->GetComponent<LayoutElement>(); le && le->enabled() && le->ignoreLayout)
+      continue;
     if (auto* rt = RectOf(c)) out.push_back(rt);
   }
   return out;
@@ -115,7 +124,8 @@ float GridLayoutGroup::Preferred(int axis) {
   const int n = static_cast<int>(LayoutChildren().size());
   const int cols = Columns(n);
   const int rows = n == 0 ? 0 : (n + cols - 1) / cols;
-  if (axis == 0) return padding.left + padding.right + cols * cellSize.x + std::max(0, cols - 1) * spacing.x;
+  if (axis == 0)
+    return padding.left + padding.right + cols * cellSize.x + std::max(0, cols - 1) * spacing.x;
   return padding.top + padding.bottom + rows * cellSize.y + std::max(0, rows - 1) * spacing.y;
 }
 
@@ -124,8 +134,8 @@ void GridLayoutGroup::Arrange() {
   const int cols = Columns(static_cast<int>(kids.size()));
   for (std::size_t i = 0; i < kids.size(); ++i) {
     const int c = static_cast<int>(i) % cols, r = static_cast<int>(i) / cols;
-    Place(kids[i], padding.left + c * (cellSize.x + spacing.x), padding.top + r * (cellSize.y + spacing.y),
-          cellSize.x, cellSize.y);
+    Place(kids[i], padding.left + c * (cellSize.x + spacing.x),
+          padding.top + r * (cellSize.y + spacing.y), cellSize.x, cellSize.y);
   }
 }
 
@@ -173,7 +183,8 @@ void ContentSizeFitter::Apply() {
   for (int axis = 0; axis < 2; ++axis) {
     Fit fit = axis == 0 ? horizontalFit : verticalFit;
     if (fit == Fit::Unconstrained) continue;
-    float s = fit == Fit::MinSize ? Layout::MinSize(gameObject(), axis) : Layout::PreferredSize(gameObject(), axis);
+    float s = fit == Fit::MinSize ? Layout::MinSize(gameObject(), axis)
+                                  : Layout::PreferredSize(gameObject(), axis);
     if (std::fabs(s - Size(rt, axis)) > 1e-3f) rt->SetSizeWithCurrentAnchors(axis, s);
   }
 }
@@ -192,7 +203,8 @@ float Layout::PreferredSize(GameObject* o, int axis) {
     float v = axis == 0 ? le->preferredWidth : le->preferredHeight;
     if (v >= 0) return std::max(v, minimum);
   }
-  if (auto* g = o->GetComponent<LayoutGroup>(); g && g->enabled()) return std::max(minimum, g->Preferred(axis));
+  if (auto* g = o->GetComponent<LayoutGroup>(); g && g->enabled())
+    return std::max(minimum, g->Preferred(axis));
   if (auto* l = o->GetComponent<Label>(); l && l->enabled()) {
     RectTransform* rt = RectOf(o);
     Vector2 s = l->PreferredSize(axis == 1 && rt ? rt->width() : 0);
@@ -207,11 +219,15 @@ void Layout::UpdateAll() {
   if (reg.empty()) return;
   std::vector<std::pair<int, LayoutComponent*>> active;
   for (auto& ref : reg)
-    if (LayoutComponent* c = ref.get(); c && c->isActiveAndEnabled()) active.push_back({Depth(c->gameObject()), c});
-  std::stable_sort(active.begin(), active.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    if (LayoutComponent* c = ref.get(); c && c->isActiveAndEnabled())
+      active.push_back({Depth(c->gameObject()), c});
+  std::stable_sort(active.begin(), active.end(),
+                   [](auto& a, auto& b) { return a.first > b.first; });
   for (auto& [d, c] : active) {
-    if (auto* f = dynamic_cast<ContentSizeFitter*>(c)) f->Apply();
-    else if (auto* g = dynamic_cast<LayoutGroup*>(c)) g->Arrange();
+    if (auto* f = dynamic_cast<ContentSizeFitter*>(c))
+      f->Apply();
+    else if (auto* g = dynamic_cast<LayoutGroup*>(c))
+      g->Arrange();
   }
   for (auto it = active.rbegin(); it != active.rend(); ++it)
     if (auto* g = dynamic_cast<LayoutGroup*>(it->second)) g->Arrange();

@@ -3,7 +3,9 @@
 namespace engine {
 
 namespace {
-Vector2 Lerp(Vector2 a, Vector2 b, Vector2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y}; }
+Vector2 Lerp(Vector2 a, Vector2 b, Vector2 t) {
+  return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y};
+}
 }  // namespace
 
 RectTransform* RectOf(const GameObject* o) {
@@ -51,7 +53,8 @@ void RectTransform::Stretch(float left, float bottom, float right, float top) {
 }
 
 Vector2 RectTransform::offsetMin() const {
-  return {anchoredPosition_.x - sizeDelta_.x * pivot_.x, anchoredPosition_.y - sizeDelta_.y * pivot_.y};
+  return {anchoredPosition_.x - sizeDelta_.x * pivot_.x,
+          anchoredPosition_.y - sizeDelta_.y * pivot_.y};
 }
 Vector2 RectTransform::offsetMax() const {
   return {anchoredPosition_.x + sizeDelta_.x * (1 - pivot_.x),
@@ -72,8 +75,10 @@ void RectTransform::SetOffsetMax(Vector2 v) {
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
   Rect p = ParentRect();
   Vector2 sd = sizeDelta_;
-  if (axis == 0) sd.x = size - p.width * (anchorMax_.x - anchorMin_.x);
-  else sd.y = size - p.height * (anchorMax_.y - anchorMin_.y);
+  if (axis == 0)
+    sd.x = size - p.width * (anchorMax_.x - anchorMin_.x);
+  else
+    sd.y = size - p.height * (anchorMax_.y - anchorMin_.y);
   SetSizeDelta(sd);
 }
 

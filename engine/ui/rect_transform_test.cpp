@@ -19,8 +19,8 @@ class RectTest : public ::testing::Test {
 TEST_F(RectTest, AnchorAndPivotCases) {
   struct Case {
     Vector2 anchorMin, anchorMax, pivot, anchored, size;
-    Rect expectRect;       // local, relative to the pivot
-    Vector2 expectPivotAt; // in the parent's space (parent 400 x 200 centred)
+    Rect expectRect;        // local, relative to the pivot
+    Vector2 expectPivotAt;  // in the parent's space (parent 400 x 200 centred)
   };
   const Case cases[] = {
       // centred, fixed size

@@ -104,7 +104,8 @@ Vector2 ScrollRect::normalizedPosition() const {
     if (room <= 0) return vmin > cmin ? 1.0f : 0.0f;
     return (vmin - cmin) / room;
   };
-  return {axis(b.min.x, b.max.x, view.xMin(), view.xMax()), axis(b.min.y, b.max.y, view.yMin(), view.yMax())};
+  return {axis(b.min.x, b.max.x, view.xMin(), view.xMax()),
+          axis(b.min.y, b.max.y, view.yMin(), view.yMax())};
 }
 
 void ScrollRect::SetAxis(int a, float value) {
@@ -176,12 +177,15 @@ void ScrollRect::OnDrag(PointerEventData& d) {
   }
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+  dragging_ = false;
+}
 
 void ScrollRect::OnScroll(PointerEventData& d) {
   if (!content_) return;
-  Vector2 delta{horizontal && !vertical ? d.delta.y * scrollSensitivity : d.delta.x * scrollSensitivity,
-                vertical ? -d.delta.y * scrollSensitivity : 0};
+  Vector2 delta{
+      horizontal && !vertical ? d.delta.y * scrollSensitivity : d.delta.x * scrollSensitivity,
+      vertical ? -d.delta.y * scrollSensitivity : 0};
   Vector2 off = Offset(delta);
   if (movementType == Movement::Clamped) delta = delta + off;
   MoveContentBy(delta);

@@ -55,7 +55,7 @@ class ScrollRect : public Component,
   struct Bounds {
     Vector2 min, max;
   };
-  Bounds ContentBounds() const;  // in the viewport's space
+  Bounds ContentBounds() const;         // in the viewport's space
   Vector2 Offset(Vector2 delta) const;  // how far the content would lie outside the viewport
   void MoveContentBy(Vector2 delta);
   void SetAxis(int axis, float value);

@@ -42,7 +42,8 @@ const Mesh& SpriteRenderer::CachedMesh(float ppu) {
   TexturePtr tex = sprite_ ? sprite_->TextureFor(static_cast<int>(std::ceil(s.x * ppu)),
                                                  static_cast<int>(std::ceil(s.y * ppu)))
                            : nullptr;
-  const Vector2 corners[4] = {{-s.x / 2, -s.y / 2}, {-s.x / 2, s.y / 2}, {s.x / 2, s.y / 2}, {s.x / 2, -s.y / 2}};
+  const Vector2 corners[4] = {
+      {-s.x / 2, -s.y / 2}, {-s.x / 2, s.y / 2}, {s.x / 2, s.y / 2}, {s.x / 2, -s.y / 2}};
   const Vector2 uvs[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
   mesh_.AddQuad(tex, corners, uvs, color_);
   return mesh_;
@@ -53,7 +54,9 @@ void SpriteRenderer::Awake() {
   serial_ = Live().Add(this);
 }
 
-void SpriteRenderer::OnDestroy() { Live().Remove(this); }
+void SpriteRenderer::OnDestroy() {
+  Live().Remove(this);
+}
 
 std::vector<SpriteRenderer*> SpriteRenderer::ActiveSorted() {
   std::vector<SpriteRenderer*> out;

@@ -66,9 +66,11 @@ std::optional<Color> ParseColor(std::string_view s) {
     Color color;
   };
   static constexpr Named kNames[] = {
-      {"white", {1, 1, 1, 1}}, {"black", {0, 0, 0, 1}},      {"red", {1, 0, 0, 1}},
-      {"green", {0, 1, 0, 1}}, {"blue", {0, 0, 1, 1}},       {"yellow", {1, 0.92f, 0.016f, 1}},
-      {"orange", {1, 0.5f, 0, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
+      {"white", {1, 1, 1, 1}},         {"black", {0, 0, 0, 1}},
+      {"red", {1, 0, 0, 1}},           {"green", {0, 1, 0, 1}},
+      {"blue", {0, 0, 1, 1}},          {"yellow", {1, 0.92f, 0.016f, 1}},
+      {"orange", {1, 0.5f, 0, 1}},     {"grey", {0.5f, 0.5f, 0.5f, 1}},
+      {"gray", {0.5f, 0.5f, 0.5f, 1}},
   };
   for (auto& n : kNames)
     if (n.name == s) return n.color;
@@ -78,8 +80,10 @@ std::optional<Color> ParseColor(std::string_view s) {
     unsigned byte = 0;
     for (int k = 0; k < 2; ++k) {
       char c = s[1 + i * 2 + k];
-      int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-              : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+      int d = (c >= '0' && c <= '9')   ? c - '0'
+              : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+              : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                       : -1;
       if (d < 0) return std::nullopt;
       byte = byte * 16 + d;
     }
@@ -122,11 +126,13 @@ std::string_view Unquote(std::string_view s) {
 std::optional<std::string_view> Attribute(std::string_view body, std::string_view attr) {
   std::size_t p = body.find(attr);
   while (p != std::string_view::npos) {
-    if ((p == 0 || body[p - 1] == ' ') && p + attr.size() < body.size() && body[p + attr.size()] == '=') {
+    if ((p == 0 || body[p - 1] == ' ') && p + attr.size() < body.size() &&
+        body[p + attr.size()] == '=') {
       std::string_view rest = body.substr(p + attr.size() + 1);
       std::size_t end = rest.front() == '"' ? rest.find('"', 1) : rest.find(' ');
-      if (rest.front() == '"') return end == std::string_view::npos ? std::nullopt
-                                                                     : std::optional(rest.substr(1, end - 1));
+      if (rest.front() == '"')
+        return end == std::string_view::npos ? std::nullopt
+                                             : std::optional(rest.substr(1, end - 1));
       return rest.substr(0, end);
     }
     p = body.find(attr, p + 1);
@@ -183,40 +189,52 @@ std::vector<TextSpan> ParseRichText(std::string_view utf8, const TextStyle& base
     }
     std::string_view tag = utf8.substr(lt + 1, gt - lt - 1);
     bool handled = true;
-    if (tag == "b") ++st.bold;
-    else if (tag == "/b") st.bold = std::max(0, st.bold - 1);
-    else if (tag == "i") ++st.italic;
-    else if (tag == "/i") st.italic = std::max(0, st.italic - 1);
-    else if (tag == "u") ++st.underline;
-    else if (tag == "/u") st.underline = std::max(0, st.underline - 1);
+    if (tag == "b")
+      ++st.bold;
+    else if (tag == "/b")
+      st.bold = std::max(0, st.bold - 1);
+    else if (tag == "i")
+      ++st.italic;
+    else if (tag == "/i")
+      st.italic = std::max(0, st.italic - 1);
+    else if (tag == "u")
+      ++st.underline;
+    else if (tag == "/u")
+      st.underline = std::max(0, st.underline - 1);
     else if (tag == "/color") {
       if (!st.colors.empty()) st.colors.pop_back();
     } else if (tag == "/size") {
       if (!st.sizes.empty()) st.sizes.pop_back();
     } else if (tag.rfind("color=", 0) == 0) {
       auto c = ParseColor(tag.substr(6));
-      if (c) st.colors.push_back(*c);
-      else handled = false;
+      if (c)
+        st.colors.push_back(*c);
+      else
+        handled = false;
     } else if (tag.rfind("size=", 0) == 0) {
       std::string_view v = Unquote(tag.substr(5));
       const bool percent = !v.empty() && v.back() == '%';
       auto n = ParseNumber(percent ? v.substr(0, v.size() - 1) : v);
       const float prev = st.sizes.empty() ? base.size : st.sizes.back();
-      if (n && *n > 0 && *n < 1000) st.sizes.push_back(percent ? prev * *n / 100 : *n);
-      else handled = false;
+      if (n && *n > 0 && *n < 1000)
+        st.sizes.push_back(percent ? prev * *n / 100 : *n);
+      else
+        handled = false;
     } else if (tag.rfind("sprite", 0) == 0 && (tag.size() == 6 || tag[6] == ' ' || tag[6] == '=')) {
       std::string set = base.spriteSet;
       std::string_view body = tag.substr(6);
       std::optional<std::string_view> name = Attribute(body, "name");
       if (!body.empty() && body[0] == '=') {
-        std::string_view v = body.substr(1, body.find(' ') == std::string_view::npos ? body.npos
-                                                                                     : body.find(' ') - 1);
-        if (name) set = std::string(Unquote(v));
-        else name = Unquote(v);  // <sprite=N>: index into the label's set
+        std::string_view v = body.substr(
+            1, body.find(' ') == std::string_view::npos ? body.npos : body.find(' ') - 1);
+        if (name)
+          set = std::string(Unquote(v));
+        else
+          name = Unquote(v);  // <sprite=N>: index into the label's set
       }
       if (auto idx = Attribute(body, "index"); idx && !name) name = Unquote(*idx);
-      SpritePtr sprite = name ? (set.empty() ? Sprites::Get(*name) : Sprites::FromSet(set, *name))
-                              : nullptr;
+      SpritePtr sprite =
+          name ? (set.empty() ? Sprites::Get(*name) : Sprites::FromSet(set, *name)) : nullptr;
       if (sprite) {
         TextSpan s = current();
         s.sprite = std::move(sprite);
@@ -296,7 +314,8 @@ TextLayoutResult LayoutText(const std::vector<TextSpan>& spans, const TextStyle&
     line.width = 0;
     for (std::size_t k = line.begin; k < end; ++k) line.width += items[k].advance;
     // Trailing spaces take no room.
-    for (std::size_t k = end; k > line.begin && items[k - 1].space; --k) line.width -= items[k - 1].advance;
+    for (std::size_t k = end; k > line.begin && items[k - 1].space; --k)
+      line.width -= items[k - 1].advance;
     lines.push_back(line);
     line = Line{};
   };
@@ -344,14 +363,18 @@ TextLayoutResult LayoutText(const std::vector<TextSpan>& spans, const TextStyle&
   if (!lines.empty()) total -= lines.back().skip - (lines.back().ascent + lines.back().descent);
 
   float top = box.yMax();
-  if (style.valign == TextVAlign::Middle) top = box.y + (box.height + total) / 2;
-  else if (style.valign == TextVAlign::Bottom) top = box.y + total;
+  if (style.valign == TextVAlign::Middle)
+    top = box.y + (box.height + total) / 2;
+  else if (style.valign == TextVAlign::Bottom)
+    top = box.y + total;
   out.height = total;
   float lineTop = top;
   for (const Line& l : lines) {
     float lx = box.x;
-    if (style.align == TextAlign::Center) lx = box.x + (box.width - l.width) / 2;
-    else if (style.align == TextAlign::Right) lx = box.xMax() - l.width;
+    if (style.align == TextAlign::Center)
+      lx = box.x + (box.width - l.width) / 2;
+    else if (style.align == TextAlign::Right)
+      lx = box.xMax() - l.width;
     out.width = std::max(out.width, l.width);
     const float baseline = lineTop - l.ascent;
     float pen = lx;
@@ -361,15 +384,17 @@ TextLayoutResult LayoutText(const std::vector<TextSpan>& spans, const TextStyle&
       const Item& it = items[k];
       const TextSpan& span = *it.span;
       Color c = style.color;
-      if (span.color) c = {span.color->r, span.color->g, span.color->b, span.color->a * style.color.a};
+      if (span.color)
+        c = {span.color->r, span.color->g, span.color->b, span.color->a * style.color.a};
       if (span.underline && !underlining) {
         underlining = true;
         underlineStart = pen;
       }
       if (span.sprite) {
-        const float h = it.advance * (span.sprite->height() > 0
-                                          ? static_cast<float>(span.sprite->height()) / span.sprite->width()
-                                          : 1);
+        const float h =
+            it.advance * (span.sprite->height() > 0
+                              ? static_cast<float>(span.sprite->height()) / span.sprite->width()
+                              : 1);
         PlacedGlyph g;
         g.texture = span.sprite->TextureFor(static_cast<int>(std::ceil(it.advance * pixelScale)),
                                             static_cast<int>(std::ceil(h * pixelScale)));
@@ -394,7 +419,8 @@ TextLayoutResult LayoutText(const std::vector<TextSpan>& spans, const TextStyle&
       const bool endsUnderline = underlining && (k + 1 == l.end || !items[k + 1].span->underline);
       if (endsUnderline) {
         const float thickness = std::max(1.0f / pixelScale, style.size / 16);
-        out.underlines.push_back({underlineStart, baseline - thickness * 2, pen - underlineStart, thickness});
+        out.underlines.push_back(
+            {underlineStart, baseline - thickness * 2, pen - underlineStart, thickness});
         underlining = false;
       }
     }

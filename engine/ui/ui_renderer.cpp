@@ -54,7 +54,8 @@ ClipRect Intersect(const ClipRect& a, const ClipRect& b) {
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-void Walk(GameObject* o, const ClipRect* clip, const std::function<void(GameObject*, const ClipRect*)>& fn) {
+void Walk(GameObject* o, const ClipRect* clip,
+          const std::function<void(GameObject*, const ClipRect*)>& fn) {
   if (!o->activeSelf()) return;
   fn(o, clip);
   if (o->childCount() == 0) return;
@@ -70,7 +71,8 @@ void Walk(GameObject* o, const ClipRect* clip, const std::function<void(GameObje
 
 std::uint64_t Signature() {
   Hasher h;
-  h.Add(static_cast<std::uint64_t>(Screen::width()) << 32 | static_cast<std::uint32_t>(Screen::height()));
+  h.Add(static_cast<std::uint64_t>(Screen::width()) << 32 |
+        static_cast<std::uint32_t>(Screen::height()));
   for (SpriteRenderer* r : SpriteRenderer::ActiveSorted()) {
     h.Add(r);
     h.Add(r->version());
@@ -125,7 +127,8 @@ void Build() {
     }
   };
   for (SpriteRenderer* r : SpriteRenderer::ActiveSorted())
-    emit(r->CachedMesh(Camera::pixelsPerUnit()), toScreen * r->transform()->LocalToWorld(), 1, nullptr);
+    emit(r->CachedMesh(Camera::pixelsPerUnit()), toScreen * r->transform()->LocalToWorld(), 1,
+         nullptr);
   UIRenderer::ForEachInDrawOrder([&](GameObject* o, const ClipRect* clip) {
     for (auto& comp : o->components()) {
       auto* g = dynamic_cast<Graphic*>(comp.get());
@@ -147,7 +150,9 @@ void UIRenderer::SetBackend(std::unique_ptr<RenderBackend> backend) {
   S().force = true;
 }
 
-RenderBackend* UIRenderer::backend() { return S().backend.get(); }
+RenderBackend* UIRenderer::backend() {
+  return S().backend.get();
+}
 
 void UIRenderer::ForEachInDrawOrder(const std::function<void(GameObject*, const ClipRect*)>& fn) {
   for (Canvas* c : Canvas::ActiveSorted()) Walk(c->gameObject(), nullptr, fn);
@@ -161,8 +166,10 @@ ClipRect UIRenderer::ScreenRectOf(const RectTransform* rt) {
     Vector2 p = Camera::WorldToScreen(c);
     x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
   }
-  const int ix0 = static_cast<int>(std::floor(x0 + 0.5f)), iy0 = static_cast<int>(std::floor(y0 + 0.5f));
-  const int ix1 = static_cast<int>(std::floor(x1 + 0.5f)), iy1 = static_cast<int>(std::floor(y1 + 0.5f));
+  const int ix0 = static_cast<int>(std::floor(x0 + 0.5f)),
+            iy0 = static_cast<int>(std::floor(y0 + 0.5f));
+  const int ix1 = static_cast<int>(std::floor(x1 + 0.5f)),
+            iy1 = static_cast<int>(std::floor(y1 + 0.5f));
   return {ix0, iy0, std::max(0, ix1 - ix0), std::max(0, iy1 - iy0)};
 }
 
@@ -188,8 +195,12 @@ const DrawList& UIRenderer::BuildNow() {
   return S().list;
 }
 
-const DrawList& UIRenderer::drawList() { return S().list; }
-void UIRenderer::ForceRedraw() { S().force = true; }
+const DrawList& UIRenderer::drawList() {
+  return S().list;
+}
+void UIRenderer::ForceRedraw() {
+  S().force = true;
+}
 void UIRenderer::SetClearColor(Color c) {
   S().clear = c;
   S().force = true;

@@ -26,12 +26,22 @@ namespace {
 constexpr int kW = 960, kH = 540;  // canvas scale 0.5
 
 // Window pixel of a canvas point (reference pixels from the centre, y up).
-int PxX(float x) { return static_cast<int>(kW / 2 + x * 0.5f); }
-int PxY(float y) { return static_cast<int>(kH / 2 - y * 0.5f); }
+int PxX(float x) {
+  return static_cast<int>(kW / 2 + x * 0.5f);
+}
+int PxY(float y) {
+  return static_cast<int>(kH / 2 - y * 0.5f);
+}
 
-int R(std::uint32_t p) { return p >> 24; }
-int G(std::uint32_t p) { return (p >> 16) & 0xFF; }
-int B(std::uint32_t p) { return (p >> 8) & 0xFF; }
+int R(std::uint32_t p) {
+  return p >> 24;
+}
+int G(std::uint32_t p) {
+  return (p >> 16) & 0xFF;
+}
+int B(std::uint32_t p) {
+  return (p >> 8) & 0xFF;
+}
 
 const char* kCoinSvg =
     "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>"
@@ -39,7 +49,8 @@ const char* kCoinSvg =
 
 const char* kFrameSvg =
     "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>"
-    "<rect x='4' y='4' width='56' height='56' fill='#a0d0ff' stroke='#900000' stroke-width='8'/></svg>";
+    "<rect x='4' y='4' width='56' height='56' fill='#a0d0ff' stroke='#900000' "
+    "stroke-width='8'/></svg>";
 
 class RenderTest : public ::testing::Test {
  protected:
@@ -110,8 +121,10 @@ TEST_F(RenderTest, EveryWidgetOffscreenWithPixelProbes) {
   buttonText->SetFontStyle(kFontBold);
   // Rich text with an inline picture, wrapped.
   GameObject* note = Box("Note", root, {0, 80}, {520, 200}, {0.15f, 0.15f, 0.15f, 1});
-  Label* rich = Text(note, "Bid <color=#ff8000>85</color> with <b>trump</b> <i>red</i> <sprite=0> "
-                           "<size=150%>big</size> and <u>underlined</u>", 34, Color::White());
+  Label* rich = Text(note,
+                     "Bid <color=#ff8000>85</color> with <b>trump</b> <i>red</i> <sprite=0> "
+                     "<size=150%>big</size> and <u>underlined</u>",
+                     34, Color::White());
   rich->SetSpriteSet("icons");
   rich->SetMargins({10, 10, 10, 10});
   // Toggle, slider, input field.
@@ -230,7 +243,8 @@ TEST_F(RenderTest, AnUnchangedFrameDoesNoWorkAndAChangedLabelRendersOnlyItself) 
   Canvas* canvas = CreateCanvas("Canvas");
   Label* labels[4] = {};
   for (int i = 0; i < 4; ++i) {
-    GameObject* b = Box("Cell", canvas->gameObject(), {-600.0f + 400 * i, 0}, {300, 100}, {0.2f, 0.2f, 0.5f, 1});
+    GameObject* b = Box("Cell", canvas->gameObject(), {-600.0f + 400 * i, 0}, {300, 100},
+                        {0.2f, 0.2f, 0.5f, 1});
     labels[i] = Text(b, "Score " + std::to_string(i * 10), 40, Color::White());
   }
   host.Step();
@@ -270,7 +284,9 @@ TEST(TextLayout, RichTextTagsAndUtf8) {
   EXPECT_NEAR(spans[2].color->a, 128 / 255.0f, 1e-6);
   EXPECT_FLOAT_EQ(spans[3].size, 40);
   EXPECT_EQ(spans[4].text, U"<nope>é");  // an unknown tag is shown as text
-  EXPECT_EQ(DecodeUtf8("\xff" "a"), U"\uFFFDa");  // a broken byte does not stop the text
+  EXPECT_EQ(DecodeUtf8("\xff"
+                       "a"),
+            U"\uFFFDa");  // a broken byte does not stop the text
   base.richText = false;
   EXPECT_EQ(ParseRichText("<b>x</b>", base)[0].text, U"<b>x</b>");
   EXPECT_FALSE(ParseColor("#12345"));

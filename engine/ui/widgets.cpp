@@ -33,15 +33,21 @@ void Button::OnPointerExit(PointerEventData& d) {
   inside_ = false;
   onPointerExit.Raise(d);
 }
-void Button::OnPointerClick(PointerEventData&) { Press(); }
+void Button::OnPointerClick(PointerEventData&) {
+  Press();
+}
 void Button::Press() {
   if (IsInteractable()) onClick.Raise();
 }
 
 // ---------------------------------------------------------------- Toggle
 
-void Toggle::SetIsOn(bool on) { Set(on, true); }
-void Toggle::SetIsOnWithoutNotify(bool on) { Set(on, false); }
+void Toggle::SetIsOn(bool on) {
+  Set(on, true);
+}
+void Toggle::SetIsOnWithoutNotify(bool on) {
+  Set(on, false);
+}
 void Toggle::SetGraphic(Graphic* g) {
   graphic_ = g;
   ApplyGraphic();
@@ -98,11 +104,19 @@ void Slider::SetDirection(Direction d) {
   direction_ = d;
   UpdateVisuals();
 }
-void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValue(float v) {
+  Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+  Set(v, false);
+}
 
-float Slider::normalizedValue() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0; }
-void Slider::SetNormalizedValue(float t) { SetValue(min_ + (max_ - min_) * std::clamp(t, 0.0f, 1.0f)); }
+float Slider::normalizedValue() const {
+  return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0;
+}
+void Slider::SetNormalizedValue(float t) {
+  SetValue(min_ + (max_ - min_) * std::clamp(t, 0.0f, 1.0f));
+}
 
 void Slider::SetFillRect(RectTransform* rt) {
   fill_ = rt;
@@ -124,7 +138,8 @@ void Slider::Set(float v, bool notify) {
 
 void Slider::UpdateVisuals() {
   const float t = normalizedValue();
-  const bool vertical = direction_ == Direction::BottomToTop || direction_ == Direction::TopToBottom;
+  const bool vertical =
+      direction_ == Direction::BottomToTop || direction_ == Direction::TopToBottom;
   const bool reverse = direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom;
   const int axis = vertical ? 1 : 0;
   auto set = [axis](Vector2 v, int a, float value) {
@@ -150,9 +165,11 @@ void Slider::FromPointer(const PointerEventData& d) {
   if (!area) return;
   Vector2 p = ScreenToLocal(area, d.position);
   Rect r = area->rect();
-  const bool vertical = direction_ == Direction::BottomToTop || direction_ == Direction::TopToBottom;
+  const bool vertical =
+      direction_ == Direction::BottomToTop || direction_ == Direction::TopToBottom;
   const bool reverse = direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom;
-  float t = vertical ? (r.height > 0 ? (p.y - r.y) / r.height : 0) : (r.width > 0 ? (p.x - r.x) / r.width : 0);
+  float t = vertical ? (r.height > 0 ? (p.y - r.y) / r.height : 0)
+                     : (r.width > 0 ? (p.x - r.x) / r.width : 0);
   if (reverse) t = 1 - t;
   SetNormalizedValue(t);
 }

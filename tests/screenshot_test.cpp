@@ -1,0 +1,38 @@
+// `varnel --screenshot FILE --seconds N` writes the frame at game time N as a PNG.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+int RunClient(const std::string& args) {
+  std::string cmd = std::string(VARNEL_BINARY_DIR) + "/bin/varnel " + args + " >/dev/null 2>&1";
+  return std::system(cmd.c_str());
+}
+
+TEST(Screenshot, HeadlessRunWritesTheFrameAsPng) {
+  auto dir = std::filesystem::temp_directory_path() / ("varnel-shot-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto png = dir / "frame.png";
+  EXPECT_EQ(RunClient("--headless --seconds 1.5 --seed 3 --data-dir " + dir.string() + " --screenshot " +
+                      png.string()),
+            0);
+  SDL_Surface* s = IMG_Load(png.c_str());
+  ASSERT_NE(s, nullptr) << IMG_GetError();
+  EXPECT_EQ(s->w, 1920);
+  EXPECT_EQ(s->h, 1080);
+  SDL_FreeSurface(s);
+
+  // A file that cannot be written is a failure, not a silent success.
+  EXPECT_NE(RunClient("--headless --seconds 0.5 --data-dir " + dir.string() + " --screenshot " +
+                      (dir / "missing" / "frame.png").string()),
+            0);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
