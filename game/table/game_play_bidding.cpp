@@ -7,6 +7,7 @@
 #include "game/table/computer_player.h"
 #include "game/table/game_play_script.h"
 #include "game/table/photon_manager.h"
+#include "game/table/table_recording.h"
 #include "game/table/table_widgets.h"
 
 namespace varnel {
@@ -27,6 +28,7 @@ void GamePlayScript::StartBiddingProcess() {
     return;
   }
   mPlayerTurnOrder = GetLocalBiddingOpener(engine::Random::Game());
+  TableRecording::Opener(*this);
   StopAllTurnTimers();
   VarnelPlayer* opener = GetCurrentPlayerObject();
   if (opener && opener->mIsAIPlayer) {
@@ -98,6 +100,7 @@ engine::Routine GamePlayScript::onChangeBiddingTurn(bool isPass) {
       SetBiddingTextinUI(seat, amount);
     }
   }
+  TableRecording::Bid(*this, *seat);
   if (IsLocalTable(mTableType)) ContinueBiddingProcess();
 }
 
@@ -110,6 +113,7 @@ void GamePlayScript::ContinueBiddingProcess() {
     DisableRealPlayerBidButton(true);
     HideAllBidRelatedUI();
     mGameBidWonByUs = mGameBidWinner == 0 || mGameBidWinner == 2;
+    TableRecording::BidWinner(*this);
     DoNestCardClaimProcess();
     return;
   }

@@ -11,6 +11,7 @@
 #include "game/table/game_play_script.h"
 #include "game/table/photon_manager.h"
 #include "game/table/table_motion.h"
+#include "game/table/table_recording.h"
 #include "game/table/table_widgets.h"
 
 namespace varnel {
@@ -323,6 +324,7 @@ void GamePlayScript::SetupScoreSceneData() {
     decided = true;
   }
   if (decided) {
+    TableRecording::GameEnd(*this);
     mIsVarnelGameRoundInProgress = false;
     mGameRound = 0;
     mMatch.ClearTeamScores();

@@ -13,6 +13,7 @@
 #include "game/table/deck.h"
 #include "game/table/photon_manager.h"
 #include "game/table/table_motion.h"
+#include "game/table/table_recording.h"
 #include "game/table/table_widgets.h"
 
 namespace varnel {
@@ -252,6 +253,7 @@ void GamePlayScript::StartVarnelGame() {
   mCardsDeck->UpdateDeck(mCurrentCardDeckIndices);
   DealCardsToAllPlayers();
   SortPlayingCardsToAllPlayers();
+  TableRecording::Deal(*this);
   DisableInteractionToCardsToAllPlayers();
   StartCoroutine(DealCardstoPlayersOnebyOneAndStartBidProcess(),
                  "DealCardstoPlayersOnebyOneAndStartBidProcess");

@@ -10,6 +10,7 @@
 #include "game/table/game_play_script.h"
 #include "game/table/photon_manager.h"
 #include "game/table/table_motion.h"
+#include "game/table/table_recording.h"
 #include "game/table/table_widgets.h"
 #include "game/table/trick_rules.h"
 
@@ -20,6 +21,7 @@ using engine::Ref;
 using engine::Vector3;
 
 void GamePlayScript::StartGamePlayLoop() {
+  TableRecording::TrickPlayStarts(*this);
   HideLoading();
   mGameAICardDiscardState = eGameAIStateNone;
   mDialogState = eGameDialogStateNone;
@@ -115,6 +117,7 @@ void GamePlayScript::HandleNewTrickCardPlayState(VarnelPlayer* seat, bool isAIPl
   mTrickRoundPlayerIndexes.push_back(mPlayerIndexToPlayCard);
   mCardPayLoad[mPlayerIndexToPlayCard] = name;
   mPayerTrickPlayedCount = 1;
+  TableRecording::CardPlayed(*this);
   seat->RemovePlayingCard(card);
   SetGameState(eGamePlayExistingTrickCardPlayState);
   mIsFirstTrickCardTobePlayed = false;
@@ -141,6 +144,7 @@ void GamePlayScript::HandleExistingTrickCardPlayState(VarnelPlayer* seat, bool i
   mTrickRoundCardObjects.emplace_back(card);
   mTrickRoundPlayerIndexes.push_back(mPlayerIndexToPlayCard);
   mCardPayLoad[mPlayerIndexToPlayCard] = name;
+  TableRecording::CardPlayed(*this);
   seat->RemovePlayingCard(card);
   if (mPayerTrickPlayedCount == TOTAL_PLAYERS) {
     mPayerTrickPlayedCount = 0;
@@ -200,6 +204,7 @@ void GamePlayScript::HandleTrickRoundWinnerGamePlayState(int winnerSeat) {
   const int winner =
       (IsLocalTable(mTableType) || winnerSeat == kNoSeat) ? GetTrickRoundWinner() : winnerSeat;
   mPlayerIndexToPlayCard = winner;
+  TableRecording::TrickWon(*this);
   VarnelPlayer* winnerPlayer = GetPlayerObject(winner);
   if (!winnerPlayer) return;
   std::vector<GameObject*> cards;
@@ -373,6 +378,7 @@ void GamePlayScript::UpdateTeamRoundScore() {
   CalucateFinalRoundScoreForCurrentRound();
   mMatch.UpdateTeamRoundScore({mFinalRoundScoreUs, mFinalRoundScoreThem}, mGameBidAmount,
                               mGameBidWonByUs);
+  TableRecording::RoundScored(*this);
 }
 
 void GamePlayScript::UpdateLeftScorePanelValues() {

@@ -1,0 +1,86 @@
+#include "game/table/table_recording.h"
+
+#include "game/table/card.h"
+#include "game/table/game_play_script.h"
+#include "game/table/game_record.h"
+
+namespace varnel {
+
+namespace {
+
+GameRecorder* gRecorder = nullptr;
+
+Hand CardNames(const std::vector<engine::Ref<engine::GameObject>>& cards) {
+  Hand names;
+  for (const auto& ref : cards) {
+    if (!ref) continue;
+    if (const Card* card = ref->GetComponent<Card>()) names.push_back(card->Name());
+  }
+  return names;
+}
+
+}  // namespace
+
+void TableRecording::SetRecorder(GameRecorder* recorder) {
+  gRecorder = recorder;
+}
+
+GameRecorder* TableRecording::Recorder() {
+  return gRecorder;
+}
+
+void TableRecording::Deal(const GamePlayScript& table) {
+  if (!gRecorder) return;
+  std::array<Hand, TOTAL_PLAYERS> hands;
+  for (const auto& seat : table.mAllPlayerList) {
+    if (seat->mPlayerSeatID >= 0 && seat->mPlayerSeatID < TOTAL_PLAYERS) {
+      hands[static_cast<std::size_t>(seat->mPlayerSeatID)] = seat->mPlayCards;
+    }
+  }
+  gRecorder->OnDeal(table.mCurrentCardDeckIndices, hands, CardNames(table.mNestCardObjects));
+}
+
+void TableRecording::Opener(const GamePlayScript& table) {
+  if (gRecorder) gRecorder->OnBiddingOpener(table.GetCurrentPlayerIndex());
+}
+
+void TableRecording::Bid(const GamePlayScript& table, const VarnelPlayer& seat) {
+  if (!gRecorder) return;
+  gRecorder->OnBid(seat.mPlayerSeatID, seat.IsBidPassed() ? kBidPass : table.mGameBidAmount);
+}
+
+void TableRecording::BidWinner(const GamePlayScript& table) {
+  if (gRecorder) gRecorder->OnBidWinner(table.mGameBidWinner, table.mGameBidAmount);
+}
+
+void TableRecording::TrickPlayStarts(const GamePlayScript& table) {
+  if (!gRecorder) return;
+  gRecorder->OnTrump(table.mTrumpSuiteIndex);
+  gRecorder->OnNestDiscarded(CardNames(table.mNestCardObjects));
+}
+
+void TableRecording::CardPlayed(const GamePlayScript& table) {
+  if (!gRecorder || table.mTrickRoundCards.empty() ||
+      table.mTrickRoundPlayerIndexes.size() != table.mTrickRoundCards.size()) {
+    return;
+  }
+  gRecorder->OnCardPlayed(table.mTrickRoundPlayerIndexes.back(), table.mTrickRoundCards.back());
+}
+
+void TableRecording::TrickWon(const GamePlayScript& table) {
+  if (gRecorder) gRecorder->OnTrickWon(table.mPlayerIndexToPlayCard);
+}
+
+void TableRecording::RoundScored(const GamePlayScript& table) {
+  if (!gRecorder || table.mOurTeamScore.empty() || table.mAITeamScore.empty()) return;
+  gRecorder->OnRoundScored({table.mFinalRoundScoreUs, table.mFinalRoundScoreThem},
+                           {table.mOurTeamScore.back(), table.mAITeamScore.back()});
+}
+
+void TableRecording::GameEnd(const GamePlayScript& table) {
+  if (!gRecorder) return;
+  gRecorder->OnGameEnd({table.mMatch.OurTotal(), table.mMatch.TheirTotal()},
+                       table.mWeWontheBet ? MatchWinner::Us : MatchWinner::Them);
+}
+
+}  // namespace varnel
