@@ -76,32 +76,42 @@ class Simulator : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(Simulator, SeededGamesPassTheRecordCheckAndRepeatByteForByte) {
-  // The property run: twenty games, every record checked, in four processes.
-  SimRun checked = Run({"--games", "20", "--seed", "5", "--check", "--jobs", "4", "--out",
-                        Path("four.jsonl").string()});
+TEST_F(Simulator, SeededTableGamesPassTheRecordCheckAndRepeatByteForByte) {
+  // The property run: twenty games through the card table, every record checked, in four
+  // processes. Eight game seconds a step keep it short; the games are the same at any scale.
+  SimRun checked = Run({"--games", "20", "--seed", "5", "--check", "--jobs", "4", "--time-scale",
+                        "8", "--out", Path("four.jsonl").string()});
   ASSERT_EQ(checked.exitStatus, 0) << checked.stderrText;
-  EXPECT_NE(checked.stderrText.find("20 games"), std::string::npos) << checked.stderrText;
+  EXPECT_NE(checked.stderrText.find("20 games from the table source"), std::string::npos)
+      << checked.stderrText;
   EXPECT_NE(checked.stderrText.find("checked: 20 records, 0 with problems"), std::string::npos)
       << checked.stderrText;
   EXPECT_NE(checked.stderrText.find("games per second"), std::string::npos);
   auto four = Lines(Read(Path("four.jsonl")));
   ASSERT_EQ(four.size(), 20u);
 
-  // One process, twice: the same bytes, and the same as the four processes gave.
-  ASSERT_EQ(Run({"--games", "6", "--seed", "5", "--out", Path("a.jsonl").string()}).exitStatus, 0);
-  ASSERT_EQ(Run({"--games", "6", "--seed", "5", "--out", Path("b.jsonl").string()}).exitStatus, 0);
-  std::string once = Read(Path("a.jsonl"));
-  EXPECT_EQ(once, Read(Path("b.jsonl")));
-  EXPECT_EQ(Lines(once), std::vector<std::string>(four.begin(), four.begin() + 6));
+  // Games 3 to 6 again in one process: the four processes split them 0-4 and 5-9, so games 5
+  // and 6 were each the first or second of a fresh process there and the fourth and fifth here.
+  SimRun one = Run({"--games", "4", "--first", "3", "--seed", "5", "--time-scale", "8", "--out",
+                    Path("one.jsonl").string()});
+  ASSERT_EQ(one.exitStatus, 0) << one.stderrText;
+  EXPECT_EQ(Lines(Read(Path("one.jsonl"))),
+            std::vector<std::string>(four.begin() + 3, four.begin() + 7));
+}
 
-  // A game replays alone from its index.
-  ASSERT_EQ(
-      Run({"--games", "2", "--first", "13", "--seed", "5", "--out", Path("replay.jsonl").string()})
-          .exitStatus,
-      0);
-  EXPECT_EQ(Lines(Read(Path("replay.jsonl"))),
-            std::vector<std::string>(four.begin() + 13, four.begin() + 15));
+TEST_F(Simulator, RulesGamesMergeToTheSameBytesForAnyNumberOfProcesses) {
+  std::string files[3];
+  const char* jobs[3] = {"1", "1", "4"};
+  for (int i = 0; i < 3; ++i) {
+    std::string out = Path("rules" + std::to_string(i) + ".jsonl").string();
+    SimRun run = Run({"--source", "rules", "--games", "30", "--seed", "9", "--check", "--jobs",
+                      jobs[i], "--out", out});
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    files[i] = Read(out);
+  }
+  EXPECT_EQ(Lines(files[0]).size(), 30u);
+  EXPECT_EQ(files[0], files[1]);
+  EXPECT_EQ(files[0], files[2]);
 }
 
 TEST_F(Simulator, RefusesBadOptions) {
@@ -115,7 +125,8 @@ TEST_F(Simulator, RefusesBadOptions) {
     EXPECT_EQ(run.exitStatus, 2) << args.front();
     EXPECT_NE(run.stderrText.find("varnel-sim: "), std::string::npos) << run.stderrText;
   }
-  SimRun unwritable = Run({"--games", "1", "--out", Path("missing/dir/x.jsonl").string()});
+  SimRun unwritable =
+      Run({"--games", "1", "--source", "rules", "--out", Path("missing/dir/x.jsonl").string()});
   EXPECT_EQ(unwritable.exitStatus, 1);
 }
 

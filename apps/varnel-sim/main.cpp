@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -126,6 +127,12 @@ bool PlayInWorkers(const SimOptions& options, Collector& collector) {
       args.push_back("--source");
       args.push_back(options.source);
     }
+    if (options.timeScale != 1) {
+      std::ostringstream scale;
+      scale << options.timeScale;
+      args.push_back("--time-scale");
+      args.push_back(scale.str());
+    }
     argLists.push_back(std::move(args));
   }
   // The running program itself, whatever name or path it was started by.
@@ -192,7 +199,7 @@ int main(int argc, char** argv) {
     std::printf("%s", varnel::sim::SimUsage().c_str());
     return 0;
   }
-  auto source = MakeGameSource(options->source);
+  auto source = MakeGameSource(options->source, options->timeScale);
   if (!source) {
     std::fprintf(stderr, "varnel-sim: no game source named \"%s\"\n", options->source.c_str());
     return 2;

@@ -54,6 +54,16 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args,
         return std::nullopt;
       }
       options.jobs = static_cast<int>(jobs);
+    } else if (arg == "--time-scale") {
+      const std::string* text = value();
+      if (!text) return std::nullopt;
+      double scale = 0;
+      auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), scale);
+      if (ec != std::errc() || end != text->data() + text->size() || !(scale >= 1 && scale <= 64)) {
+        error = "--time-scale takes a number from 1 to 64, not \"" + *text + "\"";
+        return std::nullopt;
+      }
+      options.timeScale = scale;
     } else if (arg == "--out") {
       const std::string* text = value();
       if (!text) return std::nullopt;
@@ -84,7 +94,8 @@ std::string SimUsage() {
          "  --out FILE     write one JSON line per game (\"-\" for stdout)\n"
          "  --jobs J       play in J processes, games split by index (default 1)\n"
          "  --check        check every record against the rules; fail on a problem\n"
-         "  --source NAME  where games come from: table (the card table) or rules\n"
+         "  --source NAME  where games come from: table (the card table, default) or rules\n"
+         "  --time-scale K the table's game seconds per virtual second, 1 to 64 (default 1)\n"
          "  --quiet        no summary on stderr\n"
          "  --help         this text\n";
 }

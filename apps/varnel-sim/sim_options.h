@@ -12,7 +12,8 @@ struct SimOptions {
   std::uint64_t seed = 1;
   std::uint64_t first = 0;  // index of the first game: --first 417 --games 1 replays game 417
   int jobs = 1;
-  std::string out;  // JSON lines; "-" is stdout; empty writes none
+  double timeScale = 1;  // game seconds per second of the table's virtual clock
+  std::string out;       // JSON lines; "-" is stdout; empty writes none
   std::string source;
   bool check = false;
   bool quiet = false;  // no summary (the worker processes)

@@ -1,11 +1,15 @@
 #include "game/table/game_source.h"
 
 #include "game/table/rules_game_source.h"
+#include "game/table/table_game_source.h"
 
 namespace varnel {
 
-std::unique_ptr<GameSource> MakeGameSource(std::string_view name) {
-  if (name.empty() || name == RulesGameSource::kName) return std::make_unique<RulesGameSource>();
+std::unique_ptr<GameSource> MakeGameSource(std::string_view name, double timeScale) {
+  if (name.empty() || name == TableGameSource::kName) {
+    return std::make_unique<TableGameSource>(timeScale);
+  }
+  if (name == RulesGameSource::kName) return std::make_unique<RulesGameSource>();
   return nullptr;
 }
 

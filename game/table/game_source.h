@@ -21,8 +21,8 @@ class GameSource {
   virtual void PlayGame(std::uint64_t seed, GameRecorder& recorder) = 0;
 };
 
-// The source of a --source name; an empty name gives the default source. Null for an unknown
-// name.
-std::unique_ptr<GameSource> MakeGameSource(std::string_view name);
+// The source of a --source name; an empty name gives the default, the card table, which plays
+// at the given time scale. Null for an unknown name.
+std::unique_ptr<GameSource> MakeGameSource(std::string_view name, double timeScale = 1);
 
 }  // namespace varnel
