@@ -1,5 +1,6 @@
 // Whole offline games per CPU-second from each game source (items_per_second is games per
-// CPU-second), and the cost of writing and checking their records.
+// CPU-second): the card table on the virtual clock at its own pace and at eight game seconds a
+// step, and the rules alone; then the cost of writing and checking a record.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "game/table/game_record_check.h"
 #include "game/table/game_source.h"
 #include "game/table/rules_game_source.h"
+#include "game/table/table_game_source.h"
 
 namespace {
 
@@ -29,6 +31,17 @@ void PlayGames(benchmark::State& state, GameSource& source) {
   state.counters["rounds_per_game"] =
       benchmark::Counter(static_cast<double>(rounds) / static_cast<double>(state.iterations()));
 }
+
+void BM_GamesThroughTheTable(benchmark::State& state) {
+  TableGameSource source(static_cast<double>(state.range(0)));
+  PlayGames(state, source);
+}
+BENCHMARK(BM_GamesThroughTheTable)
+    ->Arg(1)
+    ->Arg(8)
+    ->ArgName("time_scale")
+    ->MinTime(10)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_GamesFromRules(benchmark::State& state) {
   RulesGameSource source;
