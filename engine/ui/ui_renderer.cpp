@@ -32,10 +32,8 @@ State& S() {
 struct Hasher {
   std::uint64_t h = 1469598103934665603ULL;
   void Add(std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) {
-      h ^= (v >> (i * 8)) & 0xFF;
-      h *= 1099511628211ULL;
-    }
+    h = (h ^ v) * 0x100000001b3ULL;
+    h ^= h >> 29;
   }
   void Add(const void* p) { Add(reinterpret_cast<std::uintptr_t>(p)); }
 };
@@ -85,8 +83,9 @@ std::uint64_t Signature() {
   UIRenderer::ForEachInDrawOrder([&](GameObject* o, const ClipRect*) {
     h.Add(o);
     h.Add(o->transform()->version());
-    for (auto& comp : o->components()) {
-      Component* c = comp.get();
+    const auto& comps = o->components();
+    for (std::size_t i = 1; i < comps.size(); ++i) {  // the first is the transform
+      Component* c = comps[i].get();
       if (auto* g = dynamic_cast<Graphic*>(c)) {
         h.Add(g->enabled() ? g->version() : ~0ULL);
       } else if (auto* cg = dynamic_cast<CanvasGroup*>(c)) {
@@ -102,28 +101,28 @@ std::uint64_t Signature() {
 void Build() {
   State& s = S();
   ++RenderStats::Get().drawListBuilds;
-  s.list.Clear();
   s.list.width = Screen::width();
   s.list.height = Screen::height();
   s.list.clearColor = s.clear;
   const Matrix4 toScreen = WorldToScreen();
+  // Commands of the last build are reused in place, so a rebuild allocates little.
+  std::size_t used = 0;
   auto emit = [&](const Mesh& mesh, const Matrix4& m, float alpha, const ClipRect* clip) {
     for (const MeshPart& part : mesh.parts) {
-      DrawCommand cmd;
+      if (used == s.list.commands.size()) s.list.commands.emplace_back();
+      DrawCommand& cmd = s.list.commands[used++];
       cmd.texture = part.texture;
-      cmd.indices = part.indices;
-      cmd.vertices.reserve(part.vertices.size());
-      for (const Vertex& v : part.vertices) {
+      cmd.indices.assign(part.indices.begin(), part.indices.end());
+      cmd.vertices.resize(part.vertices.size());
+      for (std::size_t i = 0; i < part.vertices.size(); ++i) {
+        const Vertex& v = part.vertices[i];
         Vector3 p = m.MultiplyPoint({v.position.x, v.position.y, 0});
         Color c = v.color;
         c.a *= alpha;
-        cmd.vertices.push_back({{p.x, p.y}, c, v.uv});
+        cmd.vertices[i] = {{p.x, p.y}, c, v.uv};
       }
-      if (clip) {
-        cmd.clipped = true;
-        cmd.clip = *clip;
-      }
-      s.list.commands.push_back(std::move(cmd));
+      cmd.clipped = clip != nullptr;
+      cmd.clip = clip ? *clip : ClipRect{};
     }
   };
   for (SpriteRenderer* r : SpriteRenderer::ActiveSorted())
@@ -140,6 +139,7 @@ void Build() {
       emit(mesh, toScreen * o->transform()->LocalToWorld(), alpha, clip);
     }
   });
+  s.list.commands.resize(used);
   s.built = true;
 }
 }  // namespace
