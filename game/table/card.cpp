@@ -1,14 +1,12 @@
 #include "game/table/card.h"
 
+#include "engine/ui/image.h"
 #include "game/table/table_widgets.h"
 
 namespace varnel {
 
 using engine::Color;
 using engine::GameObject;
-using engine::Vector2;
-using engine::Vector3;
-using Shape = TableGraphic::Shape;
 
 engine::Event<GameObject*> Card::onRotationComplete;
 
@@ -54,61 +52,36 @@ void Card::onRotationCompleted() {
   onRotationComplete.Raise(gameObject());
 }
 
-namespace {
-
-struct Look {
-  Shape shape;
-  Vector2 size;
-  Color color;
-  float fontSize = 0.4f;
-};
-
-GameObject* Child(GameObject* parent, const char* name, Vector3 at, Look look) {
-  GameObject* o = GameObject::Create(name, parent);
-  o->transform()->SetLocalPosition(at);
-  auto* g = o->AddComponent<TableGraphic>(look.shape, look.size, look.color);
-  g->fontSize = look.fontSize;
-  return o;
-}
-
-Look Text(float size, Color color = Color::White()) {
-  return {Shape::Text, {0, 0}, color, size};
-}
-
-}  // namespace
-
 GameObject* BuildCardTemplate(GameObject* parent) {
+  RegisterTableSprites();
   const float w = Card::kWidth;
   const float h = Card::kHeight;
-  GameObject* root = GameObject::Create("card", parent);
-  root->AddComponent<TableButton>();
+  GameObject* root = UIObject("card", parent, {0, 0, 0}, {w, h});
+  AddButton(root);
 
-  GameObject* face = GameObject::Create("cardFace", root);
-  Child(face, "card_edge", {0, 0, 0}, Look(Shape::RoundRect, {w, h}, Color::White()));
-  Child(face, "card_bg", {0, 0, 0},
-        Look(Shape::RoundRect, {w - 0.1f, h - 0.1f}, HexColor("#2c2f3e")));
-  Child(face, "STR_TOP_NU", {-w * 0.3f, h * 0.36f, 0}, Text(0.36f));
-  Child(face, "STR_CENTER", {0, 0.05f, 0}, Text(0.78f));
-  Child(face, "STR_BOTTOM", {w * 0.3f, -h * 0.36f, 0}, Text(0.36f));
-  Child(face, "STR_COLOR_", {0, -h * 0.24f, 0}, Text(0.2f));
-  GameObject* dunlo = GameObject::Create("dunlo_image", face);
-  dunlo->AddComponent<TableGraphic>(Shape::Circle, Vector2{w * 0.66f, w * 0.66f},
-                                    HexColor("#f5c542"));
-  Child(dunlo, "dunlo_ring", {0, 0, 0}, Look(Shape::Ring, {w * 0.5f, w * 0.5f}, Color::White()));
-  Child(dunlo, "dunlo_mark", {0, 0, 0}, Text(0.46f, HexColor("#1d70c6")));
+  GameObject* face = UIObject("cardFace", root, {0, 0, 0}, {w, h});
+  AddImage(UIObject("card_edge", face, {0, 0, 0}, {w, h}), Color::White(), 0.12f);
+  AddImage(UIObject("card_bg", face, {0, 0, 0}, {w - 0.1f, h - 0.1f}), HexColor("#2c2f3e"), 0.09f);
+  AddLabel(UIObject("STR_TOP_NU", face, {-w * 0.29f, h * 0.37f, 0}, {0.6f, 0.4f}), "", 0.34f,
+           Color::White(), true);
+  AddLabel(UIObject("STR_CENTER", face, {0, 0.06f, 0}, {w, 0.9f}), "", 0.74f, Color::White(), true);
+  GameObject* bottom = UIObject("STR_BOTTOM", face, {w * 0.29f, -h * 0.37f, 0}, {0.6f, 0.4f});
+  bottom->transform()->SetLocalEulerAngles({0, 0, 180});
+  AddLabel(bottom, "", 0.34f, Color::White(), true);
+  AddLabel(UIObject("STR_COLOR_", face, {0, -h * 0.22f, 0}, {w, 0.3f}), "", 0.17f);
+  GameObject* dunlo = UIObject("dunlo_image", face, {0, 0.02f, 0}, {w * 0.82f, w * 0.82f});
+  AddImage(dunlo, Color::White(), 0, "table/dunlo")->SetRaycastTarget(false);
   dunlo->SetActive(false);
-  GameObject* tint = Child(face, "colorTint", {0, 0, 0},
-                           Look(Shape::RoundRect, {w, h}, Color(0.1f, 0.1f, 0.1f, 0.45f)));
+  GameObject* tint = UIObject("colorTint", face, {0, 0, 0}, {w, h});
+  AddImage(tint, Color(0.05f, 0.05f, 0.08f, 0.5f), 0.12f);
   tint->SetActive(false);
-  GameObject* group = GameObject::Create("groupColor", face);
-  GameObject::Create("groupBegin", group);
+  GameObject* group = UIObject("groupColor", face, {0, 0, 0});
+  UIObject("groupBegin", group, {0, 0, 0});
 
-  GameObject* back = GameObject::Create("cardBack", root);
-  Child(back, "back_edge", {0, 0, 0}, Look(Shape::RoundRect, {w, h}, Color::White()));
-  Child(back, "back_bg", {0, 0, 0},
-        Look(Shape::RoundRect, {w - 0.12f, h - 0.12f}, HexColor("#7a1f2b")));
-  Child(back, "back_mark", {0, 0, 0},
-        Look(Shape::Ring, {w * 0.55f, w * 0.55f}, HexColor("#e8c97a")));
+  GameObject* back = UIObject("cardBack", root, {0, 0, 0}, {w, h});
+  AddImage(UIObject("back_edge", back, {0, 0, 0}, {w, h}), Color::White(), 0.12f);
+  AddImage(UIObject("back_bg", back, {0, 0, 0}, {w - 0.1f, h - 0.1f}), Color::White(), 0,
+           "table/card_back");
   back->SetActive(false);
   return root;
 }

@@ -36,12 +36,10 @@ GameObject* Deck::CreateCardObject(CardName name) {
   object->transform()->SetLocalScale(Vector3::One());
   object->SetName(name.ToString());
   setCardNumberValue(object, name);
-  if (auto* button = object->GetComponent<TableButton>()) {
-    engine::Ref<GameObject> ref(object);
-    button->onClick = [this, ref] {
-      if (ref && onCardTapped) onCardTapped(ref.get());
-    };
-  }
+  engine::Ref<GameObject> ref(object);
+  SetOnClick(object, [this, ref] {
+    if (ref && onCardTapped) onCardTapped(ref.get());
+  });
   object->transform()->SetPosition(kSpawnPoint);
   mCardObjects.emplace_back(object);
   return object;
@@ -123,7 +121,6 @@ void Deck::setCardNumberValue(GameObject* cardObject, CardName cardName) {
     SetText(face->Find("color_text"), " ");
     SetActive(face->Find("center_num"), false);
     SetActive(face->Find("dunlo_image"), true);
-    SetText(face->Find("dunlo_image/dunlo_mark"), "D");
   } else {
     for (const Look& look : kLooks) {
       if (look.letter != letter) continue;

@@ -50,7 +50,12 @@ void GamePlayScript::SlidePanel(GameObject* panel, bool in, double seconds,
     panel->SetActive(true);
     panel->SetAsLastSibling();
   }
-  TableMotion::Move(this, panel, in ? home : away, seconds, std::move(done));
+  Ref<GameObject> ref(panel);
+  TableMotion::Move(this, panel, in ? home : away, seconds, [ref, in, done = std::move(done)] {
+    // Ten units to the right is not far enough for a wide panel to leave a wide window.
+    if (!in && ref) ref->SetActive(false);
+    if (done) done();
+  });
 }
 
 void GamePlayScript::ShowAllProfileandBidUIControls(bool isShow) {
@@ -74,6 +79,7 @@ void GamePlayScript::ShowResultScreenDialog(bool isShow, bool forceStartTimer, i
   mResultPanelReady = false;
   resultClosing_ = false;
   SetupResultScreenData();
+  UpdateLeftScorePanelValues();
   SetText(w_.resultCountdownText.get(), Game::GetLocTxt(LKeys::STR_RESULT_NXT_ROUND_TXT) + " " +
                                             std::to_string(forceTimerVal) + " " +
                                             Game::GetLocTxt(LKeys::SECONDS));
@@ -111,7 +117,7 @@ void GamePlayScript::SetupResultScreenData() {
   SetText(w_.resultUsTotal.get(), Total(mMatch.OurTotal()));
   SetText(w_.resultThemTotal.get(), Total(mMatch.TheirTotal()));
   SetText(w_.resultNextText.get(),
-          Game::GetLocTxt(IsGameTied() ? LKeys::STR_TIE_BREAKER : LKeys::STR_NEXT_ROUND_START));
+          Game::GetLocTxt(IsGameTied() ? LKeys::STR_TIE_BREAKER : LKeys::STR_NEXT));
   // The point cards each partnership claimed, in rows of the panel.
   VarnelPlayer* self = GetRealPlayerObject();
   const int local = self ? self->mPlayerSeatID : 0;
@@ -129,7 +135,9 @@ void GamePlayScript::SetupResultScreenData() {
         const float step = 0.62f;
         const int column = i % 8;
         const int line = i / 8;
-        card->transform()->SetLocalPosition({-2.2f + step * column, -1.0f * line, 0});
+        card->transform()->SetLocalPosition(Vector3{-2.2f + step * static_cast<float>(column),
+                                                    -1.0f * static_cast<float>(line), 0} *
+                                            kPixelsPerUnit);
         card->transform()->SetLocalScale({0.45f, 0.45f, 1});
         card->transform()->SetLocalEulerAngles({0, 0, 0});
         card->SetSiblingIndex(i);
@@ -293,12 +301,11 @@ void GamePlayScript::SetupScoreSceneData() {
                         std::vector<Ref<GameObject>>& rows) {
     if (!content) return;
     for (std::size_t r = 0; r < scores.size(); ++r) {
-      GameObject* row = GameObject::Create("row", content);
-      row->transform()->SetLocalPosition({0, -0.42f * static_cast<float>(r), 0});
-      auto* g = row->AddComponent<TableGraphic>();
-      g->fontSize = 0.3f;
-      g->text = Game::GetLocTxt(LKeys::STR_ROUND) + " " + std::to_string(r + 1) + ":  " +
-                std::to_string(scores[r]);
+      GameObject* row = UIObject("row", content, {0, -0.42f * static_cast<float>(r), 0}, {4, 0.4f});
+      AddLabel(row,
+               Game::GetLocTxt(LKeys::STR_ROUND) + " " + std::to_string(r + 1) + ":  " +
+                   std::to_string(scores[r]),
+               0.28f);
       rows.emplace_back(row);
     }
   };

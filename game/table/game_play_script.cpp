@@ -418,10 +418,7 @@ void GamePlayScript::ShowAllGamePlayersCardsintheUI(int playerIndex, bool isShow
       card->SetActive(false);
     }
   }
-  if (!seat->mIsPlayerYOU) {
-    SetText(w_.places[static_cast<std::size_t>(playerIndex)].cardCountText.get(),
-            std::to_string(n));
-  }
+  ShowCardCount(seat);
 }
 
 engine::Routine GamePlayScript::DealCardstoPlayersOnebyOneAndStartBidProcess() {

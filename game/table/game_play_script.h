@@ -305,6 +305,7 @@ class GamePlayScript : public engine::Component {
   void DealCardsToAllPlayers();
   void PlaceCardOnSlot(engine::GameObject* card, engine::GameObject* slot, int siblingIndex);
   char TrumpLetter() const;
+  void ShowCardCount(VarnelPlayer* seat);
   TrickTable CurrentTrickTable() const;
   void ShowToast(const std::string& text);
   void ShowLoading(const std::string& text);

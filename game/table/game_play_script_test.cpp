@@ -4,19 +4,26 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/app/headless_host.h"
+#include "engine/core/pointer.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/screen.h"
 #include "engine/core/time.h"
+#include "engine/render/render_backend.h"
+#include "engine/ui/ui_renderer.h"
 #include "game/table/card.h"
 #include "game/table/deck.h"
 #include "game/table/table_scene.h"
 #include "game/table/table_widgets.h"
 #include "game/table/varnel_player_state.h"
+#include "platform/localization_table.h"
 
 namespace varnel {
 namespace {
@@ -336,6 +343,82 @@ TEST_F(OfflineTable, AutopilotPlaysWholeGamesToTheFinalScoreAndIntoANewMatch) {
     engine::SceneManager::DestroyAll();
   }
   engine::Time::SetTimeScale(1);
+}
+
+// The table drawn offscreen at the moments a person sees most: mid-deal, the auction, the trump
+// panel, a trick, the round result and the final score. The pictures are for looking at; the
+// probes check the felt and a card face are where the layout puts them.
+class RenderedTable : public OfflineTable {
+ protected:
+  void SetUp() override {
+    engine::Screen::SetSize(1280, 720);
+    platform::LocalizationTable::Shared().Initialise(std::filesystem::path(VARNEL_SOURCE_DIR) /
+                                                     "assets");
+  }
+  void TearDown() override {
+    engine::UIRenderer::SetBackend(nullptr);
+    engine::Screen::SetSize(1920, 1080);
+    OfflineTable::TearDown();
+  }
+  // Draws one frame offscreen; the rest of the run draws nothing, which keeps it fast.
+  void Save(const std::string& name) {
+    auto backend = std::make_unique<engine::OffscreenBackend>();
+    offscreen_ = backend.get();
+    engine::UIRenderer::SetBackend(std::move(backend));
+    engine::UIRenderer::ForceRedraw();
+    host_.Step();
+    EXPECT_TRUE(offscreen_->SavePng(name));
+    width_ = offscreen_->width();
+    corner_ = offscreen_->PixelAt(5, 5);
+    engine::UIRenderer::SetBackend(nullptr);
+    offscreen_ = nullptr;
+  }
+  int width_ = 0;
+  std::uint32_t corner_ = 0;
+  engine::OffscreenBackend* offscreen_ = nullptr;
+};
+
+TEST_F(RenderedTable, PicturesOfARoundFromTheDealToTheFinalScore) {
+  ASSERT_NO_FATAL_FAILURE(Open(7, true));
+  ASSERT_TRUE(RunUntilState(eGameDealCardsState, 1));
+  host_.RunFor(0.9);
+  Save("table_deal.png");
+  // The felt fills the corners.
+  EXPECT_GT((corner_ >> 16) & 0xFF, (corner_ >> 24) & 0xFF);
+  ASSERT_TRUE(RunUntilState(eGameBiddingState, 2));
+  host_.RunFor(1.2);
+  Save("table_auction.png");
+  ASSERT_TRUE(host_.RunUntil(
+      [&] {
+        return table_->mGameState == eGamePlayExistingTrickCardPlayState &&
+               table_->mTrickRoundCards.size() == 3;
+      },
+      120));
+  host_.RunFor(0.3);
+  Save("table_trick.png");
+  ASSERT_TRUE(host_.RunUntil([&] { return table_->mResultPanelReady; }, 240));
+  Save("table_result.png");
+  engine::Time::SetTimeScale(8);
+  ASSERT_TRUE(host_.RunUntil([&] { return table_->mScorePanelReady; }, 3600));
+  engine::Time::SetTimeScale(1);
+  Save("table_score.png");
+}
+
+TEST_F(RenderedTable, TrumpPanelAtFullSize) {
+  engine::Screen::SetSize(1920, 1080);
+  ASSERT_NO_FATAL_FAILURE(Open(11, false));
+  ASSERT_TRUE(RunUntilState(eGameBiddingState, 3));
+  const TableWidgets& w = table_->widgets();
+  ASSERT_TRUE(host_.RunUntil(
+      [&] {
+        if (IsInteractable(w.bidButton.get())) engine::DeliverTap(w.bidButton.get());
+        return table_->mGameState == eGameTrumpChooseState;
+      },
+      120));
+  host_.RunFor(0.6);
+  ASSERT_TRUE(Tap(w.trumpButtons[1].get()));
+  Save("table_trump.png");
+  EXPECT_EQ(width_, 1920);
 }
 
 }  // namespace

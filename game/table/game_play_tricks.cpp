@@ -119,6 +119,7 @@ void GamePlayScript::HandleNewTrickCardPlayState(VarnelPlayer* seat, bool isAIPl
   mPayerTrickPlayedCount = 1;
   TableRecording::CardPlayed(*this);
   seat->RemovePlayingCard(card);
+  ShowCardCount(seat);
   SetGameState(eGamePlayExistingTrickCardPlayState);
   mIsFirstTrickCardTobePlayed = false;
   MoveCardToPlaceHolder(card, seat, false);
@@ -146,6 +147,7 @@ void GamePlayScript::HandleExistingTrickCardPlayState(VarnelPlayer* seat, bool i
   mCardPayLoad[mPlayerIndexToPlayCard] = name;
   TableRecording::CardPlayed(*this);
   seat->RemovePlayingCard(card);
+  ShowCardCount(seat);
   if (mPayerTrickPlayedCount == TOTAL_PLAYERS) {
     mPayerTrickPlayedCount = 0;
     SetGameState(eGamePlayDecideTrickRoundWinnerState);
@@ -192,6 +194,14 @@ void GamePlayScript::MoveCardToPlaceHolder(GameObject* cardObject, VarnelPlayer*
                       mIsMoveCardAnimationCompleted = true;
                       if (local) SetNextGamePlayTurnAndContunieGame(-1);
                     });
+}
+
+void GamePlayScript::ShowCardCount(VarnelPlayer* seat) {
+  if (!seat || seat->mIsPlayerYOU) return;
+  const auto place = static_cast<std::size_t>(seat->mPlayerSeatID);
+  if (place < w_.places.size()) {
+    SetText(w_.places[place].cardCountText.get(), std::to_string(seat->mPlayCards.size()));
+  }
 }
 
 int GamePlayScript::GetTrickRoundWinner() const {

@@ -1,8 +1,12 @@
 #include "game/table/table_scene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/scene_manager.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/game.h"
 #include "game/table/card.h"
 #include "game/table/deck.h"
@@ -16,7 +20,6 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
 using engine::Vector3;
-using Shape = TableGraphic::Shape;
 
 namespace {
 
@@ -26,25 +29,36 @@ constexpr Color kPanel{0.07f, 0.11f, 0.15f, 0.94f};
 constexpr Color kGold{0.96f, 0.77f, 0.26f, 1};
 constexpr Color kInk{0.12f, 0.13f, 0.16f, 1};
 
+enum class Shape { Rect, RoundRect, Circle, Ring };
+
 GameObject* Make(const char* name, GameObject* parent, Vector3 at) {
-  GameObject* o = GameObject::Create(name, parent);
-  o->transform()->SetLocalPosition(at);
-  return o;
+  return UIObject(name, parent, at);
 }
 
 GameObject* Shaped(const char* name, GameObject* parent, Vector3 at, Shape shape, Vector2 size,
                    Color color) {
-  GameObject* o = Make(name, parent, at);
-  o->AddComponent<TableGraphic>(shape, size, color);
+  GameObject* o = UIObject(name, parent, at, size);
+  switch (shape) {
+    case Shape::Rect:
+      AddImage(o, color);
+      break;
+    case Shape::RoundRect:
+      AddImage(o, color, std::min(0.16f, std::min(size.x, size.y) / 2));
+      break;
+    case Shape::Circle:
+      AddImage(o, color, std::min(size.x, size.y) / 2);
+      break;
+    case Shape::Ring:
+      AddImage(o, color, 0, "table/ring")->SetRaycastTarget(false);
+      break;
+  }
   return o;
 }
 
 GameObject* Label(const char* name, GameObject* parent, Vector3 at, const std::string& text,
-                  float fontSize, Color color = Color::White()) {
-  GameObject* o = Make(name, parent, at);
-  auto* g = o->AddComponent<TableGraphic>(Shape::Text, Vector2{0, 0}, color);
-  g->text = text;
-  g->fontSize = fontSize;
+                  float fontSize, Color color = Color::White(), bool bold = false) {
+  GameObject* o = UIObject(name, parent, at, {6.0f, fontSize * 1.5f});
+  AddLabel(o, text, fontSize, color, bold);
   return o;
 }
 
@@ -52,25 +66,26 @@ GameObject* Label(const char* name, GameObject* parent, Vector3 at, const std::s
 GameObject* Button(const char* name, GameObject* parent, Vector3 at, Vector2 size, Color color,
                    const std::string& text, Color textColor = Color::White()) {
   GameObject* o = Shaped(name, parent, at, Shape::RoundRect, size, color);
-  o->AddComponent<TableButton>();
-  Label("text", o, {0, 0, 0}, text, 0.32f, textColor);
+  AddButton(o);
+  GameObject* label = UIObject("text", o, {0, 0, 0}, size);
+  AddLabel(label, text, 0.3f, textColor, true);
   return o;
 }
 
 void OnClick(GameObject* button, std::function<void()> action) {
-  if (!button) return;
-  if (auto* b = button->GetComponent<TableButton>()) b->onClick = std::move(action);
+  SetOnClick(button, std::move(action));
 }
 
 std::vector<engine::Ref<GameObject>> Row(GameObject* parent, const char* name, int slots, float y,
                                          float spacing) {
   GameObject* row = Make(name, parent, {0, y, 0});
+  engine::RectOf(row)->SetSizeDelta({0, 0});
   std::vector<engine::Ref<GameObject>> out;
   const float start = -spacing * static_cast<float>(slots - 1) / 2.f;
   for (int i = 0; i < slots; ++i) {
     std::string slotName = "slot" + std::to_string(i);
-    GameObject* slot = GameObject::Create(slotName, row);
-    slot->transform()->SetLocalPosition({start + spacing * static_cast<float>(i), 0, 0});
+    GameObject* slot =
+        UIObject(slotName.c_str(), row, {start + spacing * static_cast<float>(i), 0, 0});
     out.emplace_back(slot);
   }
   return out;
@@ -80,9 +95,11 @@ std::vector<engine::Ref<GameObject>> Row(GameObject* parent, const char* name, i
 
 GamePlayScript* BuildGameScene() {
   TableWidgets w;
-  GameObject* root = GameObject::Create("Table");
+  RegisterTableSprites();
+  GameObject* root = engine::CreateCanvas("Table")->gameObject();
   w.root = root;
   GameObject* bg = Shaped("Background", root, {0, 0, 0}, Shape::Rect, {19.2f, 10.8f}, kFelt);
+  engine::RectOf(bg)->Stretch();
   w.bg = bg;
   Shaped("Felt", bg, {0, 0.2f, 0}, Shape::RoundRect, {17.4f, 8.8f}, kFeltInner);
   Shaped("FeltLine", bg, {0, 0.2f, 0}, Shape::Ring, {6.4f, 6.4f}, Color(1, 1, 1, 0.08f));
@@ -91,10 +108,9 @@ GamePlayScript* BuildGameScene() {
   w.title->SetActive(false);
 
   // The trick in the middle: one slot per place.
-  const Vector3 trickAt[4] = {{0, -0.75f, 0}, {-1.75f, 0.55f, 0}, {0, 1.85f, 0}, {1.75f, 0.55f, 0}};
+  const Vector3 trickAt[4] = {{0, -0.75f, 0}, {-1.75f, 0.55f, 0}, {0, 1.7f, 0}, {1.75f, 0.55f, 0}};
   // Seats: bottom, left, top, right.
-  const Vector3 seatAt[4] = {
-      {-7.7f, -2.75f, 0}, {-8.1f, 1.35f, 0}, {0, 4.05f, 0}, {8.1f, 1.35f, 0}};
+  const Vector3 seatAt[4] = {{-7.7f, -2.75f, 0}, {-8.1f, 1.35f, 0}, {0, 4.3f, 0}, {8.1f, 1.35f, 0}};
   const Vector3 bubbleAt[4] = {{0, 0, 0}, {1.55f, 0.75f, 0}, {1.75f, 0, 0}, {-1.55f, 0.75f, 0}};
   const char* placeNames[4] = {"Bottom", "Left", "Top", "Right"};
   GameObject* trick = Make("Trick", root, {0, 0, 0});
@@ -114,7 +130,7 @@ GamePlayScript* BuildGameScene() {
     Shaped("frame", seat, {0, 0, 0}, Shape::Circle, {1.36f, 1.36f}, Color::White());
     GameObject* image = Shaped("image", seat, {0, 0, 0}, Shape::Circle, {1.24f, 1.24f},
                                Color(0.25f + 0.15f * static_cast<float>(p), 0.35f, 0.62f, 1));
-    image->GetComponent<TableGraphic>()->fontSize = 0.6f;
+    Label("initial", image, {0, 0, 0}, "", 0.56f, Color::White(), true);
     place.picImage = image;
     GameObject* plate = Shaped("plate", seat, {0, -1.0f, 0}, Shape::RoundRect, {2.1f, 0.74f},
                                Color(0, 0, 0, 0.45f));
@@ -155,6 +171,8 @@ GamePlayScript* BuildGameScene() {
         Row(hand, name.c_str(), n, -4.15f, n > 9 ? 13.6f / static_cast<float>(n) : 1.2f);
   }
   w.handRowNine2 = Row(hand, "Row9b", 9, -4.15f, 1.2f);
+  // Played cards leave the hand on top of it.
+  trick->SetAsLastSibling();
 
   // Score panels: left (the match totals), right (trump and bid).
   GameObject* left =
@@ -178,13 +196,13 @@ GamePlayScript* BuildGameScene() {
   // Trump choice.
   GameObject* trump =
       Shaped("ChooseTrump", root, {0, 0.9f, 0}, Shape::RoundRect, {9.0f, 4.0f}, kPanel);
-  Label("title", trump, {0, 1.4f, 0}, Game::GetLocTxt(LKeys::STR_TRUMP_CARD), 0.4f);
+  Label("title", trump, {0, 1.4f, 0}, Game::GetLocTxt(LKeys::STR_CHOOSE_TRUMP), 0.4f);
   const char* colours[4] = {"#2c2f3e", "#00b38b", "#ef404b", "#ffa100"};
   const char* colourNames[4] = {"Black", "Green", "Red", "Yellow"};
   for (int i = 0; i < 4; ++i) {
     GameObject* b = Shaped(colourNames[i], trump, {-3.0f + 2.0f * static_cast<float>(i), 0.15f, 0},
                            Shape::Circle, {1.45f, 1.45f}, HexColor(colours[i]));
-    b->AddComponent<TableButton>();
+    AddButton(b);
     GameObject* sel = Shaped("selected", b, {0, 0, 0}, Shape::Ring, {1.8f, 1.8f}, Color::White());
     sel->SetActive(false);
     w.trumpButtons[static_cast<std::size_t>(i)] = b;
@@ -194,12 +212,12 @@ GamePlayScript* BuildGameScene() {
   trump->SetActive(false);
   w.chooseTrumpScene = trump;
   w.changeTrumpButton = Button("ChangeTrump", root, {7.6f, 2.9f, 0}, {2.6f, 0.6f}, kPanel,
-                               Game::GetLocTxt(LKeys::STR_TRUMP_CARD));
+                               Game::GetLocTxt(LKeys::STR_CHANGE_TRUMP));
   w.changeTrumpButton->SetActive(false);
 
   // Nest discard.
   GameObject* discard = Make("Discard", root, {0, 0.9f, 0});
-  Label("title", discard, {0, 1.55f, 0}, Game::GetLocTxt(LKeys::STR_AI_DISCARD_TO_NEST), 0.34f);
+  Label("title", discard, {0, 1.55f, 0}, Game::GetLocTxt(LKeys::STR_CHOOSE_NEST_CARDS), 0.34f);
   for (int i = 0; i < TOTAL_NEST_CARDS; ++i) {
     std::string name = "nest" + std::to_string(i);
     GameObject* slot = Shaped(name.c_str(), discard, {-2.6f + 1.3f * static_cast<float>(i), 0, 0},
@@ -220,7 +238,8 @@ GamePlayScript* BuildGameScene() {
   }
   nest->SetActive(false);
   w.nestDisplay = nest;
-  w.nestCardText = Label("NestText", root, {0, 2.1f, 0}, "Nest", 0.4f);
+  w.nestCardText =
+      Label("NestText", root, {0, 2.1f, 0}, Game::GetLocTxt(LKeys::STR_NEST_CARDS), 0.4f);
   w.nestCardText->SetActive(false);
 
   // Round result panel.
@@ -237,10 +256,9 @@ GamePlayScript* BuildGameScene() {
   w.resultThemScore = Label("themScore", result, {3.0f, 1.35f, 0}, "0", 0.8f);
   w.resultUsBid = Label("usBid", result, {-3.0f, 0.55f, 0}, "", 0.3f);
   w.resultThemBid = Label("themBid", result, {3.0f, 0.55f, 0}, "", 0.3f);
-  w.resultUsBadge =
-      Shaped("usBadge", result, {-5.0f, 1.35f, 0}, Shape::Circle, {0.7f, 0.7f}, kGold);
+  w.resultUsBadge = Shaped("usBadge", result, {-5.0f, 1.35f, 0}, Shape::Ring, {0.9f, 0.9f}, kGold);
   w.resultThemBadge =
-      Shaped("themBadge", result, {5.0f, 1.35f, 0}, Shape::Circle, {0.7f, 0.7f}, kGold);
+      Shaped("themBadge", result, {5.0f, 1.35f, 0}, Shape::Ring, {0.9f, 0.9f}, kGold);
   w.resultUsTotal = Label("usTotal", result, {-3.0f, 0.0f, 0}, "", 0.36f, kGold);
   w.resultThemTotal = Label("themTotal", result, {3.0f, 0.0f, 0}, "", 0.36f, kGold);
   w.resultUsCards = Make("usCards", result, {-3.0f, -1.0f, 0});
@@ -267,7 +285,9 @@ GamePlayScript* BuildGameScene() {
   w.scoreThemRows = Make("themRows", score, {3.0f, 1.5f, 0});
   w.scoreUsTotal = Label("usTotal", score, {-3.0f, -2.2f, 0}, "", 0.5f);
   w.scoreThemTotal = Label("themTotal", score, {3.0f, -2.2f, 0}, "", 0.5f);
-  w.scoreWonAnim = Shaped("won", score, {0, 0.6f, 0}, Shape::Ring, {2.2f, 2.2f}, kGold);
+  w.scoreWonAnim = Make("won", score, {0, 0.6f, 0});
+  engine::RectOf(w.scoreWonAnim.get())->SetSizeDelta({220, 220});
+  AddImage(w.scoreWonAnim.get(), Color::White(), 0, "table/dunlo");
   w.scoreLostAnim =
       Shaped("lost", score, {0, 0.6f, 0}, Shape::Ring, {2.2f, 2.2f}, Color(0.6f, 0.6f, 0.6f, 1));
   w.scoreWonAnim->SetActive(false);

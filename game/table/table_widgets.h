@@ -1,51 +1,50 @@
 #pragma once
-// The table's own minimal widgets: a coloured shape or a line of text, and a tappable button.
-// They carry what the table decides (texts, colours, which buttons take taps) so the round runs
-// and is tested headless; the renderer draws them from these fields.
+// Small helpers the table uses over the engine's widgets: texts of labels, colours of
+// graphics, interactable buttons, and builders of widgets placed in world units (100 reference
+// pixels each), the units the table's layout and moves are written in.
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
-#include "engine/core/pointer.h"
+
+namespace engine {
+class Button;
+class Image;
+class Label;
+}  // namespace engine
 
 namespace varnel {
 
-class TableGraphic : public engine::Component {
- public:
-  enum class Shape { Text, Rect, RoundRect, Circle, Ring };
+inline constexpr float kPixelsPerUnit = 100.f;
 
-  TableGraphic() = default;
-  TableGraphic(Shape shape, engine::Vector2 size, engine::Color color)
-      : shape(shape), size(size), color(color) {}
-
-  Shape shape = Shape::Text;
-  engine::Vector2 size{1, 1};  // world units
-  engine::Color color = engine::Color::White();
-  std::string text;
-  float fontSize = 0.4f;   // world units
-  float fillAmount = 1.f;  // the share of a ring drawn (turn timer fill)
-};
-
-class TableButton : public engine::Component, public engine::IPointerClickHandler {
- public:
-  explicit TableButton(std::function<void()> onClick = {}) : onClick(std::move(onClick)) {}
-  void OnPointerClick(engine::PointerEventData& data) override;
-
-  bool interactable = true;
-  std::function<void()> onClick;
-};
-
-// The text of an object's TableGraphic; empty when it has none.
+// The text of an object's label; empty when it has none.
 std::string TextOf(const engine::GameObject* object);
 void SetText(engine::GameObject* object, std::string_view text);
+// The colour of an object's image or label.
 void SetColor(engine::GameObject* object, engine::Color color);
 void SetInteractable(engine::GameObject* object, bool interactable);
+// Active in the hierarchy with an interactable button.
 bool IsInteractable(const engine::GameObject* object);
 void SetActive(engine::GameObject* object, bool active);
 
 // "#rrggbb" to a colour; white when it does not parse.
 engine::Color HexColor(std::string_view hex);
+
+// A UI object at `at` (world units from the parent's centre) of `size` world units.
+engine::GameObject* UIObject(const char* name, engine::GameObject* parent, engine::Vector3 at,
+                             engine::Vector2 size = {0, 0});
+// An image filling its object: a plain colour with rounded corners (radius in world units),
+// or the named picture tinted by the colour.
+engine::Image* AddImage(engine::GameObject* object, engine::Color color, float cornerRadius = 0,
+                        std::string_view sprite = {});
+engine::Label* AddLabel(engine::GameObject* object, std::string_view text, float fontSize,
+                        engine::Color color = engine::Color::White(), bool bold = false);
+engine::Button* AddButton(engine::GameObject* object, std::function<void()> onClick = {});
+void SetOnClick(engine::GameObject* object, std::function<void()> onClick);
+
+// The table's own pictures (ring, card back pattern, the Dunlo emblem), registered once.
+void RegisterTableSprites();
 
 }  // namespace varnel

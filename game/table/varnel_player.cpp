@@ -144,7 +144,9 @@ void VarnelPlayer::SetCardPlaceholderTransform(GameObject* placeholder) {
 void VarnelPlayer::SetAvatarAndNameToProfile() {
   SetActive(mProfilePicObject.get(), true);
   SetText(mProfileNameText.get(), mName);
-  SetText(mProfilePicImage.get(), mName.empty() ? "" : mName.substr(0, 1));
+  if (mProfilePicImage) {
+    SetText(mProfilePicImage->Find("initial"), mName.empty() ? "" : mName.substr(0, 1));
+  }
 }
 
 }  // namespace varnel
