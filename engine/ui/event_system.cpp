@@ -176,7 +176,12 @@ void EventSystem::Process() {
   if (events.empty()) return;
   Canvas::RefreshAll();
   Layout::UpdateAll();
-  for (const PointerEvent& e : events) {
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const PointerEvent& e = events[i];
+    // A run of moves counts as its last one: hover and drag only need where the pointer went.
+    if (e.type == PointerEvent::Type::Move && i + 1 < events.size() &&
+        events[i + 1].type == PointerEvent::Type::Move && events[i + 1].pointerId == e.pointerId)
+      continue;
     PointerState& p = S().pointers[e.pointerId];
     switch (e.type) {
       case PointerEvent::Type::Down:

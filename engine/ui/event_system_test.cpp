@@ -192,6 +192,34 @@ TEST_F(UiInputTest, DragOverAButtonScrollsTheViewAndCancelsTheClick) {
   EXPECT_NEAR(crt->anchoredPosition().y, 800, 0.5);
 }
 
+TEST_F(UiInputTest, ScrollbarAndScrollViewFollowEachOther) {
+  Canvas* canvas = CreateCanvas("Canvas");
+  GameObject* view = Box("List", canvas->gameObject(), {0, 0}, {400, 400});
+  auto* scroll = view->AddComponent<ScrollRect>();
+  GameObject* content = CreateUIObject("Content", view);
+  RectTransform* crt = RectOf(content);
+  crt->SetAnchors({0, 1}, {1, 1});
+  crt->SetPivot({0.5f, 1});
+  crt->SetSizeDelta({0, 1600});
+  scroll->SetContent(crt);
+  GameObject* barObj = Box("Bar", canvas->gameObject(), {220, 0}, {20, 400});
+  GameObject* handle = Box("Handle", barObj, {0, 0}, {0, 0});
+  RectOf(handle)->SetSizeDelta({0, 0});
+  auto* bar = barObj->AddComponent<Scrollbar>();
+  bar->SetHandleRect(RectOf(handle));
+  scroll->SetVerticalScrollbar(bar);
+  EXPECT_NEAR(bar->size(), 0.25f, 1e-5);
+  EXPECT_NEAR(bar->value(), 1, 1e-5);
+  EXPECT_NEAR(RectOf(handle)->anchorMin().y, 0.75f, 1e-5);
+
+  scroll->SetVerticalNormalizedPosition(0.5f);
+  EXPECT_NEAR(bar->value(), 0.5f, 1e-5);
+  // Pressing low on the bar scrolls the view towards its end.
+  Tap(Px(220, -150));
+  EXPECT_LT(bar->value(), 0.2f);
+  EXPECT_NEAR(scroll->verticalNormalizedPosition(), bar->value(), 1e-4);
+}
+
 TEST_F(UiInputTest, InputFieldRefusesFilteredCharactersAndStopsAtItsLimit) {
   Canvas* canvas = CreateCanvas("Canvas");
   GameObject* o = Box("Name", canvas->gameObject(), {0, 0}, {400, 80});

@@ -142,7 +142,46 @@ void ScrollRect::SetVerticalNormalizedPosition(float v) {
 void ScrollRect::Changed() {
   const Vector2 p = normalizedPosition();
   lastPosition_ = content_ ? content_->anchoredPosition() : Vector2{};
+  UpdateBars();
   onValueChanged.Raise(p);
+}
+
+void ScrollRect::AttachBar(Ref<Scrollbar>& slot, Scrollbar* bar, int axis) {
+  slot = bar;
+  barSubscriptions_[axis].Reset();
+  if (!bar) return;
+  barSubscriptions_[axis] = Event<float>::Subscription(bar->onValueChanged, [this, axis](float v) {
+    if (updatingBars_) return;  // the bar only follows the view here
+    if (axis == 0)
+      SetHorizontalNormalizedPosition(v);
+    else
+      SetVerticalNormalizedPosition(v);
+  });
+  UpdateBars();
+}
+
+void ScrollRect::SetHorizontalScrollbar(Scrollbar* bar) {
+  AttachBar(bars_[0], bar, 0);
+}
+void ScrollRect::SetVerticalScrollbar(Scrollbar* bar) {
+  AttachBar(bars_[1], bar, 1);
+}
+
+void ScrollRect::UpdateBars() {
+  if (!content_ || (!bars_[0] && !bars_[1])) return;
+  const Bounds b = ContentBounds();
+  const Rect view = viewport()->rect();
+  const Vector2 p = normalizedPosition();
+  updatingBars_ = true;
+  for (int a = 0; a < 2; ++a) {
+    Scrollbar* bar = bars_[a].get();
+    if (!bar) continue;
+    const float contentSize = a == 0 ? b.max.x - b.min.x : b.max.y - b.min.y;
+    const float viewSize = a == 0 ? view.width : view.height;
+    bar->SetSize(contentSize > 0 ? std::clamp(viewSize / contentSize, 0.0f, 1.0f) : 1);
+    bar->SetValue(a == 0 ? p.x : p.y);
+  }
+  updatingBars_ = false;
 }
 
 void ScrollRect::OnBeginDrag(PointerEventData&) {

@@ -7,6 +7,7 @@
 #include "engine/core/pointer.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scrollbar.h"
 
 namespace engine {
 
@@ -40,6 +41,9 @@ class ScrollRect : public Component,
   float verticalNormalizedPosition() const { return normalizedPosition().y; }
   void SetHorizontalNormalizedPosition(float v);
   void SetVerticalNormalizedPosition(float v);
+  // Bars that show and set the position along each axis.
+  void SetHorizontalScrollbar(Scrollbar* bar);
+  void SetVerticalScrollbar(Scrollbar* bar);
   Vector2 velocity() const { return velocity_; }
   void StopMovement() { velocity_ = {}; }
   bool dragging() const { return dragging_; }
@@ -61,7 +65,13 @@ class ScrollRect : public Component,
   void SetAxis(int axis, float value);
   void Changed();
 
+  void UpdateBars();
+  void AttachBar(Ref<Scrollbar>& slot, Scrollbar* bar, int axis);
+
   Ref<RectTransform> content_, viewport_;
+  Ref<Scrollbar> bars_[2];
+  Event<float>::Subscription barSubscriptions_[2];
+  bool updatingBars_ = false;
   Vector2 velocity_;
   Vector2 dragOffset_, contentStart_;
   bool dragging_ = false;
