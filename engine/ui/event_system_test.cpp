@@ -50,6 +50,18 @@ class UiInputTest : public ::testing::Test {
     return o;
   }
 
+  // A 400 x 400 vertical list at the centre with content of the given height.
+  ScrollRect* MakeList(Canvas* canvas, float contentHeight) {
+    GameObject* view = Box("List", canvas->gameObject(), {0, 0}, {400, 400});
+    auto* scroll = view->AddComponent<ScrollRect>();
+    RectTransform* content = RectOf(CreateUIObject("Content", view));
+    content->SetAnchors({0, 1}, {1, 1});
+    content->SetPivot({0.5f, 1});
+    content->SetSizeDelta({0, contentHeight});
+    scroll->SetContent(content);
+    return scroll;
+  }
+
   Button* MakeButton(const char* name, GameObject* parent, Vector2 pos, int& clicks) {
     GameObject* o = Box(name, parent, pos, {200, 80});
     auto* b = o->AddComponent<Button>();
@@ -122,14 +134,9 @@ TEST_F(UiInputTest, BlockingCanvasGroupStopsTapsToWhatIsBeneath) {
 
 TEST_F(UiInputTest, DragOverAButtonScrollsTheViewAndCancelsTheClick) {
   Canvas* canvas = CreateCanvas("Canvas");
-  GameObject* view = Box("List", canvas->gameObject(), {0, 0}, {400, 400});
-  auto* scroll = view->AddComponent<ScrollRect>();
-  GameObject* content = CreateUIObject("Content", view);
-  RectTransform* crt = RectOf(content);
-  crt->SetAnchors({0, 1}, {1, 1});
-  crt->SetPivot({0.5f, 1});
-  crt->SetSizeDelta({0, 1200});
-  scroll->SetContent(crt);
+  ScrollRect* scroll = MakeList(canvas, 1200);
+  RectTransform* crt = scroll->content();
+  GameObject* content = crt->gameObject();
   scroll->inertia = false;
   int clicks = 0;
   MakeButton("Row", content, {0, -100}, clicks);
@@ -194,14 +201,7 @@ TEST_F(UiInputTest, DragOverAButtonScrollsTheViewAndCancelsTheClick) {
 
 TEST_F(UiInputTest, ScrollbarAndScrollViewFollowEachOther) {
   Canvas* canvas = CreateCanvas("Canvas");
-  GameObject* view = Box("List", canvas->gameObject(), {0, 0}, {400, 400});
-  auto* scroll = view->AddComponent<ScrollRect>();
-  GameObject* content = CreateUIObject("Content", view);
-  RectTransform* crt = RectOf(content);
-  crt->SetAnchors({0, 1}, {1, 1});
-  crt->SetPivot({0.5f, 1});
-  crt->SetSizeDelta({0, 1600});
-  scroll->SetContent(crt);
+  ScrollRect* scroll = MakeList(canvas, 1600);
   GameObject* barObj = Box("Bar", canvas->gameObject(), {220, 0}, {20, 400});
   GameObject* handle = Box("Handle", barObj, {0, 0}, {0, 0});
   RectOf(handle)->SetSizeDelta({0, 0});

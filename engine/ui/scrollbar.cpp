@@ -75,11 +75,4 @@ void Scrollbar::FromPointer(const PointerEventData& d) {
   SetValue(t);
 }
 
-void Scrollbar::OnPointerDown(PointerEventData& d) {
-  if (IsInteractable()) FromPointer(d);
-}
-void Scrollbar::OnDrag(PointerEventData& d) {
-  if (IsInteractable()) FromPointer(d);
-}
-
 }  // namespace engine

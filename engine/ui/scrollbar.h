@@ -8,7 +8,7 @@
 
 namespace engine {
 
-class Scrollbar : public Selectable, public IPointerDownHandler, public IDragHandler {
+class Scrollbar : public PointerValueWidget {
  public:
   enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
   Event<float> onValueChanged;
@@ -24,13 +24,12 @@ class Scrollbar : public Selectable, public IPointerDownHandler, public IDragHan
   // The handle: its anchors span the part of its parent's rectangle the value selects.
   void SetHandleRect(RectTransform* rt);
 
-  void OnPointerDown(PointerEventData& d) override;
-  void OnDrag(PointerEventData& d) override;
+ protected:
+  void FromPointer(const PointerEventData& d) override;
 
  private:
   void Set(float v, bool notify);
   void UpdateVisuals();
-  void FromPointer(const PointerEventData& d);
   float value_ = 0, size_ = 0.2f;
   Direction direction_ = Direction::BottomToTop;
   Ref<RectTransform> handle_;

@@ -174,10 +174,10 @@ void Slider::FromPointer(const PointerEventData& d) {
   SetNormalizedValue(t);
 }
 
-void Slider::OnPointerDown(PointerEventData& d) {
+void PointerValueWidget::OnPointerDown(PointerEventData& d) {
   if (IsInteractable()) FromPointer(d);
 }
-void Slider::OnDrag(PointerEventData& d) {
+void PointerValueWidget::OnDrag(PointerEventData& d) {
   if (IsInteractable()) FromPointer(d);
 }
 

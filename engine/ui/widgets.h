@@ -82,7 +82,17 @@ class ToggleGroup : public Component {
   bool allowSwitchOff = false;
 };
 
-class Slider : public Selectable, public IPointerDownHandler, public IDragHandler {
+// A widget set by where it is pressed or dragged (sliders, scroll bars).
+class PointerValueWidget : public Selectable, public IPointerDownHandler, public IDragHandler {
+ public:
+  void OnPointerDown(PointerEventData& d) override;
+  void OnDrag(PointerEventData& d) override;
+
+ protected:
+  virtual void FromPointer(const PointerEventData& d) = 0;
+};
+
+class Slider : public PointerValueWidget {
  public:
   enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
   Event<float> onValueChanged;
@@ -103,13 +113,12 @@ class Slider : public Selectable, public IPointerDownHandler, public IDragHandle
   void SetFillRect(RectTransform* rt);
   void SetHandleRect(RectTransform* rt);
 
-  void OnPointerDown(PointerEventData& d) override;
-  void OnDrag(PointerEventData& d) override;
+ protected:
+  void FromPointer(const PointerEventData& d) override;
 
  private:
   void Set(float v, bool notify);
   void UpdateVisuals();
-  void FromPointer(const PointerEventData& d);
   float min_ = 0, max_ = 1, value_ = 0;
   bool whole_ = false;
   Direction direction_ = Direction::LeftToRight;
