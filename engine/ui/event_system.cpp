@@ -11,6 +11,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite_renderer.h"
 #include "engine/ui/ui_renderer.h"
 
 namespace engine {
@@ -158,6 +159,15 @@ GameObject* EventSystem::Raycast(Vector2 px) {
                  iy >= clip->y + clip->height))
       return;
     for (auto& comp : o->components()) {
+      if (auto* r = dynamic_cast<SpriteRenderer*>(comp.get())) {
+        if (!r->isActiveAndEnabled() || !r->raycastTarget()) continue;
+        Vector3 local = o->transform()->LocalToWorld().InverseAffine().MultiplyPoint(world);
+        if (r->HitTest({local.x, local.y})) {
+          best = o;
+          break;
+        }
+        continue;
+      }
       auto* g = dynamic_cast<Graphic*>(comp.get());
       if (!g || !g->enabled() || !g->raycastTarget()) continue;
       if (!CanvasGroup::BlocksRaycastsOf(o)) continue;

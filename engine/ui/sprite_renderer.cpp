@@ -32,6 +32,11 @@ void SpriteRenderer::SetSortingOrder(int order) {
   if (order != sortingOrder_) sortingOrder_ = order, ++version_;
 }
 
+bool SpriteRenderer::HitTest(Vector2 p) const {
+  const Vector2 s = size();
+  return p.x >= -s.x / 2 && p.x <= s.x / 2 && p.y >= -s.y / 2 && p.y <= s.y / 2;
+}
+
 const Mesh& SpriteRenderer::CachedMesh(float ppu) {
   if (builtVersion_ == version_ && builtScale_ == ppu) return mesh_;
   builtVersion_ = version_;

@@ -71,11 +71,6 @@ std::uint64_t Signature() {
   Hasher h;
   h.Add(static_cast<std::uint64_t>(Screen::width()) << 32 |
         static_cast<std::uint32_t>(Screen::height()));
-  for (SpriteRenderer* r : SpriteRenderer::ActiveSorted()) {
-    h.Add(r);
-    h.Add(r->version());
-    for (Transform* t = r->transform(); t; t = t->parent()) h.Add(t->version());
-  }
   for (Canvas* c : Canvas::ActiveSorted()) {
     h.Add(c);
     h.Add(c->version());
@@ -92,6 +87,10 @@ std::uint64_t Signature() {
         h.Add(cg->enabled() ? cg->version() : ~1ULL);
       } else if (auto* m = dynamic_cast<RectMask*>(c)) {
         h.Add(m->enabled() ? 3 : 4);
+      } else if (auto* r = dynamic_cast<SpriteRenderer*>(c)) {
+        h.Add(r->enabled() ? r->version() : ~2ULL);
+        // A world sprite's parents are not walked: their moves count here.
+        for (Transform* t = r->transform()->parent(); t; t = t->parent()) h.Add(t->version());
       }
     }
   });
@@ -125,11 +124,14 @@ void Build() {
       cmd.clip = clip ? *clip : ClipRect{};
     }
   };
-  for (SpriteRenderer* r : SpriteRenderer::ActiveSorted())
-    emit(r->CachedMesh(Camera::pixelsPerUnit()), toScreen * r->transform()->LocalToWorld(), 1,
-         nullptr);
   UIRenderer::ForEachInDrawOrder([&](GameObject* o, const ClipRect* clip) {
     for (auto& comp : o->components()) {
+      if (auto* r = dynamic_cast<SpriteRenderer*>(comp.get())) {
+        if (r->isActiveAndEnabled())
+          emit(r->CachedMesh(Camera::pixelsPerUnit()), toScreen * o->transform()->LocalToWorld(), 1,
+               nullptr);
+        continue;
+      }
       auto* g = dynamic_cast<Graphic*>(comp.get());
       if (!g || !g->enabled() || g->drawsNothing()) continue;
       const float alpha = CanvasGroup::AlphaOf(o);
@@ -155,7 +157,15 @@ RenderBackend* UIRenderer::backend() {
 }
 
 void UIRenderer::ForEachInDrawOrder(const std::function<void(GameObject*, const ClipRect*)>& fn) {
-  for (Canvas* c : Canvas::ActiveSorted()) Walk(c->gameObject(), nullptr, fn);
+  // World sprites go before the canvases of the same or a higher order: behind them.
+  std::vector<SpriteRenderer*> sprites = SpriteRenderer::ActiveSorted();
+  std::size_t next = 0;
+  for (Canvas* c : Canvas::ActiveSorted()) {
+    for (; next < sprites.size() && sprites[next]->sortingOrder() <= c->sortOrder(); ++next)
+      fn(sprites[next]->gameObject(), nullptr);
+    Walk(c->gameObject(), nullptr, fn);
+  }
+  for (; next < sprites.size(); ++next) fn(sprites[next]->gameObject(), nullptr);
 }
 
 ClipRect UIRenderer::ScreenRectOf(const RectTransform* rt) {

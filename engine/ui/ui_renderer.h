@@ -31,8 +31,9 @@ class UIRenderer {
   static void SetClearColor(Color c);
   static void EnsureHooked();
 
-  // Calls fn for every drawable object of the active canvases in draw order (back to front),
-  // with the window clip that applies to it.
+  // Calls fn for every drawable object in draw order (back to front): each world sprite, and
+  // the objects of each canvas, with the window clip that applies to it. A world sprite draws
+  // behind canvases whose sort order is at least its sorting order.
   static void ForEachInDrawOrder(const std::function<void(GameObject*, const ClipRect*)>& fn);
   // The window-pixel bounding box of a rectangle.
   static ClipRect ScreenRectOf(const RectTransform* rt);

@@ -11,6 +11,7 @@
 #include "engine/core/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
@@ -272,6 +273,34 @@ TEST_F(RenderTest, AnUnchangedFrameDoesNoWorkAndAChangedLabelRendersOnlyItself) 
   EXPECT_EQ(s.drawListBuilds, moved.drawListBuilds + 1);
   EXPECT_EQ(s.meshBuilds, moved.meshBuilds);
   EXPECT_EQ(s.glyphsRasterised, moved.glyphsRasterised);
+}
+
+TEST_F(RenderTest, WorldSpritesSortBetweenCanvasesAndTakeTaps) {
+  Canvas* table = CreateCanvas("Table", 0);
+  GameObject* felt = Box("Felt", table->gameObject(), {0, 0}, {0, 0}, {0.8f, 0, 0, 1});
+  RectOf(felt)->Stretch();
+  Canvas* hud = CreateCanvas("Hud", 5);
+  Box("Badge", hud->gameObject(), {50, 0}, {60, 60}, {0, 0, 1, 1});
+  GameObject* card = GameObject::Create("Card");
+  auto* sprite = card->AddComponent<SpriteRenderer>();
+  sprite->SetSprite(Sprites::Get("test/coin"));
+  sprite->SetSize({2, 2});
+  sprite->SetSortingOrder(1);
+  sprite->SetRaycastTarget(true);
+  host.Step();
+  const std::uint32_t onCard = offscreen->PixelAt(PxX(-60), PxY(0));
+  EXPECT_GT(G(onCard), 150);                               // the coin over the felt
+  EXPECT_GT(B(offscreen->PixelAt(PxX(50), PxY(0))), 200);  // the badge over the coin
+  EXPECT_EQ(EventSystem::Raycast({static_cast<float>(PxX(-60)), static_cast<float>(PxY(0))}), card);
+  EXPECT_EQ(EventSystem::Raycast({static_cast<float>(PxX(-300)), static_cast<float>(PxY(0))}),
+            felt);
+  // Moving the card's parent moves it on screen.
+  GameObject* slot = GameObject::Create("Slot");
+  card->SetParent(slot, false);
+  slot->transform()->SetPosition({-5, 0, 0});
+  host.Step();
+  EXPECT_GT(R(offscreen->PixelAt(PxX(-60), PxY(0))), 150);
+  EXPECT_LT(G(offscreen->PixelAt(PxX(-60), PxY(0))), 50);
 }
 
 TEST(TextLayout, RichTextTagsAndUtf8) {
