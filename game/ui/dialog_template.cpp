@@ -9,8 +9,11 @@
 #include "engine/ui/rect_transform.h"
 #include "game/ui/dialog.h"
 #include "game/ui/dialog_box.h"
+#include "game/ui/style_library.h"
 #include "game/ui/ui_button.h"
+#include "game/ui/ui_image.h"
 #include "game/ui/ui_state_animator.h"
+#include "game/ui/ui_text.h"
 
 namespace varnel {
 
@@ -25,7 +28,6 @@ constexpr Color kPanelEdge{0.55f, 0.36f, 0.16f, 1};
 constexpr Color kHeader{0.11f, 0.36f, 0.31f, 1};
 constexpr Color kInk{0.18f, 0.13f, 0.09f, 1};
 constexpr Color kConfirm{0.18f, 0.58f, 0.30f, 1};
-constexpr Color kOther{0.72f, 0.22f, 0.18f, 1};
 constexpr Color kClose{0.62f, 0.16f, 0.14f, 1};
 
 GameObject* Node(const char* name, GameObject* parent, Vector2 size, Vector2 position = {}) {
@@ -62,13 +64,22 @@ engine::Label* Text(GameObject* o, float size, Color color, int fontStyle = engi
   return label;
 }
 
-UIButton* Button(const char* name, GameObject* parent, Vector2 size, Vector2 position, Color color,
-                 engine::Label** text, float textSize = 44) {
+UIText* Styled(engine::Label* label, const char* textStyle) {
+  auto* text = label->gameObject()->AddComponent<UIText>();
+  text->_style = SharedStyle<UITextStyle>(textStyle);
+  return text;
+}
+
+// A button of the skin: its picture and colours from buttonStyle, its label from textStyle
+// (or in `ink` when none is given).
+UIButton* Button(const char* name, GameObject* parent, Vector2 size, Vector2 position,
+                 const char* buttonStyle, const char* textStyle, Color ink, engine::Label** text) {
   GameObject* o = Node(name, parent, size, position);
-  Fill(o, color, size.y / 2);
+  Fill(o, kConfirm, size.y / 2);
   auto* button = o->AddComponent<UIButton>();
-  GameObject* t = Stretched("Text", o);
-  *text = Text(t, textSize, Color::White(), engine::kFontBold);
+  if (buttonStyle) button->_style = SharedStyle<UIButtonStyle>(buttonStyle);
+  *text = Text(Stretched("Text", o), 40, ink, engine::kFontBold);
+  if (textStyle) Styled(*text, textStyle);
   return button;
 }
 
@@ -106,27 +117,36 @@ GameObject* BuildDialogTemplate(GameObject* parent) {
   dialog->dialogPanel = screen;
   dialog->dialogScreenCanvasGroup = screen->AddComponent<engine::CanvasGroup>();
 
-  GameObject* panel = Node("Panel", screen, {1120, 640});
+  GameObject* panel = Node("Panel", screen, {1120, 620});
   Fill(panel, kPanelEdge, 44);
   dialog->dialogPanelAnimator = panel->AddComponent<UIStateAnimator>();
   AddPanelClips(dialog->dialogPanelAnimator.get());
   GameObject* face = Stretched("Face", panel);
-  engine::RectOf(face)->Stretch(10, 10, 10, 10);
-  Fill(face, kPanel, 36);
-  GameObject* header = Node("Header", panel, {1100, 130}, {0, 245});
-  Fill(header, kHeader, 36);
-  dialog->title = Text(Stretched("Title", header), 56, Color::White(), engine::kFontBold);
-  GameObject* bodyObject = Node("Body", panel, {960, 300}, {0, 20});
-  dialog->body = Text(bodyObject, 42, kInk);
+  engine::RectOf(face)->Stretch(8, 8, 8, 8);
+  Fill(face, kPanel, 38);
+  auto* faceStyle = face->AddComponent<UIImage>();
+  faceStyle->_style = SharedStyle<UIImageStyle>("PanelImage");
+  faceStyle->_overrideSprite = true;  // a plain rounded face keeps its corners at any size
+
+  dialog->title = Text(Node("Title", panel, {1000, 100}, {0, 222}), 56, kInk, engine::kFontBold);
+  Styled(dialog->title.get(), "TitleText");
+  Fill(Node("Rule", panel, {880, 6}, {0, 160}), kHeader, 3);
+  dialog->body = Text(Node("Body", panel, {960, 250}, {0, 15}), 40, kInk);
+  Styled(dialog->body.get(), "BodyText");
 
   engine::Label* label = nullptr;
-  dialog->okButton = Button("OkButton", panel, {380, 116}, {0, -215}, kConfirm, &label);
+  dialog->okButton = Button("OkButton", panel, {400, 110}, {0, -200}, "PrimaryButton", "ButtonText",
+                            Color::White(), &label);
   dialog->okButtonText = label;
-  dialog->yesButton = Button("YesButton", panel, {380, 116}, {-220, -215}, kConfirm, &label);
+  dialog->yesButton = Button("YesButton", panel, {400, 110}, {-225, -200}, "PrimaryButton",
+                             "ButtonText", Color::White(), &label);
   dialog->yesButtonText = label;
-  dialog->noButton = Button("NoButton", panel, {380, 116}, {220, -215}, kOther, &label);
+  dialog->noButton =
+      Button("NoButton", panel, {400, 110}, {225, -200}, "SecondaryButton", nullptr, kInk, &label);
   dialog->noButtonText = label;
-  UIButton* close = Button("CloseButton", panel, {96, 96}, {520, 280}, kClose, &label, 48);
+  UIButton* close =
+      Button("CloseButton", panel, {92, 92}, {532, 282}, nullptr, nullptr, Color::White(), &label);
+  close->gameObject()->GetComponent<engine::Image>()->SetColor(kClose);
   label->SetText("X");
   dialog->cancelButton = close->gameObject();
   engine::Ref<Dialog> dialogRef(dialog);

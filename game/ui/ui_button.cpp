@@ -3,7 +3,13 @@
 #include "engine/core/random.h"
 #include "engine/tween/tween_targets.h"
 #include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/extension_utils.h"
+#include "game/core/game.h"
+#include "game/core/game_skin_data.h"
+#include "game/ui/ui_sound.h"
 
 namespace varnel {
 
@@ -15,6 +21,8 @@ void UIButton::Awake() {
   _defaultScale = transform()->localScale();
   if (_defaultScale.y == 0) _defaultScale.y = 1;
   _buttonSprite = gameObject()->GetComponent<engine::Image>();
+  _myRect = engine::RectOf(gameObject());
+  _layoutElement = gameObject()->GetComponent<engine::LayoutElement>();
   if (_buttonSprite) _defaultColor = _buttonSprite->color();
   UIFramework::Awake();
   UpdateGraphic();
@@ -56,11 +64,56 @@ void UIButton::TriggerClick() {
   if (self) onButtonPressAction.Raise();
 }
 
-void UIButton::UpdateGraphic() {}
+void UIButton::SwapStyle(std::shared_ptr<const UIButtonStyle> style) {
+  _style = std::move(style);
+  UpdateGraphic();
+}
 
-void UIButton::UpdateButtonState() {}
+void UIButton::UpdateUI() {
+  if (Game::modifyUIWhilePlaying) UpdateGraphic();
+}
 
-void UIButton::PlayTapSound() {}
+void UIButton::UpdateGraphic() {
+  const ButtonStyle* style = entry();
+  if (!style) return;
+  engine::RectTransform* rect = _myRect.get();
+  if (rect) rect->SetPivot({0.5f, style->_verticalPivot});
+  _tweenColor = style->_normalColor;
+  _buttonPressedColor = style->_pressedColor;
+  engine::Image* image = _buttonSprite.get();
+  if (image) _defaultColor = image->color();
+  if (rect) rect->SetSizeWithCurrentAnchors(1, static_cast<float>(style->_buttonHeight));
+  if (image) {
+    const GameSkins* skins = GameSkinData::gameSkin();
+    std::optional<std::string> sprite;
+    if (skins) sprite = skins->currentGameData().assetsCollection().GetSprite(_style->_spriteName);
+    image->SetSprite(sprite ? std::string_view(*sprite) : std::string_view());
+    image->SetColor(style->_normalColor);
+  }
+  UpdateButtonState();
+  if (engine::LayoutElement* layout = _layoutElement.get()) {
+    if (rect) layout->minWidth = rect->width();
+    layout->minHeight = static_cast<float>(style->_buttonHeight);
+  }
+}
+
+void UIButton::UpdateButtonState() {
+  const ButtonStyle* style = entry();
+  if (!style) return;
+  const bool enabled = _state == ButtonState::Enabled;
+  if (engine::Image* image = _buttonSprite.get())
+    image->SetColor(enabled ? style->_normalColor : style->_disabledColor);
+  const float alpha = enabled ? 1.0f : 0.5f;
+  ExtensionUtils::SetTransparency(gameObject()->GetComponentInChildren<engine::Label>(), alpha);
+  // The picture on the button (its first child image), unless it keeps its own look.
+  auto images = gameObject()->GetComponentsInChildren<engine::Image>();
+  if (images.size() > 1 && !images[1]->gameObject()->CompareTag(Game::TAG_NONBUTTONCHILDTAG))
+    ExtensionUtils::SetTransparency(images[1], alpha);
+}
+
+void UIButton::PlayTapSound() {
+  if (const ButtonStyle* style = entry()) PlayOneShot(style->_buttonTapAudioClip);
+}
 
 void UIButton::OnPointerEnter(engine::PointerEventData&) {
   _pointerInsideTheButton = true;

@@ -2,6 +2,7 @@
 // The app's button: press scale and colour, the tap sound, and a click 0.1 s after the release
 // ("TriggerClick"), so one release gives one click however fast the taps come.
 #include <functional>
+#include <memory>
 
 #include "engine/core/event.h"
 #include "engine/core/math.h"
@@ -9,9 +10,11 @@
 #include "engine/core/pointer.h"
 #include "engine/tween/tween.h"
 #include "game/ui/ui_framework.h"
+#include "game/ui/ui_style.h"
 
 namespace engine {
 class Image;
+class LayoutElement;
 class RectTransform;
 }  // namespace engine
 
@@ -34,8 +37,14 @@ class UIButton : public UIFramework,
   engine::Event<> onButtonPressAction;
   bool _hasAnimationOnEnable = true;
 
+  std::shared_ptr<const UIButtonStyle> _style;
+
   ButtonState state() const { return _state; }
+  // Stores the state and paints it.
   void ChangeButtonState(ButtonState state);
+  // Replaces the style and restyles.
+  void SwapStyle(std::shared_ptr<const UIButtonStyle> style);
+  void UpdateUI() override;
   void RemoveAllListeners() { onButtonPressAction.Clear(); }
   void TriggerClick();
   bool pointerInside() const { return _pointerInsideTheButton; }
@@ -50,13 +59,17 @@ class UIButton : public UIFramework,
   void OnPointerExit(engine::PointerEventData& data) override;
 
  protected:
-  virtual void UpdateGraphic();
+  // Styles the button from its entry; nothing without a style or a current entry.
+  void UpdateGraphic();
   void UpdateButtonState();
+  const ButtonStyle* entry() const { return _style ? _style->currentStyle() : nullptr; }
   void PlayTapSound();
 
   ButtonState _state = ButtonState::Enabled;
   engine::Vector3 _defaultScale = engine::Vector3::One();
   engine::Ref<engine::Image> _buttonSprite;
+  engine::Ref<engine::RectTransform> _myRect;
+  engine::Ref<engine::LayoutElement> _layoutElement;
   engine::Color _defaultColor = engine::Color::White();
   engine::Color _tweenColor = engine::Color::White();
   engine::Color _buttonPressedColor = engine::Color::White();

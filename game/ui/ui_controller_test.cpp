@@ -270,7 +270,8 @@ TEST_F(NavigationTest, GuardDialogs) {
   EXPECT_EQ(retried, 1);
   EXPECT_TRUE(loads.empty());
 
-  // Online: the retry message, and closing it reloads the intro scene before the callback.
+  // Online: the retry message, and closing it reloads the intro scene before the callback
+  // (which replaces this scene, controller included, when the intro scene is registered).
   platform::DeviceFacts::SetReachabilityOverride(true);
   EXPECT_TRUE(controller->CheckIfConnectedToInternet(true));
   EXPECT_FALSE(controller->CheckIfLoggedInToCurrentSession(true, [&] {
@@ -283,9 +284,13 @@ TEST_F(NavigationTest, GuardDialogs) {
   host.RunFor(1);
   EXPECT_EQ(retried, 2);
   engine::SceneManager::loadRequested().Unsubscribe(token);
+}
 
+TEST_F(NavigationTest, LoggedInNeedsNoDialog) {
+  DialogProbe probe;
   UILinks::Get().loggedInToCurrentSession = [] { return true; };
   EXPECT_TRUE(controller->CheckIfLoggedInToCurrentSession(true));
+  EXPECT_TRUE(probe.shown().empty());
 }
 
 }  // namespace
