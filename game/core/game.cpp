@@ -4,7 +4,7 @@
 
 #include "engine/core/screen.h"
 #include "engine/core/trace.h"
-#include "game/core/app_preferences.h"
+#include "game/services/player_profile.h"
 #include "platform/device_facts.h"
 #include "platform/localization_table.h"
 
@@ -44,9 +44,7 @@ float Game::_normalizedXP = 0;
 engine::Event<UIScreens> Game::onUIStateChangedEvent;
 engine::Event<const std::string&> Game::onGameNotificationEvent;
 
-std::function<int()> Game::playerXPSource = [] {
-  return AppPreferences::Store().GetInt(Game::PTD_PLAYER_XP, 0);
-};
+std::function<int()> Game::playerXPSource = [] { return PlayerProfile::playerXP(); };
 
 std::string Game::GetLocTxt(LKeys key) {
   return platform::LocalizationTable::Shared().Lookup(LKeyName(key));
@@ -126,7 +124,7 @@ void Game::ResetForTests() {
   _normalizedXP = 0;
   onUIStateChangedEvent.Clear();
   onGameNotificationEvent.Clear();
-  playerXPSource = [] { return AppPreferences::Store().GetInt(Game::PTD_PLAYER_XP, 0); };
+  playerXPSource = [] { return PlayerProfile::playerXP(); };
 }
 
 }  // namespace varnel

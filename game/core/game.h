@@ -107,8 +107,7 @@ class Game {
   // Nothing to collect in C++; kept so callers read as designed.
   static void GCCollect() {}
 
-  // Where GetPlayerLevel reads the experience points; until the player profile is wired in it
-  // reads the stored "playerXP" preference.
+  // Where GetPlayerLevel reads the experience points: the player profile's.
   static std::function<int()> playerXPSource;
 
   // Puts every hub value back to its value at process start (tests).

@@ -102,8 +102,7 @@ class PlayerPreference : public engine::Component {
 
   static engine::Event<int, int> onPlayerOfflineCoinsUpdatedEvent;
 
-  // Whether the backend layer holds a login of this session; until that layer is set up it
-  // reads false, as a missing layer does.
+  // Whether the backend session holds a login of this run (BackendSession by default).
   static std::function<bool()> loggedInToCurrentSession;
 
   // On a store without the marker "1": delete every key (other parts' too), save, write the
