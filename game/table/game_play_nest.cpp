@@ -11,6 +11,7 @@
 #include "game/table/photon_manager.h"
 #include "game/table/table_motion.h"
 #include "game/table/table_widgets.h"
+#include "game/table/timer.h"
 
 namespace varnel {
 
@@ -75,8 +76,14 @@ void GamePlayScript::ApplyTrump(int trumpIndex) {
   mTrumpSuiteString = std::string(1, ColourLetterOfIndex(trumpIndex));
 }
 
+bool GamePlayScript::TrumpChoiceOpen() const {
+  // The trump is named in state 4, and named again from the discard (state 5) at an offline
+  // table. Its buttons sit on the choose-trump screen, so a hidden screen takes no taps.
+  return mGameState == eGameTrumpChooseState || mGameState == eGameCardDiscardState;
+}
+
 void GamePlayScript::OnChooseTrumpCardClick(int trumpIndex) {
-  if (trumpIndex < 0 || trumpIndex > 3 || mGameState != eGameTrumpChooseState) return;
+  if (trumpIndex < 0 || trumpIndex > 3 || !TrumpChoiceOpen()) return;
   PlayOneShot(AudioClips::ButtonTap);
   mUserTappedTrumpColor = true;
   for (std::size_t i = 0; i < w_.trumpButtons.size(); ++i) {
@@ -88,7 +95,7 @@ void GamePlayScript::OnChooseTrumpCardClick(int trumpIndex) {
 }
 
 void GamePlayScript::onChooseTrumpDoneButtonClick(bool doNotSendRPC) {
-  if (mGameState != eGameTrumpChooseState || TrumpLetter() == kNoTrump) return;
+  if (!TrumpChoiceOpen() || TrumpLetter() == kNoTrump) return;
   PlayOneShot(AudioClips::ButtonTap);
   if (w_.scoreBgRight && w_.scoreBgRightParent) {
     Ref<GameObject> panel = w_.scoreBgRight;
@@ -98,7 +105,8 @@ void GamePlayScript::onChooseTrumpDoneButtonClick(bool doNotSendRPC) {
     });
   }
   mCardPayLoad.clear();
-  mDiscardCardObjects.clear();
+  // Naming the trump again from the discard keeps the cards already laid aside.
+  if (mGameState == eGameTrumpChooseState) mDiscardCardObjects.clear();
   SetActive(w_.scoreBgRight.get(), true);
   SetActive(w_.chooseTrumpScene.get(), false);
   VarnelPlayer* self = GetRealPlayerObject();
@@ -108,7 +116,8 @@ void GamePlayScript::onChooseTrumpDoneButtonClick(bool doNotSendRPC) {
   SetGameState(eGameCardDiscardState);
   ReOrderAllCardsintheNestCardUI();
   SetActive(w_.discardPanel.get(), true);
-  SetActive(w_.nestChooseDoneButton.get(), false);
+  SetActive(w_.nestChooseDoneButton.get(),
+            static_cast<int>(mDiscardCardObjects.size()) == TOTAL_NEST_CARDS);
   if (mTableType == Constants::OFFLINE) {
     SetActive(w_.changeTrumpButton.get(), true);
   } else if (!doNotSendRPC && self) {
@@ -126,7 +135,6 @@ void GamePlayScript::OnChangeTrumpButtonClick() {
   SetActive(w_.changeTrumpButton.get(), false);
   SetActive(w_.nestChooseDoneButton.get(), false);
   // The picks made so far stay; the hand shows without them until the discard resumes.
-  SetGameState(eGameTrumpChooseState);
   ReOrderAllCardsintheNestCardUI();
   if (VarnelPlayer* self = GetRealPlayerObject()) self->DisableInteractionToAllCards(true);
   PlayOneShot(AudioClips::Slide);
@@ -428,6 +436,7 @@ void GamePlayScript::onPlayerTimedOut(int playerId) {
   }
   if (!seat->mIsPlayerYOU || seat->mPaused) return;
   mIsTimedOutMethodPlayed = true;
+  if (seat->mTurnTimer) seat->mTurnTimer->ClearTimedOutFlag();
   switch (mGameState) {
     case eGameBiddingState:
       if (!mIsBidPassButtonClicked) onPassButtonClick();

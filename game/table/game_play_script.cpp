@@ -15,6 +15,7 @@
 #include "game/table/table_motion.h"
 #include "game/table/table_recording.h"
 #include "game/table/table_widgets.h"
+#include "game/table/timer.h"
 
 namespace varnel {
 

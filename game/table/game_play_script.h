@@ -4,6 +4,7 @@
 // the final score. Local tables (OFFLINE, FAKE_MULTIPLAYER) move on by themselves, on timed
 // waits and on the ends of card moves; the online branches call the room layer.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -325,6 +326,7 @@ class GamePlayScript : public engine::Component {
   void SlidePanel(engine::GameObject* panel, bool in, double seconds, std::function<void()> done);
   void PutUnderBackground(engine::GameObject* object);
   void ApplyTrump(int trumpIndex);
+  bool TrumpChoiceOpen() const;
   void SendTrumpIfNeeded();
   engine::Vector3 PanelHome() const;
 
@@ -337,6 +339,7 @@ class GamePlayScript : public engine::Component {
   bool resultClosing_ = false;
   bool scoreClosing_ = false;
   int toastSerial_ = 0;
+  std::uint64_t timeOutToken_ = 0, threeSecondsToken_ = 0, oneSecondToken_ = 0;
 };
 
 }  // namespace varnel

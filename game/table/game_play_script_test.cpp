@@ -55,6 +55,23 @@ class OfflineTable : public ::testing::Test {
   bool RunUntilState(int state, double timeout) {
     return host_.RunUntil([&] { return table_->mGameState == state; }, timeout);
   }
+  // Opens seed 11's table and bids at every turn of ours: the computer's ceiling is at most
+  // 110, so bidding on to 120 wins the auction.
+  void WinAuction() {
+    ASSERT_NO_FATAL_FAILURE(Open(11, false));
+    ASSERT_TRUE(RunUntilState(eGameBiddingState, 3));
+    const TableWidgets& w = table_->widgets();
+    ASSERT_TRUE(host_.RunUntil(
+        [&] {
+          if (IsInteractable(w.bidButton.get())) {
+            engine::DeliverTap(w.bidButton.get());
+            ++bidsMade_;
+          }
+          return table_->mGameState != eGameBiddingState;
+        },
+        120));
+  }
+  int bidsMade_ = 0;
   VarnelPlayer* Seat(int s) { return table_->GetPlayerObject(s); }
   int HandSize(int s) { return static_cast<int>(Seat(s)->mPlayCards.size()); }
   bool Tap(GameObject* o) {
@@ -119,22 +136,9 @@ TEST_F(OfflineTable, NewGameStartsAfterSixTenthsAndDealsNineEach) {
 }
 
 TEST_F(OfflineTable, LocalUserWinsTheAuctionNamesTrumpAndLaysTheNestByTaps) {
-  ASSERT_NO_FATAL_FAILURE(Open(11, false));
-  ASSERT_TRUE(RunUntilState(eGameBiddingState, 3));
+  ASSERT_NO_FATAL_FAILURE(WinAuction());
   const TableWidgets& w = table_->widgets();
-  // Bid at every turn of ours: the computer's ceiling is at most 110, so 120 wins.
-  int bids = 0;
-  ASSERT_TRUE(host_.RunUntil(
-      [&] {
-        if (table_->mGameState != eGameBiddingState) return true;
-        if (IsInteractable(w.bidButton.get())) {
-          engine::DeliverTap(w.bidButton.get());
-          ++bids;
-        }
-        return false;
-      },
-      120));
-  EXPECT_GT(bids, 0);
+  EXPECT_GT(bidsMade_, 0);
   ASSERT_EQ(table_->mGameState, eGameTrumpChooseState);
   EXPECT_EQ(table_->mGameBidWinner, 0);
   EXPECT_TRUE(table_->mGameBidWonByUs);
@@ -216,6 +220,82 @@ TEST_F(OfflineTable, ComputerWinnerTakesTheNestNamesTrumpAndDiscardsByItself) {
   EXPECT_EQ(table_->GetCurrentPlayerIndex(), (winner + 1) % 4);
   EXPECT_TRUE(w.scoreBgRight->activeSelf());
   EXPECT_EQ(w.scoreBgRight->parent(), w.scoreBgRightParent.get());
+}
+
+// Time-outs of the local user's trump and discard: the computer finishes the step, keeping
+// what the user had chosen.
+class TimedOutTurn : public OfflineTable {
+ protected:
+  // Taps a colour and the done button, as a person names the trump.
+  void NameTrump(int colour) {
+    const TableWidgets& w = table_->widgets();
+    ASSERT_TRUE(TapAndStep(w.trumpButtons[static_cast<std::size_t>(colour)].get()));
+    ASSERT_TRUE(TapAndStep(w.chooseTrumpDoneButton.get()));
+  }
+  bool TapAndStep(GameObject* o) {
+    if (!Tap(o)) return false;
+    host_.Step();
+    return true;
+  }
+  std::set<GameObject*> Nest() {
+    std::set<GameObject*> nest;
+    for (auto& ref : table_->mNestCardObjects) nest.insert(ref.get());
+    return nest;
+  }
+};
+
+TEST_F(TimedOutTurn, ATappedColourSurvivesATrumpTimeOut) {
+  ASSERT_NO_FATAL_FAILURE(WinAuction());
+  ASSERT_TRUE(Tap(table_->widgets().trumpButtons[2].get()));
+  host_.Step();
+  std::vector<int> states;
+  table_->onGameStateChanged.Subscribe([&states](int state) { states.push_back(state); });
+  table_->onPlayerTimedOut(0);
+  EXPECT_EQ(table_->mGameAICardDiscardState, eGameTimeOutChooseTrumpState);
+  EXPECT_FALSE(table_->widgets().chooseTrumpScene->activeSelf());
+  // Five steps of 3 s and the score panel's slide.
+  ASSERT_TRUE(RunUntilState(eGamePlayNewTrickCardPlayState, 20));
+  EXPECT_EQ(table_->mTrumpSuiteString, "r");
+  EXPECT_EQ(states, (std::vector<int>{eGameCardDiscardState, eGamePlayState,
+                                      eGamePlayNewTrickCardPlayState}));
+  EXPECT_EQ(HandSize(0), 9);
+  EXPECT_EQ(table_->mNestCardObjects.size(), 5u);
+  EXPECT_EQ(table_->mGameAICardDiscardState, eGameAIStateNone);
+  ExpectWholeDeck();
+}
+
+TEST_F(TimedOutTurn, ThreePicksSurviveADiscardTimeOutAndTheComputerAddsTwo) {
+  ASSERT_NO_FATAL_FAILURE(WinAuction());
+  ASSERT_NO_FATAL_FAILURE(NameTrump(0));
+  std::vector<GameObject*> hand = Seat(0)->PlayCardObjects();
+  for (int i : {13, 12, 11}) ASSERT_TRUE(TapAndStep(hand[static_cast<std::size_t>(i)]));
+  table_->onPlayerTimedOut(0);
+  ASSERT_TRUE(RunUntilState(eGamePlayNewTrickCardPlayState, 15));
+  std::set<GameObject*> nest = Nest();
+  EXPECT_EQ(nest.size(), 5u);
+  for (int i : {13, 12, 11}) EXPECT_TRUE(nest.count(hand[static_cast<std::size_t>(i)]));
+  EXPECT_EQ(HandSize(0), 9);
+  EXPECT_EQ(table_->mTrumpSuiteString, "b");
+  ExpectWholeDeck();
+}
+
+TEST_F(TimedOutTurn, ChangingTheTrumpKeepsThePicksAndResendsNothing) {
+  ASSERT_NO_FATAL_FAILURE(WinAuction());
+  const TableWidgets& w = table_->widgets();
+  ASSERT_NO_FATAL_FAILURE(NameTrump(1));
+  std::vector<GameObject*> hand = Seat(0)->PlayCardObjects();
+  ASSERT_TRUE(TapAndStep(hand[0]));
+  ASSERT_TRUE(TapAndStep(hand[1]));
+  ASSERT_TRUE(TapAndStep(w.changeTrumpButton.get()));
+  EXPECT_TRUE(w.chooseTrumpScene->activeSelf());
+  EXPECT_FALSE(w.discardPanel->activeSelf());
+  EXPECT_FALSE(IsInteractable(hand[5]));
+  ASSERT_NO_FATAL_FAILURE(NameTrump(2));
+  EXPECT_EQ(table_->mTrumpSuiteString, "r");
+  EXPECT_EQ(table_->mGameState, eGameCardDiscardState);
+  ASSERT_EQ(table_->mDiscardCardObjects.size(), 2u);
+  EXPECT_EQ(table_->mDiscardCardObjects[0].discardCardObject.get(), hand[0]);
+  EXPECT_TRUE(w.discardPanel->activeSelf());
 }
 
 // Watches a whole game from outside, frame by frame, through the table's own state.
@@ -406,15 +486,8 @@ TEST_F(RenderedTable, PicturesOfARoundFromTheDealToTheFinalScore) {
 
 TEST_F(RenderedTable, TrumpPanelAtFullSize) {
   engine::Screen::SetSize(1920, 1080);
-  ASSERT_NO_FATAL_FAILURE(Open(11, false));
-  ASSERT_TRUE(RunUntilState(eGameBiddingState, 3));
+  ASSERT_NO_FATAL_FAILURE(WinAuction());
   const TableWidgets& w = table_->widgets();
-  ASSERT_TRUE(host_.RunUntil(
-      [&] {
-        if (IsInteractable(w.bidButton.get())) engine::DeliverTap(w.bidButton.get());
-        return table_->mGameState == eGameTrumpChooseState;
-      },
-      120));
   host_.RunFor(0.6);
   ASSERT_TRUE(Tap(w.trumpButtons[1].get()));
   Save("table_trump.png");

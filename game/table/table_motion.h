@@ -1,8 +1,8 @@
 #pragma once
-// The moves, turns and shrinks of the table's cards and panels. Each runs on the virtual clock
-// as a routine of the owner (the table controller), so it completes at start + duration in
-// headless runs exactly as in the window, and dies with the scene. A move of an object that is
-// destroyed meanwhile ends without its completion.
+// The moves, turns and shrinks of the table's cards and panels, as the engine's tweens: each
+// completes on the game clock at start + duration, in start order, headless as in the window,
+// and a move of an object destroyed meanwhile ends without its completion. The owner (the
+// table controller) must be alive to start one.
 #include <functional>
 
 #include "engine/core/math.h"

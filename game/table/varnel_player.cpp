@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/tween/tween.h"
+#include "engine/tween/tween_targets.h"
 #include "game/core/game.h"
 #include "game/table/card.h"
 #include "game/table/table_widgets.h"
+#include "game/table/timer.h"
 
 namespace varnel {
 
@@ -126,10 +129,51 @@ void VarnelPlayer::SetPlayerScoreText(const std::string& text) {
   SetText(mProfileScoreText.get(), text);
 }
 
-void VarnelPlayer::ShowTurnIndicatorforProfilePic(bool status, float /*timerVal*/,
-                                                  int /*tableType*/) {
+void VarnelPlayer::ShowTurnIndicatorforProfilePic(bool status, float timerVal, int tableType) {
+  if (tableType != Constants::OFFLINE) {
+    if (status) {
+      StartTurnTimer(timerVal);
+    } else {
+      StopTurnTimer();
+    }
+  }
   // Turn timers belong to the online table types; the offline table only shows the ring.
-  SetActive(mProfilePicTurnIndicator.get(), status);
+  GameObject* ring = mProfilePicTurnIndicator.get();
+  if (!ring) return;
+  // One endless turn per showing: the ring's tween dies when it hides, so none pile up.
+  engine::Tweens::KillTweensOf(ring->transform());
+  ring->SetActive(status);
+  if (status) {
+    engine::tween::RotateZ(ring->transform(), -360, 3.5, true)
+        .SetEase(engine::Ease::Linear)
+        .SetLoops(-1);
+  }
+}
+
+void VarnelPlayer::StartTurnTimer(float seconds) {
+  if (!mTurnTimer) return;
+  mTurnTimer->gameObject()->SetActive(true);
+  mTurnTimer->start(seconds);
+}
+
+void VarnelPlayer::StopTurnTimer() {
+  if (mTurnTimer) mTurnTimer->stop();
+}
+
+bool VarnelPlayer::IsTurnTimerRunning() const {
+  return mTurnTimer && mTurnTimer->isTimerRunning();
+}
+
+float VarnelPlayer::GetCurrentTimerSeconds() const {
+  return mTurnTimer ? mTurnTimer->getCurrentTimerVal() : 0.f;
+}
+
+float VarnelPlayer::GetRemainingTimerSeconds() const {
+  return mTurnTimer ? mTurnTimer->getRemainingTimerVal() : 0.f;
+}
+
+void VarnelPlayer::UpdateCurrentTimerSeconds(float seconds) {
+  if (mTurnTimer) mTurnTimer->UpdateCurrentTimerVal(seconds);
 }
 
 bool VarnelPlayer::IsTurnIndicatorShown() const {

@@ -12,6 +12,8 @@
 
 namespace varnel {
 
+class Timer;
+
 class VarnelPlayer : public VarnelPlayerState {
  public:
   // Hand.
@@ -37,6 +39,13 @@ class VarnelPlayer : public VarnelPlayerState {
   void SetPlayerScoreText(const std::string& text);
   void ShowTurnIndicatorforProfilePic(bool status, float timerVal, int tableType);
   bool IsTurnIndicatorShown() const;
+  // The seat's turn timer (none at the offline table).
+  void StartTurnTimer(float seconds);
+  void StopTurnTimer();
+  bool IsTurnTimerRunning() const;
+  float GetCurrentTimerSeconds() const;
+  float GetRemainingTimerSeconds() const;
+  void UpdateCurrentTimerSeconds(float seconds);
   void SetCardPlaceholderTransform(engine::GameObject* placeholder);
   void SetAvatarAndNameToProfile();
 
@@ -46,6 +55,7 @@ class VarnelPlayer : public VarnelPlayerState {
       mProfileScoreText, mChatDisplyText, mCardPlaceholderTransform, mBetAmountText,
       mProfilePicImage;
   engine::Vector3 mCardPlaceHolderPosition;
+  engine::Ref<Timer> mTurnTimer;
   int guestAvatarIndex = 0;
 };
 

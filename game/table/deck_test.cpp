@@ -1,0 +1,102 @@
+#include "game/table/deck.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "engine/app/headless_host.h"
+#include "engine/core/random.h"
+#include "engine/ui/image.h"
+#include "game/table/card.h"
+#include "game/table/table_widgets.h"
+
+namespace varnel {
+namespace {
+
+using engine::GameObject;
+
+class DeckObjects : public ::testing::Test {
+ protected:
+  DeckObjects() {
+    GameObject* root = engine::CreateUIObject("Root");
+    deck = root->AddComponent<Deck>();
+    deck->mDeckParent = root;
+  }
+  ~DeckObjects() override { Deck::skinIndex = 0; }
+  engine::HeadlessHost host;
+  Deck* deck = nullptr;
+};
+
+TEST_F(DeckObjects, ARebuildBeforeTheFirstDealNeverMakesTwoObjectsOfOneName) {
+  GameObject* early = deck->getCardOfType(std::string("r9"), true);
+  ASSERT_NE(early, nullptr);
+  EXPECT_EQ(deck->getCardOfType(std::string("r9"), true), early);
+  EXPECT_EQ(deck->getCardOfType(std::string("a"), true), nullptr);
+  deck->createVarnelCardDeck();
+  engine::Rng rng(3);
+  ASSERT_TRUE(deck->UpdateDeck(ShuffleCardDeckIndices(rng)));
+  std::set<std::string> names;
+  for (int i = 0; i < TOTAL_PLAY_CARDS; ++i) {
+    GameObject* card = deck->getCard();
+    ASSERT_NE(card, nullptr);
+    names.insert(card->name());
+  }
+  EXPECT_EQ(names.size(), 41u);
+  EXPECT_EQ(deck->mCardObjects.size(), 41u);
+  EXPECT_EQ(deck->FindCardObject(*CardName::Parse("r9")), early);
+  // A 42nd hand-out starts again at deal position 0.
+  EXPECT_EQ(deck->mDeckTopPtr(), 0);
+  EXPECT_NE(deck->getCard(), nullptr);
+}
+
+TEST_F(DeckObjects, ABadDeckOrderIsRefusedAndTheDeckStaysCanonical) {
+  deck->createVarnelCardDeck();
+  DeckOrder bad = IdentityDeckOrder();
+  bad[3] = bad[4];
+  EXPECT_FALSE(deck->UpdateDeck(bad));
+  EXPECT_EQ(deck->mDeck().front().ToString(), "b5");
+  EXPECT_EQ(deck->mDeck().back().ToString(), "z20");
+}
+
+TEST_F(DeckObjects, FacesCarryNumberPointsColourAndTheDunloEmblem) {
+  struct Row {
+    const char* name;
+    int skin;
+    const char* background;
+    int points;
+    Constants::CardSymbols suite;
+  };
+  const Row rows[] = {
+      {"y10", 0, "#ffa100", 10, Constants::Yellow}, {"y10", 1, "#d88815", 10, Constants::Yellow},
+      {"g5", 0, "#00b38b", 5, Constants::Green},    {"g5", 1, "#18b571", 5, Constants::Green},
+      {"b14", 0, "#2c2f3e", 10, Constants::Black},  {"r7", 1, "#ef404b", 0, Constants::Red},
+      {"z20", 0, "#007fa9", 20, Constants::Black},  {"z20", 1, "#1d70c6", 20, Constants::Black},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.name) + " skin " + std::to_string(row.skin));
+    Deck::skinIndex = row.skin;
+    GameObject* object = engine::Instantiate(BuildCardTemplate, nullptr);
+    CardName name = *CardName::Parse(row.name);
+    deck->setCardNumberValue(object, name);
+    Card* card = object->GetComponent<Card>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->mCardPointsValue, row.points);
+    EXPECT_EQ(card->mCardSuite, row.suite);
+    EXPECT_EQ(card->mCardFullName, row.name);
+    EXPECT_FALSE(card->mIsDeckCard);
+    auto* bg = object->Find("cardFace/card_bg")->GetComponent<engine::Image>();
+    EXPECT_EQ(bg->color(), HexColor(row.background));
+    const bool dunlo = name.IsDunlo();
+    EXPECT_EQ(TextOf(object->Find("cardFace/top_num")), std::to_string(name.FaceValue()));
+    EXPECT_EQ(object->Find("cardFace/center_num")->activeSelf(), !dunlo);
+    EXPECT_EQ(object->Find("cardFace/dunlo_image")->activeSelf(), dunlo);
+    if (dunlo) {
+      EXPECT_EQ(TextOf(object->Find("cardFace/color_text")), " ");
+    }
+    engine::Destroy(object);
+  }
+}
+
+}  // namespace
+}  // namespace varnel
