@@ -20,19 +20,27 @@
 #include "game/core/ui_boot_scene.h"
 #include "game/table/game_play_script.h"
 #include "game/table/table_scene.h"
+#include "game/ui/ui_preview_scene.h"
 #include "platform/localization_table.h"
 #include "platform/native_bridge.h"
 
 namespace {
 
 // The table's own options: `--table offline` opens the card table directly, as the menu will;
-// `--autopilot` lets the computer player play the local seat. They are taken out of args.
+// `--autopilot` lets the computer player play the local seat; `--scene NAME` opens a review
+// scene (DialogPreview) instead of the boot. They are taken out of args.
 bool TakeTableOptions(std::vector<std::string>& args, std::string& table, bool& autopilot,
-                      std::string& error) {
+                      std::string& scene, std::string& error) {
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--autopilot") {
       autopilot = true;
+    } else if (args[i] == "--scene") {
+      if (i + 1 >= args.size()) {
+        error = "--scene takes the name of a scene";
+        return false;
+      }
+      scene = args[++i];
     } else if (args[i] == "--table") {
       if (i + 1 >= args.size() || args[i + 1] != "offline") {
         error = "--table takes the table type 'offline'";
@@ -54,7 +62,8 @@ int main(int argc, char** argv) {
   std::string error;
   std::string table;
   bool autopilot = false;
-  if (!TakeTableOptions(args, table, autopilot, error)) {
+  std::string scene;
+  if (!TakeTableOptions(args, table, autopilot, scene, error)) {
     std::fprintf(stderr, "varnel: %s\n", error.c_str());
     return 2;
   }
@@ -67,7 +76,8 @@ int main(int argc, char** argv) {
     std::printf("%s", engine::AppOptions::Usage().c_str());
     std::printf(
         "  --table offline     open the card table against three computer seats\n"
-        "  --autopilot         the computer player plays the local seat\n");
+        "  --autopilot         the computer player plays the local seat\n"
+        "  --scene NAME        open a review scene instead of the boot (DialogPreview)\n");
     return 0;
   }
 
@@ -81,13 +91,19 @@ int main(int argc, char** argv) {
   platform::LocalizationTable::Shared().Initialise(engine::Paths::AssetsDir());
   varnel::RegisterScenes();
   varnel::RegisterTableScenes();
+  varnel::RegisterUIPreviewScenes();
+  if (!scene.empty() && !engine::SceneManager::IsRegistered(scene)) {
+    std::fprintf(stderr, "varnel: no scene named %s\n", scene.c_str());
+    return 2;
+  }
   varnel::GamePlayScript::mAutopilot = autopilot;
   // What the menu writes before it opens the table.
   if (!table.empty()) {
     varnel::GamePlayScript::mTableType = varnel::Constants::OFFLINE;
     varnel::GamePlayScript::isSavedGameExists = false;
   }
-  const char* firstScene = table.empty() ? varnel::UIBootScene::kSceneName : "GameScene";
+  std::string firstScene = table.empty() ? varnel::UIBootScene::kSceneName : "GameScene";
+  if (!scene.empty()) firstScene = scene;
   auto openHud = [&table] {
     if (!table.empty()) {
       engine::SceneManager::LoadScene("GameSceneHUD", engine::LoadSceneMode::Additive);

@@ -24,8 +24,8 @@ using engine::Vector2;
 
 constexpr Color kScrim{0.02f, 0.05f, 0.06f, 0.62f};
 constexpr Color kPanel{0.97f, 0.94f, 0.86f, 1};
-constexpr Color kPanelEdge{0.55f, 0.36f, 0.16f, 1};
-constexpr Color kHeader{0.11f, 0.36f, 0.31f, 1};
+constexpr Color kShadow{0, 0, 0, 0.35f};
+constexpr Color kRule{0, 0, 0, 0.12f};
 constexpr Color kInk{0.18f, 0.13f, 0.09f, 1};
 constexpr Color kConfirm{0.18f, 0.58f, 0.30f, 1};
 constexpr Color kClose{0.62f, 0.16f, 0.14f, 1};
@@ -117,35 +117,36 @@ GameObject* BuildDialogTemplate(GameObject* parent) {
   dialog->dialogPanel = screen;
   dialog->dialogScreenCanvasGroup = screen->AddComponent<engine::CanvasGroup>();
 
-  GameObject* panel = Node("Panel", screen, {1120, 620});
-  Fill(panel, kPanelEdge, 44);
+  GameObject* panel = Node("Panel", screen, {1120, 580});
   dialog->dialogPanelAnimator = panel->AddComponent<UIStateAnimator>();
   AddPanelClips(dialog->dialogPanelAnimator.get());
+  GameObject* shadow = Stretched("Shadow", panel);
+  engine::RectOf(shadow)->Stretch(-6, -18, -6, 2);
+  Fill(shadow, kShadow, 46);
   GameObject* face = Stretched("Face", panel);
-  engine::RectOf(face)->Stretch(8, 8, 8, 8);
   Fill(face, kPanel, 38);
   auto* faceStyle = face->AddComponent<UIImage>();
   faceStyle->_style = SharedStyle<UIImageStyle>("PanelImage");
   faceStyle->_overrideSprite = true;  // a plain rounded face keeps its corners at any size
 
-  dialog->title = Text(Node("Title", panel, {1000, 100}, {0, 222}), 56, kInk, engine::kFontBold);
+  dialog->title = Text(Node("Title", panel, {1000, 100}, {0, 200}), 56, kInk, engine::kFontBold);
   Styled(dialog->title.get(), "TitleText");
-  Fill(Node("Rule", panel, {880, 6}, {0, 160}), kHeader, 3);
-  dialog->body = Text(Node("Body", panel, {960, 250}, {0, 15}), 40, kInk);
+  Fill(Node("Rule", panel, {900, 4}, {0, 140}), kRule, 2);
+  dialog->body = Text(Node("Body", panel, {960, 220}, {0, 20}), 40, kInk);
   Styled(dialog->body.get(), "BodyText");
 
   engine::Label* label = nullptr;
-  dialog->okButton = Button("OkButton", panel, {400, 110}, {0, -200}, "PrimaryButton", "ButtonText",
+  dialog->okButton = Button("OkButton", panel, {400, 110}, {0, -185}, "PrimaryButton", "ButtonText",
                             Color::White(), &label);
   dialog->okButtonText = label;
-  dialog->yesButton = Button("YesButton", panel, {400, 110}, {-225, -200}, "PrimaryButton",
+  dialog->yesButton = Button("YesButton", panel, {400, 110}, {-225, -185}, "PrimaryButton",
                              "ButtonText", Color::White(), &label);
   dialog->yesButtonText = label;
   dialog->noButton =
-      Button("NoButton", panel, {400, 110}, {225, -200}, "SecondaryButton", nullptr, kInk, &label);
+      Button("NoButton", panel, {400, 110}, {225, -185}, "SecondaryButton", nullptr, kInk, &label);
   dialog->noButtonText = label;
   UIButton* close =
-      Button("CloseButton", panel, {92, 92}, {532, 282}, nullptr, nullptr, Color::White(), &label);
+      Button("CloseButton", panel, {92, 92}, {532, 262}, nullptr, nullptr, Color::White(), &label);
   close->gameObject()->GetComponent<engine::Image>()->SetColor(kClose);
   label->SetText("X");
   dialog->cancelButton = close->gameObject();
