@@ -47,9 +47,26 @@ void DialogProbe::Clear() {
   answers_.clear();
 }
 
-bool DialogProbe::Answer(Reply reply) {
+namespace {
+Dialog* ShowingBox() {
   Dialog* box = DialogBox::mInst ? DialogBox::mInst->mBox.get() : nullptr;
-  if (!box || !box->_showingDialog || !Shown(box->dialogPanel.get())) return false;
+  return box && box->_showingDialog ? box : nullptr;
+}
+}  // namespace
+
+bool DialogProbe::Answer(Reply reply) {
+  Dialog* box = ShowingBox();
+  if (!box) return false;
+  if (!Shown(box->dialogPanel.get())) {
+    queued_ = std::make_pair(reply, box->dialogSerial());
+    return true;
+  }
+  return Perform(reply);
+}
+
+bool DialogProbe::Perform(Reply reply) {
+  Dialog* box = ShowingBox();
+  if (!box) return false;
   engine::GameObject* target = nullptr;
   switch (reply) {
     case Reply::Confirm:
@@ -79,11 +96,18 @@ void DialogProbe::OnFrame() {
   for (auto& t : taps)
     if (engine::GameObject* o = t.get(); o && o->activeInHierarchy()) engine::DeliverTap(o);
 
-  if (!autoReply_) return;
-  Dialog* box = DialogBox::mInst ? DialogBox::mInst->mBox.get() : nullptr;
-  if (!box || !box->_showingDialog || box->closing() || box->answered()) return;
-  if (box->dialogSerial() == autoAnsweredSerial_) return;
-  if (Answer(*autoReply_)) autoAnsweredSerial_ = box->dialogSerial();
+  Dialog* box = ShowingBox();
+  if (queued_) {
+    if (!box || box->dialogSerial() != queued_->second) {
+      queued_.reset();  // that dialog is gone
+    } else if (Shown(box->dialogPanel.get())) {
+      Perform(queued_->first);
+      queued_.reset();
+    }
+  }
+  if (!autoReply_ || !box || !Shown(box->dialogPanel.get())) return;
+  if (box->closing() || box->answered() || box->dialogSerial() == autoAnsweredSerial_) return;
+  if (Perform(*autoReply_)) autoAnsweredSerial_ = box->dialogSerial();
 }
 
 }  // namespace varnel

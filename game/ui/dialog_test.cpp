@@ -329,6 +329,14 @@ TEST_F(DialogTest, TraceLinesAndTheProbeRecord) {
   EXPECT_EQ(probe.answers(), std::vector<Answer>{kNo});
 }
 
+TEST_F(DialogTest, ProbeWaitsForAFadingInDialog) {
+  EXPECT_FALSE(probe.Answer(DialogProbe::Reply::Confirm));  // nothing showing
+  DialogBox::Show("Ask", "q", "Yes", "No", Record());
+  EXPECT_TRUE(probe.Answer(DialogProbe::Reply::Other));  // before its panel is up
+  Run(1.5);
+  EXPECT_EQ(AnswersOf("A"), std::vector<Answer>{kNo});
+}
+
 TEST_F(DialogTest, ProbeAnswersEveryDialogWhenAskedTo) {
   probe.AutoAnswer(DialogProbe::Reply::Confirm);
   DialogBox::Show("One", "a", "OK", [&](bool r, bool c) {
