@@ -157,7 +157,7 @@ GameObject* BuildDialogTemplate(GameObject* parent) {
 
   // The loading overlay.
   GameObject* loading = Stretched("LoadingScreen", root);
-  Fill(loading, {0.02f, 0.05f, 0.06f, 0.75f});
+  Fill(loading, {0.02f, 0.05f, 0.06f, 0.68f});
   dialog->loadingScreen = loading;
   dialog->loadingScreenCanvasGroup = loading->AddComponent<engine::CanvasGroup>();
   GameObject* wheel = Node("LoadingWheel", loading, {150, 150}, {0, 70});
