@@ -97,8 +97,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   varnel::GamePlayScript::mAutopilot = autopilot;
-  // What the menu writes before it opens the table.
+  // What the boot and the menu do before the table opens: the skin, the launch settings.
   if (!table.empty()) {
+    if (varnel::UIBootScene::skinInit) {
+      const std::string skinError = varnel::UIBootScene::skinInit();
+      if (!skinError.empty()) {
+        std::fprintf(stderr, "varnel: cannot start: %s\n", skinError.c_str());
+        return 1;
+      }
+    }
     varnel::GamePlayScript::mTableType = varnel::Constants::OFFLINE;
     varnel::GamePlayScript::isSavedGameExists = false;
   }

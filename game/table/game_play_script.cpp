@@ -16,6 +16,7 @@
 #include "game/table/table_recording.h"
 #include "game/table/table_widgets.h"
 #include "game/table/timer.h"
+#include "game/ui/dialog_box.h"
 
 namespace varnel {
 
@@ -34,20 +35,6 @@ bool GamePlayScript::mQuitting = false;
 bool GamePlayScript::mDeliberateQuit = false;
 bool GamePlayScript::mAutopilot = false;
 Ref<GamePlayScript> GamePlayScript::mObjInstance;
-
-namespace {
-
-// Profiles of the computer seats: a name and an avatar number each.
-struct ComputerProfile {
-  const char* name;
-  int avatar;
-};
-constexpr ComputerProfile kComputerProfiles[] = {
-    {"Aster", 1}, {"Brannock", 2}, {"Cedra", 3},   {"Dovie", 4},
-    {"Elm", 5},   {"Fenna", 6},    {"Garrick", 7}, {"Hollis", 8},
-};
-
-}  // namespace
 
 const char* GameStateName(int state) {
   static const char* const kNames[] = {
@@ -106,8 +93,6 @@ void GamePlayScript::CreateAllMembers() {
   mProfileAvatarIDs.clear();
   mCardsDeck = gameObject()->GetComponent<Deck>();
   if (mTableType == Constants::OFFLINE) {
-    std::vector<int> pool;
-    for (int i = 0; i < static_cast<int>(std::size(kComputerProfiles)); ++i) pool.push_back(i);
     for (int seat = 0; seat < TOTAL_PLAYERS; ++seat) {
       auto player = std::make_unique<VarnelPlayer>();
       player->mPlayerSeatID = seat;
@@ -117,13 +102,6 @@ void GamePlayScript::CreateAllMembers() {
       player->mIsAIPlayer = seat != 0;
       player->mIsPlayerYOU = seat == 0;
       player->mBetAmount = seat == 0 ? 0 : 500;
-      // Every seat draws a profile without repeats, so no two seats show one avatar.
-      int pick = engine::Random::Game().Range(0, static_cast<int>(pool.size()));
-      const ComputerProfile& profile = kComputerProfiles[pool[static_cast<std::size_t>(pick)]];
-      pool.erase(pool.begin() + pick);
-      player->guestAvatarIndex = profile.avatar;
-      mProfileAvatarIDs.push_back(profile.avatar);
-      player->mName = seat == 0 ? std::string("You") : std::string(profile.name);
       const TableWidgets::Place& place = w_.places[static_cast<std::size_t>(seat)];
       player->mProfilePicObject = place.profilePic;
       player->mProfilePicTurnIndicator = place.turnIndicator;
@@ -133,7 +111,8 @@ void GamePlayScript::CreateAllMembers() {
       player->mChatDisplyText = place.bidText;
       player->mBetAmountText = place.betText;
       player->SetCardPlaceholderTransform(place.trickSlot.get());
-      player->SetAvatarAndNameToProfile();
+      mProfileAvatarIDs.push_back(
+          player->FetchAndSetRandomAvatarToProfile(false, mProfileAvatarIDs, mTableType));
       mAllPlayerList.push_back(std::move(player));
     }
   }
@@ -458,6 +437,11 @@ engine::Routine GamePlayScript::DealCardstoPlayersOnebyOneAndStartBidProcess() {
 // Small widgets.
 
 void GamePlayScript::ShowToast(const std::string& text) {
+  // The app's dialog layer shows toasts when it is loaded; the table's own line otherwise.
+  if (DialogBox::mInst) {
+    DialogBox::ShowToastMessage(text, 2.0f);
+    return;
+  }
   SetText(w_.toastText.get(), text);
   SetActive(w_.toast.get(), true);
   const int serial = ++toastSerial_;
@@ -471,11 +455,16 @@ std::string GamePlayScript::CurrentToast() const {
 }
 
 void GamePlayScript::ShowLoading(const std::string& text) {
+  if (DialogBox::mInst) {
+    DialogBox::ShowLoadingScreen(text);
+    return;
+  }
   SetText(w_.loadingText.get(), text);
   SetActive(w_.loading.get(), true);
 }
 
 void GamePlayScript::HideLoading() {
+  if (DialogBox::mInst) DialogBox::HideLoadingScreen();
   SetActive(w_.loading.get(), false);
 }
 

@@ -18,6 +18,7 @@
 #include "engine/core/time.h"
 #include "engine/render/render_backend.h"
 #include "engine/ui/ui_renderer.h"
+#include "game/core/game_skin_data.h"
 #include "game/table/card.h"
 #include "game/table/deck.h"
 #include "game/table/table_scene.h"
@@ -434,8 +435,12 @@ class RenderedTable : public OfflineTable {
     engine::Screen::SetSize(1280, 720);
     platform::LocalizationTable::Shared().Initialise(std::filesystem::path(VARNEL_SOURCE_DIR) /
                                                      "assets");
+    // The shipped skin gives the computer seats their names and avatars.
+    GameSkinData::Reset();
+    EXPECT_EQ(GameSkinData::Init(std::nullopt), "");
   }
   void TearDown() override {
+    GameSkinData::Reset();
     engine::UIRenderer::SetBackend(nullptr);
     engine::Screen::SetSize(1920, 1080);
     OfflineTable::TearDown();

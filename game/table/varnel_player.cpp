@@ -4,7 +4,10 @@
 
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_targets.h"
+#include "engine/ui/image.h"
 #include "game/core/game.h"
+#include "game/core/player_preference.h"
+#include "game/services/player_profile.h"
 #include "game/table/card.h"
 #include "game/table/table_widgets.h"
 #include "game/table/timer.h"
@@ -183,6 +186,44 @@ bool VarnelPlayer::IsTurnIndicatorShown() const {
 void VarnelPlayer::SetCardPlaceholderTransform(GameObject* placeholder) {
   mCardPlaceholderTransform = placeholder;
   if (placeholder) mCardPlaceHolderPosition = placeholder->transform()->position();
+}
+
+int VarnelPlayer::FetchAndSetRandomAvatarToProfile(bool isOnline,
+                                                   const std::vector<int>& assignedAvatarIDs,
+                                                   int tableType) {
+  const int ownAvatar = PlayerPreference::avatarIndex();
+  for (int draw = 0; draw < 3; ++draw) {
+    mPlayerProfile = PlayerProfile::GetRandomAIProfile(isOnline);
+    const int avatar = mPlayerProfile.avatarID();
+    if (avatar != ownAvatar && std::find(assignedAvatarIDs.begin(), assignedAvatarIDs.end(),
+                                         avatar) == assignedAvatarIDs.end()) {
+      break;
+    }
+  }
+  guestAvatarIndex = mPlayerProfile.avatarID();
+  mName = mPlayerProfile.playerName();
+  if (tableType != Constants::OFFLINE) return guestAvatarIndex;
+  if (mIsPlayerYOU) {
+    const std::string own = PlayerPreference::playerName();
+    mName = own.empty() ? std::string("You") : own;
+    SetAvatarAndNameToProfile();
+    PlayerProfile::GetLocalPlayerProfileImage(
+        [this](engine::SpritePtr picture) { ShowProfilePicture(picture); });
+  } else {
+    SetAvatarAndNameToProfile();
+    ShowProfilePicture(PlayerProfile::GetProfileSprite(guestAvatarIndex, false));
+  }
+  return guestAvatarIndex;
+}
+
+void VarnelPlayer::ShowProfilePicture(const engine::SpritePtr& picture) {
+  // A request that delivers no picture leaves the seat as it was.
+  if (!picture || !mProfilePicImage) return;
+  if (auto* image = mProfilePicImage->GetComponent<engine::Image>()) {
+    image->SetSprite(picture);
+    image->SetColor(engine::Color::White());
+  }
+  SetActive(mProfilePicImage->Find("initial"), false);
 }
 
 void VarnelPlayer::SetAvatarAndNameToProfile() {

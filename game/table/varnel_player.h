@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/sprites.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "game/services/player_profile_cc.h"
 #include "game/table/card_name.h"
 #include "game/table/varnel_player_state.h"
 
@@ -48,6 +50,13 @@ class VarnelPlayer : public VarnelPlayerState {
   void UpdateCurrentTimerSeconds(float seconds);
   void SetCardPlaceholderTransform(engine::GameObject* placeholder);
   void SetAvatarAndNameToProfile();
+  // A random computer profile whose avatar differs from the local user's and from the avatars
+  // already given out (three draws at most); at the offline table the picture is shown too.
+  // Returns the avatar id, which the caller adds to the assigned list.
+  int FetchAndSetRandomAvatarToProfile(bool isOnline, const std::vector<int>& assignedAvatarIDs,
+                                       int tableType);
+  // Shows a picture on the avatar frame (the name's initial stays when there is none).
+  void ShowProfilePicture(const engine::SpritePtr& picture);
 
   std::vector<engine::Ref<engine::GameObject>> mPlayCardObjects;
   std::vector<engine::Ref<engine::GameObject>> mClaimedCardsObject;
@@ -56,6 +65,7 @@ class VarnelPlayer : public VarnelPlayerState {
       mProfilePicImage;
   engine::Vector3 mCardPlaceHolderPosition;
   engine::Ref<Timer> mTurnTimer;
+  PlayerProfileCC mPlayerProfile;
   int guestAvatarIndex = 0;
 };
 
