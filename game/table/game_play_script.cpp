@@ -8,6 +8,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/trace.h"
 #include "game/core/game.h"
+#include "game/core/game_skin_data.h"
 #include "game/core/sound_manager.h"
 #include "game/table/card.h"
 #include "game/table/deck.h"
@@ -93,6 +94,13 @@ void GamePlayScript::CreateAllMembers() {
   mProfileAvatarIDs.clear();
   mCardsDeck = gameObject()->GetComponent<Deck>();
   if (mTableType == Constants::OFFLINE) {
+    // The skin's computer identities, drawn without repeats at this table.
+    std::vector<PlayerProfileCC> pool;
+    if (const GameSkins* skins = GameSkinData::gameSkin()) {
+      for (const AIPlayerProfile& p : skins->currentGameData().aiPlayerProfiles()) {
+        if (!p.playerName().empty()) pool.emplace_back(p.playerName(), "", p.avatarID(), 0);
+      }
+    }
     for (int seat = 0; seat < TOTAL_PLAYERS; ++seat) {
       auto player = std::make_unique<VarnelPlayer>();
       player->mPlayerSeatID = seat;
@@ -112,7 +120,7 @@ void GamePlayScript::CreateAllMembers() {
       player->mBetAmountText = place.betText;
       player->SetCardPlaceholderTransform(place.trickSlot.get());
       mProfileAvatarIDs.push_back(
-          player->FetchAndSetRandomAvatarToProfile(false, mProfileAvatarIDs, mTableType));
+          player->FetchAndSetRandomAvatarToProfile(pool, mProfileAvatarIDs, mTableType));
       mAllPlayerList.push_back(std::move(player));
     }
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/random.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_targets.h"
 #include "engine/ui/image.h"
@@ -188,12 +189,17 @@ void VarnelPlayer::SetCardPlaceholderTransform(GameObject* placeholder) {
   if (placeholder) mCardPlaceHolderPosition = placeholder->transform()->position();
 }
 
-int VarnelPlayer::FetchAndSetRandomAvatarToProfile(bool isOnline,
+int VarnelPlayer::FetchAndSetRandomAvatarToProfile(std::vector<PlayerProfileCC>& pool,
                                                    const std::vector<int>& assignedAvatarIDs,
                                                    int tableType) {
   const int ownAvatar = PlayerPreference::avatarIndex();
   for (int draw = 0; draw < 3; ++draw) {
-    mPlayerProfile = PlayerProfile::GetRandomAIProfile(isOnline);
+    mPlayerProfile = PlayerProfileCC("AI", "", 0, 0);
+    if (!pool.empty()) {
+      const int pick = engine::Random::Game().Range(0, static_cast<int>(pool.size()));
+      mPlayerProfile = pool[static_cast<std::size_t>(pick)];
+      pool.erase(pool.begin() + pick);
+    }
     const int avatar = mPlayerProfile.avatarID();
     if (avatar != ownAvatar && std::find(assignedAvatarIDs.begin(), assignedAvatarIDs.end(),
                                          avatar) == assignedAvatarIDs.end()) {

@@ -50,11 +50,12 @@ class VarnelPlayer : public VarnelPlayerState {
   void UpdateCurrentTimerSeconds(float seconds);
   void SetCardPlaceholderTransform(engine::GameObject* placeholder);
   void SetAvatarAndNameToProfile();
-  // A random computer profile whose avatar differs from the local user's and from the avatars
-  // already given out (three draws at most); at the offline table the picture is shown too.
-  // Returns the avatar id, which the caller adds to the assigned list.
-  int FetchAndSetRandomAvatarToProfile(bool isOnline, const std::vector<int>& assignedAvatarIDs,
-                                       int tableType);
+  // A random computer profile, drawn from `pool` (the table's own copy of the skin's list, so a
+  // seed gives the same table whatever ran before it), whose avatar differs from the local
+  // user's and from the avatars already given out (three draws at most); at the offline table
+  // the picture is shown too. Returns the avatar id, which the caller adds to the assigned list.
+  int FetchAndSetRandomAvatarToProfile(std::vector<PlayerProfileCC>& pool,
+                                       const std::vector<int>& assignedAvatarIDs, int tableType);
   // Shows a picture on the avatar frame (the name's initial stays when there is none).
   void ShowProfilePicture(const engine::SpritePtr& picture);
 
