@@ -68,14 +68,22 @@ int RasterBucket(int n) {
 
 TexturePtr Sprite::TextureFor(int w, int h) {
   if (!isVector()) return bitmap_;
-  w = RasterBucket(std::max(1, w));
-  h = RasterBucket(std::max(1, h));
+  // A runaway scale must not ask the rasteriser for a picture larger than any window.
+  constexpr int kMaxRaster = 4096;
+  w = RasterBucket(std::clamp(w, 1, kMaxRaster));
+  h = RasterBucket(std::clamp(h, 1, kMaxRaster));
   auto key = std::make_pair(w, h);
   if (auto it = rasters_.find(key); it != rasters_.end()) return it->second;
   // The rasteriser keeps the picture's proportions, so ask for the axis that needs the larger
   // scale; drawing then squeezes the other axis instead of blurring this one.
   const bool byWidth =
       static_cast<float>(w) / std::max(1, width_) >= static_cast<float>(h) / std::max(1, height_);
+  // Neither side of the raster may pass the limit.
+  const long long sw = std::max(1, width_), sh = std::max(1, height_);
+  if (byWidth && w * sh > kMaxRaster * sw)
+    w = static_cast<int>(std::max(1LL, kMaxRaster * sw / sh));
+  if (!byWidth && h * sw > kMaxRaster * sh)
+    h = static_cast<int>(std::max(1LL, kMaxRaster * sh / sw));
   TexturePtr t = Texture::FromSurface(RasteriseSvg(svg_, byWidth ? w : 0, byWidth ? 0 : h));
   if (t) ++RenderStats::Get().spritesRasterised;
   if (rasters_.size() > 16) rasters_.clear();  // an animation through many sizes
