@@ -28,9 +28,13 @@ std::vector<fs::path> AssetPaths::Roots() {
   return {GeneratedDir(), Paths::AssetsDir()};
 }
 
-void AssetPaths::SetRoots(std::vector<fs::path> roots) { Override() = std::move(roots); }
+void AssetPaths::SetRoots(std::vector<fs::path> roots) {
+  Override() = std::move(roots);
+}
 
-void AssetPaths::ResetToDefault() { Override().clear(); }
+void AssetPaths::ResetToDefault() {
+  Override().clear();
+}
 
 std::optional<fs::path> AssetPaths::Find(std::string_view relative) {
   std::error_code ec;

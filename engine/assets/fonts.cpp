@@ -3,9 +3,12 @@
 #include <SDL2/SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/render/draw_list.h"
@@ -22,10 +25,46 @@ struct FontKey {
   }
 };
 
+// Glyphs packed in rows on pages; a full page starts the next.
+struct Atlas {
+  static constexpr int kPage = 512;
+  std::vector<std::shared_ptr<Texture>> pages;
+  int x = 0, y = 0, rowHeight = 0;
+
+  // Copies the glyph in, with a transparent pixel around it so filtering does not bleed.
+  bool Place(SDL_Surface* g, GlyphInfo& out) {
+    const int w = g->w + 2, h = g->h + 2;
+    const int size = std::max({kPage, w, h});
+    if (pages.empty() || x + w > pages.back()->width()) {
+      x = 0;
+      y += rowHeight;
+      rowHeight = 0;
+    }
+    if (pages.empty() || y + h > pages.back()->height()) {
+      auto page = Texture::Blank(size, size);
+      if (!page) return false;
+      pages.push_back(page);
+      x = y = rowHeight = 0;
+    }
+    Texture& page = *pages.back();
+    page.Draw(g, x + 1, y + 1);
+    const float pw = static_cast<float>(page.width()), ph = static_cast<float>(page.height());
+    out.texture = pages.back();
+    out.uvMin = {(x + 1) / pw, (y + 1) / ph};
+    out.uvMax = {(x + 1 + g->w) / pw, (y + 1 + g->h) / ph};
+    out.width = g->w;
+    out.height = g->h;
+    x += w;
+    rowHeight = std::max(rowHeight, h);
+    return true;
+  }
+};
+
 struct OpenFont {
   TTF_Font* font = nullptr;
   bool synthetic = false;  // the file has no such style: SDL_ttf imitates it
   std::unordered_map<char32_t, GlyphInfo> glyphs;
+  Atlas atlas;
 };
 
 struct State {
@@ -150,12 +189,8 @@ const GlyphInfo& Fonts::Glyph(std::string_view family, int pixelSize, int style,
   if (c != U' ' && c != U'\t' && c != U'\n') {
     SDL_Surface* s = TTF_RenderGlyph32_Blended(f->font, c, SDL_Color{255, 255, 255, 255});
     if (s) {
-      g.texture = Texture::FromSurface(s);
-      if (g.texture) {
-        g.width = g.texture->width();
-        g.height = g.texture->height();
-        ++RenderStats::Get().glyphsRasterised;
-      }
+      if (f->atlas.Place(s, g)) ++RenderStats::Get().glyphsRasterised;
+      SDL_FreeSurface(s);
     }
   }
   return f->glyphs.emplace(c, std::move(g)).first->second;

@@ -1,13 +1,15 @@
 #pragma once
 // Fonts by family name, found through fontconfig ("DejaVu Sans" unless a skin names another),
-// opened with SDL_ttf at pixel sizes, and a cache of rasterised glyphs, so text that does not
-// change is never rasterised again.
+// opened with SDL_ttf at pixel sizes, and a cache of rasterised glyphs packed into atlas pages
+// (one picture per font and size), so text that does not change is never rasterised again and
+// a label draws from one texture.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/assets/texture.h"
+#include "engine/core/math.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -16,8 +18,9 @@ namespace engine {
 enum FontStyle : int { kFontRegular = 0, kFontBold = 1, kFontItalic = 2 };
 
 struct GlyphInfo {
-  TexturePtr texture;  // white ink with alpha; nullptr for blanks
-  int advance = 0;     // pixels
+  TexturePtr texture;    // the atlas page with the white ink; nullptr for blanks
+  Vector2 uvMin, uvMax;  // the glyph's place on the page (top-left, bottom-right)
+  int advance = 0;       // pixels
   int width = 0, height = 0;
 };
 

@@ -82,9 +82,20 @@ TEST(FontsTest, FontconfigFindsTheDefaultFamilyInEachStyle) {
   EXPECT_NE(*regular, *bold);
   EXPECT_NE(bold->find("Bold"), std::string::npos);
   const GlyphInfo& a = Fonts::Glyph("", 32, kFontRegular, U'A');
-  EXPECT_TRUE(a.texture);
+  ASSERT_TRUE(a.texture);
   EXPECT_GT(a.advance, 10);
   EXPECT_EQ(&Fonts::Glyph("", 32, kFontRegular, U'A'), &a);  // cached
+  // Glyphs of one font and size share an atlas page; their places do not overlap and hold ink.
+  const GlyphInfo& b = Fonts::Glyph("", 32, kFontRegular, U'B');
+  EXPECT_EQ(b.texture, a.texture);
+  EXPECT_TRUE(b.uvMin.x >= a.uvMax.x || b.uvMin.y >= a.uvMax.y);
+  int ink = 0;
+  const int x0 = static_cast<int>(a.uvMin.x * a.texture->width());
+  const int y0 = static_cast<int>(a.uvMin.y * a.texture->height());
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) ink += (a.texture->PixelAt(x0 + x, y0 + y) & 0xFF) > 128;
+  EXPECT_GT(ink, 20);
+  EXPECT_EQ(a.texture->PixelAt(x0 - 1, y0 - 1) & 0xFF, 0u);  // a clear border around it
 }
 
 }  // namespace

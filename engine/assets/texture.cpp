@@ -24,6 +24,21 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface) {
   return t;
 }
 
+std::shared_ptr<Texture> Texture::Blank(int width, int height) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  SDL_FillRect(s, nullptr, 0);
+  return FromSurface(s);
+}
+
+void Texture::Draw(SDL_Surface* src, int x, int y) {
+  if (!src || !surface_) return;
+  SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);  // copy the alpha, do not blend it
+  SDL_Rect dst{x, y, src->w, src->h};
+  SDL_BlitSurface(src, nullptr, surface_, &dst);
+  ++revision_;
+}
+
 Texture::~Texture() {
   if (surface_) SDL_FreeSurface(surface_);
 }

@@ -28,7 +28,14 @@ void SdlRenderBackend::ReleaseTextures() {
 SDL_Texture* SdlRenderBackend::Upload(const TexturePtr& texture) {
   if (!texture || !texture->surface()) return nullptr;
   auto it = textures_.find(texture->id());
-  if (it != textures_.end()) return it->second.texture;
+  if (it != textures_.end()) {
+    Entry& e = it->second;
+    if (e.revision != texture->revision()) {  // an atlas that gained glyphs
+      SDL_UpdateTexture(e.texture, nullptr, texture->surface()->pixels, texture->surface()->pitch);
+      e.revision = texture->revision();
+    }
+    return e.texture;
+  }
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, texture->surface());
   if (!t) {
     VLOG_WARN("texture upload failed: " << SDL_GetError());
@@ -37,7 +44,7 @@ SDL_Texture* SdlRenderBackend::Upload(const TexturePtr& texture) {
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   ++RenderStats::Get().texturesCreated;
-  textures_[texture->id()] = {texture, t};
+  textures_[texture->id()] = {texture, t, texture->revision()};
   return t;
 }
 

@@ -45,6 +45,7 @@ class SdlRenderBackend : public RenderBackend {
   struct Entry {
     std::weak_ptr<const Texture> source;
     SDL_Texture* texture = nullptr;
+    std::uint64_t revision = 0;
   };
   std::unordered_map<std::uint64_t, Entry> textures_;
 };

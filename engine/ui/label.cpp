@@ -90,17 +90,20 @@ void Label::Populate(Mesh& mesh, float pixelScale) {
   TextStyle s = StyleWithColor();
   layout_ = LayoutText(ParseRichText(text_, s), s, box, pixelScale);
   // Glyph quads in the order top-left, top-right, bottom-right, bottom-left, as mesh effects
-  // expect.
+  // expect; neighbours on the same atlas page share one part.
   for (const PlacedGlyph& g : layout_.glyphs) {
-    MeshPart part;
-    part.texture = g.texture;
+    if (mesh.parts.empty() || mesh.parts.back().texture != g.texture) {
+      mesh.parts.emplace_back();
+      mesh.parts.back().texture = g.texture;
+    }
+    MeshPart& part = mesh.parts.back();
+    const int base = static_cast<int>(part.vertices.size());
     const Rect& q = g.rect;
-    part.vertices = {{{q.xMin(), q.yMax()}, g.color, {0, 0}},
-                     {{q.xMax(), q.yMax()}, g.color, {1, 0}},
-                     {{q.xMax(), q.yMin()}, g.color, {1, 1}},
-                     {{q.xMin(), q.yMin()}, g.color, {0, 1}}};
-    part.indices = {0, 1, 2, 0, 2, 3};
-    mesh.parts.push_back(std::move(part));
+    part.vertices.push_back({{q.xMin(), q.yMax()}, g.color, g.uvMin});
+    part.vertices.push_back({{q.xMax(), q.yMax()}, g.color, {g.uvMax.x, g.uvMin.y}});
+    part.vertices.push_back({{q.xMax(), q.yMin()}, g.color, g.uvMax});
+    part.vertices.push_back({{q.xMin(), q.yMin()}, g.color, {g.uvMin.x, g.uvMax.y}});
+    for (int i : {0, 1, 2, 0, 2, 3}) part.indices.push_back(base + i);
   }
   for (const Rect& u : layout_.underlines) {
     Vector2 corners[4] = {

@@ -39,8 +39,10 @@ TEST_F(LabelTest, GlyphQuadsComeTopLeftFirstAndEffectsSeeThem) {
   label->SetText("AV");
   auto* paint = label->gameObject()->AddComponent<CornerPaint>();
   const Mesh& mesh = label->CachedMesh(1);
-  ASSERT_EQ(mesh.parts.size(), 2u);
+  ASSERT_EQ(mesh.parts.size(), 1u);  // both glyphs from one atlas page
+  ASSERT_EQ(mesh.parts[0].vertices.size(), 8u);
   const auto& v = mesh.parts[0].vertices;
+  EXPECT_LT(v[1].position.x, v[5].position.x);  // 'A' before 'V'
   EXPECT_LT(v[0].position.x, v[1].position.x);  // top-left, top-right
   EXPECT_EQ(v[0].position.y, v[1].position.y);
   EXPECT_GT(v[1].position.y, v[2].position.y);  // bottom-right below

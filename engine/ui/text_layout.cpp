@@ -410,6 +410,8 @@ TextLayoutResult LayoutText(const std::vector<TextSpan>& spans, const TextStyle&
           const float gTop = baseline + m.ascent / pixelScale;
           PlacedGlyph g;
           g.texture = gi.texture;
+          g.uvMin = gi.uvMin;
+          g.uvMax = gi.uvMax;
           g.rect = {pen, gTop - gh, gi.width / pixelScale, gh};
           g.color = c;
           out.glyphs.push_back(std::move(g));

@@ -51,7 +51,8 @@ std::vector<TextSpan> ParseRichText(std::string_view utf8, const TextStyle& base
 
 struct PlacedGlyph {
   TexturePtr texture;
-  Rect rect;  // local reference pixels, y up
+  Rect rect;                         // local reference pixels, y up
+  Vector2 uvMin{0, 0}, uvMax{1, 1};  // top-left and bottom-right on the texture
   Color color;
   bool isSprite = false;
 };
