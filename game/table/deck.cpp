@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/ui/label.h"
 #include "game/core/game.h"
 #include "game/table/card.h"
 #include "game/table/table_widgets.h"
@@ -100,6 +101,10 @@ void Deck::setCardNumberValue(GameObject* cardObject, CardName cardName) {
   for (const char* name : {"center_num", "top_num", "bottom_num"}) {
     SetText(face->Find(name), number);
     SetColor(face->Find(name), engine::Color::White());
+    // A 6 and a 9 read the same upside down; the line under them tells them apart.
+    if (GameObject* label = face->Find(name); label && (number == "6" || number == "9")) {
+      if (auto* l = label->GetComponent<engine::Label>()) l->SetUnderline(true);
+    }
   }
 
   struct Look {

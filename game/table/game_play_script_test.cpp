@@ -481,6 +481,9 @@ TEST_F(RenderedTable, PicturesOfARoundFromTheDealToTheFinalScore) {
       120));
   host_.RunFor(0.3);
   Save("table_trick.png");
+  ASSERT_TRUE(host_.RunUntil([&] { return table_->widgets().nestDisplay->activeSelf(); }, 240));
+  host_.RunFor(0.5);
+  Save("table_nest.png");
   ASSERT_TRUE(host_.RunUntil([&] { return table_->mResultPanelReady; }, 240));
   Save("table_result.png");
   engine::Time::SetTimeScale(8);
@@ -497,6 +500,14 @@ TEST_F(RenderedTable, TrumpPanelAtFullSize) {
   ASSERT_TRUE(Tap(w.trumpButtons[1].get()));
   Save("table_trump.png");
   EXPECT_EQ(width_, 1920);
+  ASSERT_TRUE(Tap(w.chooseTrumpDoneButton.get()));
+  host_.Step();
+  std::vector<GameObject*> hand = Seat(0)->PlayCardObjects();
+  ASSERT_TRUE(Tap(hand[2]));
+  host_.Step();
+  ASSERT_TRUE(Tap(hand[9]));
+  host_.RunFor(0.6);
+  Save("table_discard.png");
 }
 
 }  // namespace
