@@ -186,7 +186,7 @@ void GamePlayScript::StartCountdown(const char* name, int seconds, int& counter,
 
 void GamePlayScript::StartResultCountdown(int seconds) {
   StartCountdown(
-      "ResultCountdown", seconds, mResultCountdown, mIsShowingResultScene, resultClosing_,
+      "ResultCountdown", seconds, mResultCountdown, mResultPanelReady, resultClosing_,
       [this] {
         SetText(w_.resultCountdownText.get(), Game::GetLocTxt(LKeys::STR_RESULT_NXT_ROUND_TXT) +
                                                   " " + std::to_string(mResultCountdown) + " " +
@@ -204,7 +204,8 @@ void GamePlayScript::StartScoreCountdown(int seconds) {
 
 void GamePlayScript::OnResultDialogPlayButtonClick(bool minDelay) {
   // One press moves the table on, whether it came from the button or the countdown.
-  if (!mIsShowingResultScene || resultClosing_) return;
+  // The tie control clears mIsShowingResultScene and leaves the panel up for this button.
+  if (mGameState != eGameShowResultScreen || !mResultPanelReady || resultClosing_) return;
   resultClosing_ = true;
   CancelInvoke("ResultCountdown");
   PlayOneShot(AudioClips::ButtonTap);

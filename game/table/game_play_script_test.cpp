@@ -18,9 +18,11 @@
 #include "engine/core/time.h"
 #include "engine/render/render_backend.h"
 #include "engine/ui/ui_renderer.h"
+#include "game/core/game.h"
 #include "game/core/game_skin_data.h"
 #include "game/table/card.h"
 #include "game/table/deck.h"
+#include "game/table/table_autopilot.h"
 #include "game/table/table_scene.h"
 #include "game/table/table_widgets.h"
 #include "game/table/varnel_player_state.h"
@@ -424,6 +426,31 @@ TEST_F(OfflineTable, AutopilotPlaysWholeGamesToTheFinalScoreAndIntoANewMatch) {
     engine::SceneManager::DestroyAll();
   }
   engine::Time::SetTimeScale(1);
+}
+
+TEST_F(OfflineTable, TheResultCountdownMovesOnAndAForcedTieGivesATieBreakerRound) {
+  engine::Time::SetTimeScale(8);
+  ASSERT_NO_FATAL_FAILURE(Open(3, true));
+  ASSERT_TRUE(host_.RunUntil([&] { return table_->mResultPanelReady; }, 600));
+  engine::Destroy(table_->gameObject()->GetComponent<TableAutopilot>());
+  table_->OnResultDialogTieGameButtonClick();
+  EXPECT_TRUE(table_->mbForceTieGame);
+  // Nobody taps: the countdown presses the button after 10 s.
+  engine::Time::SetTimeScale(1);
+  host_.RunFor(9.5);
+  EXPECT_EQ(table_->mGameState, eGameShowResultScreen);
+  ASSERT_TRUE(RunUntilState(eGameDealCardsState, 2));
+  EXPECT_EQ(table_->mGameRound, 1);
+  engine::Time::SetTimeScale(8);
+  table_->gameObject()->AddComponent<TableAutopilot>();
+  ASSERT_TRUE(host_.RunUntil([&] { return table_->mResultPanelReady; }, 600));
+  // The forced round tops both totals up to 300: a tie, and the match plays on.
+  EXPECT_EQ(table_->mMatch.OurTotal(), 300);
+  EXPECT_EQ(table_->mMatch.TheirTotal(), 300);
+  EXPECT_EQ(TextOf(table_->widgets().resultNextText.get()),
+            Game::GetLocTxt(LKeys::STR_TIE_BREAKER));
+  ASSERT_TRUE(RunUntilState(eGameDealCardsState, 30));
+  EXPECT_EQ(table_->mGameRound, 2);
 }
 
 // The table drawn offscreen at the moments a person sees most: mid-deal, the auction, the trump
