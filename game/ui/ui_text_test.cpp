@@ -23,7 +23,9 @@ class UITextTest : public ::testing::Test {
  public:
   void SetUp() override {
     varnel::testing::UseOneSkin();
-    table().Initialise(engine::Paths::AssetsDir());
+    // The shipped texts, whatever another test of this program loaded.
+    ASSERT_TRUE(table().LoadFromFile(engine::Paths::AssetsDir() /
+                                     platform::LocalizationTable::kDefaultFile));
     table().SetLanguage("en");
     TextStyle entry;
     entry._uiFontAsset = "DejaVu Serif";
