@@ -33,6 +33,10 @@ void PlayGames(benchmark::State& state, GameSource& source) {
 }
 
 void BM_GamesThroughTheTable(benchmark::State& state) {
+  if (std::string error = TableGameSource::LoadSkin(); !error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
   TableGameSource source(static_cast<double>(state.range(0)));
   PlayGames(state, source);
 }

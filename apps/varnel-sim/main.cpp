@@ -16,6 +16,7 @@
 #include "game/table/game_record.h"
 #include "game/table/game_record_check.h"
 #include "game/table/game_source.h"
+#include "game/table/table_game_source.h"
 
 namespace {
 
@@ -206,6 +207,15 @@ int main(int argc, char** argv) {
   }
   if (static_cast<std::uint64_t>(options->jobs) > options->games) {
     options->jobs = options->games > 0 ? static_cast<int>(options->games) : 1;
+  }
+
+  // The parent of worker processes plays nothing itself.
+  if (source->Name() == TableGameSource::kName && options->jobs == 1) {
+    std::string skinError = TableGameSource::LoadSkin();
+    if (!skinError.empty()) {
+      std::fprintf(stderr, "varnel-sim: cannot open the table: %s\n", skinError.c_str());
+      return 1;
+    }
   }
 
   std::FILE* out = nullptr;

@@ -6,12 +6,17 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
+#include "game/core/ui_boot_scene.h"
 #include "game/table/constants.h"
 #include "game/table/game_play_script.h"
 #include "game/table/table_recording.h"
 #include "game/table/table_scene.h"
 
 namespace varnel {
+
+std::string TableGameSource::LoadSkin() {
+  return UIBootScene::skinInit ? UIBootScene::skinInit() : std::string();
+}
 
 void TableGameSource::PlayGame(std::uint64_t seed, GameRecorder& recorder) {
   // What the menu writes before it opens an offline table, and the autopilot in the local seat.

@@ -2,6 +2,8 @@
 // Whole offline games played by the card table itself: a fresh headless app per game with the
 // game scene open at an OFFLINE table, the autopilot playing the local seat with the computer
 // player's choices, on the virtual clock, with the table reporting each step to the recorder.
+#include <string>
+
 #include "game/table/game_source.h"
 
 namespace varnel {
@@ -15,6 +17,10 @@ class TableGameSource : public GameSource {
   // Game seconds per frame step of 1/64 s: 1 plays at the table's own pace; more plays
   // faster with every wait rounded up to whole, longer frames.
   explicit TableGameSource(double timeScale = 1.0) : timeScale_(timeScale) {}
+
+  // What the boot does before any table opens: loads the built-in skins, whose identities the
+  // computer seats take. Empty, or why they cannot be loaded. Once per process.
+  static std::string LoadSkin();
 
   std::string_view Name() const override { return kName; }
   void PlayGame(std::uint64_t seed, GameRecorder& recorder) override;

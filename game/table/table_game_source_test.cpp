@@ -10,6 +10,7 @@ namespace varnel {
 namespace {
 
 TEST(TableGameSource, RecordsAWholeGameAsTheTablePlaysItAndLeavesNoRecorderBehind) {
+  ASSERT_EQ(TableGameSource::LoadSkin(), "");
   TableGameSource source(8);
   GameRecorder recorder(0, GameSeed(3, 0));
   source.PlayGame(recorder.record().seed, recorder);
