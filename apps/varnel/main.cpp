@@ -18,6 +18,7 @@
 #include "engine/ui/ui_renderer.h"
 #include "game/core/app_preferences.h"
 #include "game/core/ui_boot_scene.h"
+#include "game/menus/intro_start_screen.h"
 #include "game/table/game_play_script.h"
 #include "game/table/table_scene.h"
 #include "game/ui/ui_preview_scene.h"
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
   varnel::RegisterScenes();
   varnel::RegisterTableScenes();
   varnel::RegisterUIPreviewScenes();
+  varnel::RegisterMenuScenes();
   if (!scene.empty() && !engine::SceneManager::IsRegistered(scene)) {
     std::fprintf(stderr, "varnel: no scene named %s\n", scene.c_str());
     return 2;

@@ -103,8 +103,9 @@ TEST(GameSkins, ShippedSkinsAreCompleteAndCarryNoSigningKey) {
   ASSERT_TRUE(skins) << error;
   ASSERT_GE(skins->skins.size(), 2u);
   EXPECT_EQ(skins->Check(), "");
-  EXPECT_EQ(skins->currentSkinIndex(), 1);
-  EXPECT_EQ(skins->currentGameData().gameMode(), GameMode::Online);
+  // The offline skin is current until the app logs in to the backend.
+  EXPECT_EQ(skins->currentSkinIndex(), 0);
+  EXPECT_EQ(skins->currentGameData().gameMode(), GameMode::Offline);
   bool hasOffline = false;
   for (const auto& skin : skins->skins) {
     const GameData& d = skin.gameData;

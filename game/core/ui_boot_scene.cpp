@@ -35,17 +35,19 @@ void UIBootScene::LoadLevel() {
   engine::SceneManager::LoadSceneAsync(Game::INTROSCENENAME, engine::LoadSceneMode::Single);
 }
 
+void BuildIntroManagers() {
+  engine::GameObject* managers = engine::GameObject::Create("GameManager");
+  managers->AddComponent<GameManager>();
+  managers->AddComponent<PlayerPreference>();
+  SoundManager::Create();
+}
+
 void RegisterScenes() {
   using engine::GameObject;
   using engine::SceneManager;
   SceneManager::Register(UIBootScene::kSceneName,
                          [] { GameObject::Create("Boot")->AddComponent<UIBootScene>(); });
-  SceneManager::Register(Game::INTROSCENENAME, [] {
-    GameObject* managers = GameObject::Create("GameManager");
-    managers->AddComponent<GameManager>();
-    managers->AddComponent<PlayerPreference>();
-    SoundManager::Create();
-  });
+  SceneManager::Register(Game::INTROSCENENAME, BuildIntroManagers);
   SceneManager::Register(Game::GAMESCENENAME, [] { GameObject::Create("GameScene"); });
   SceneManager::Register(Game::GAMESCENEHUDNAME, [] { GameObject::Create("GameSceneHUD"); });
 }

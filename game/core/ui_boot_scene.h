@@ -24,7 +24,10 @@ class UIBootScene : public engine::Component {
   static constexpr const char* kSceneName = "BootScene";
 };
 
-// Registers the app's scenes: "BootScene", "IntroScene", "GameScene", "GameSceneHUD".
+// Registers the app's scenes: "BootScene", "IntroScene", "GameScene", "GameSceneHUD". The menu
+// and the table register fuller builders of their own scenes over these.
 void RegisterScenes();
+// The process-wide managers that the menu scene carries (the first copy of each is kept).
+void BuildIntroManagers();
 
 }  // namespace varnel

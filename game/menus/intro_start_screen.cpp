@@ -1,0 +1,218 @@
+#include "game/menus/intro_start_screen.h"
+
+#include <string>
+
+#include "engine/assets/fonts.h"
+#include "engine/core/scene_manager.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "game/core/game.h"
+#include "game/core/player_preference.h"
+#include "game/core/ui_boot_scene.h"
+#include "game/services/currency.h"
+#include "game/services/player_profile.h"
+#include "game/table/constants.h"
+#include "game/table/game_play_script.h"
+#include "game/ui/dialog_box.h"
+#include "game/ui/dialog_template.h"
+#include "game/ui/style_library.h"
+#include "game/ui/ui_button.h"
+#include "game/ui/ui_screen.h"
+#include "game/ui/ui_text.h"
+#include "platform/native_bridge.h"
+
+namespace varnel {
+
+namespace {
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+
+GameObject* Node(const char* name, GameObject* parent, Vector2 size, Vector2 position) {
+  GameObject* o = engine::CreateUIObject(name, parent);
+  engine::RectOf(o)->SetSizeDelta(size);
+  engine::RectOf(o)->SetAnchoredPosition(position);
+  return o;
+}
+
+engine::Label* Text(GameObject* o, const std::string& text, float size, Color color) {
+  auto* label = o->AddComponent<engine::Label>();
+  label->SetText(text);
+  label->SetFontSize(size);
+  label->SetColor(color);
+  label->SetFontStyle(engine::kFontBold);
+  label->SetAlignment(engine::TextAlign::Center);
+  label->SetVerticalAlignment(engine::TextVAlign::Middle);
+  label->SetRaycastTarget(false);
+  return label;
+}
+
+UIButton* StartButton(GameObject* parent, const char* name, LKeys key, Vector2 position, bool primary) {
+  GameObject* o = Node(name, parent, {560, 96}, position);
+  o->AddComponent<engine::Image>()->SetCornerRadius(48);
+  auto* button = o->AddComponent<UIButton>();
+  button->_style = SharedStyle<UIButtonStyle>(primary ? "PrimaryButton" : "SecondaryButton");
+  GameObject* t = engine::CreateUIObject("Text", o);
+  engine::RectOf(t)->SetAnchors({0, 0}, {1, 1});
+  engine::RectOf(t)->Stretch();
+  Text(t, Game::GetLocTxt(key), 40, primary ? Color::White() : Color{0.23f, 0.18f, 0.18f, 1});
+  auto* text = t->AddComponent<UIText>();
+  if (primary) text->_style = SharedStyle<UITextStyle>("ButtonText");
+  t->AddComponent<UILocalizedText>()->key = key;
+  return button;
+}
+
+std::string CoinsText(int coins) {
+  std::string digits = std::to_string(coins < 0 ? 0 : coins);
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+// Keeps the coin label in step with every change, offline or through the backend.
+class CoinsLabel : public engine::Component {
+ public:
+  void OnEnable() override {
+    Refresh();
+    offline_ = engine::Event<int, int>::Subscription(
+        PlayerPreference::onPlayerOfflineCoinsUpdatedEvent, [this](int, int) { Refresh(); });
+    online_ = engine::Event<int, int>::Subscription(Currency::onPlayerCoinsUpdatedEvent,
+                                                    [this](int, int) { Refresh(); });
+  }
+  void OnDisable() override {
+    offline_.Reset();
+    online_.Reset();
+  }
+  void Refresh() {
+    if (auto* label = gameObject()->GetComponent<engine::Label>())
+      label->SetText(CoinsText(PlayerProfile::totalCoins()));
+  }
+
+ private:
+  engine::Event<int, int>::Subscription offline_;
+  engine::Event<int, int>::Subscription online_;
+};
+}  // namespace
+
+void IntroStartController::InitApp() {
+  UIController::InitApp();
+  Game::tweeningUI = false;
+  ShowScreen(UIScreens::MainMenuScreen);
+}
+
+void IntroStartController::HandleBack() {
+  if (DialogBox::showingLoadingScreen()) return;
+  if (DialogBox::showingDialog()) {
+    DialogBox::CloseDialogWithCancelCallback();
+    return;
+  }
+  OnQuitButtonClick();
+}
+
+void IntroStartController::OnPlayButtonClick() {
+  if (Game::tweeningUI || DialogBox::showingDialog()) return;
+  if (PlayerProfile::totalCoins() < kOfflineStake) {
+    DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::NOTENOUGHCOINS),
+                    Game::GetLocTxt(LKeys::OK), nullptr);
+    return;
+  }
+  LaunchOfflineTable();
+}
+
+void IntroStartController::OnQuitButtonClick() {
+  if (DialogBox::showingDialog()) return;
+  DialogBox::Show(Game::GetLocTxt(LKeys::QUIT), Game::GetLocTxt(LKeys::QUITCONFIRMATION),
+                  Game::GetLocTxt(LKeys::YES), Game::GetLocTxt(LKeys::NO),
+                  [](bool response, bool) {
+                    if (response) platform::NativeBridge::Get().Quit();
+                  });
+}
+
+void IntroStartController::LaunchOfflineTable() {
+  GamePlayScript::mTableType = Constants::OFFLINE;
+  GamePlayScript::mBetAmount = kOfflineStake;
+  GamePlayScript::isSavedGameExists = false;
+  GamePlayScript::mIsInvitedToGame = false;
+  GamePlayScript::mJoinRoomCode.clear();
+  Game::SetGameMode(PlayModes::Offline);
+  engine::SceneManager::LoadScene(Game::GAMESCENENAME, engine::LoadSceneMode::Single);
+  engine::SceneManager::LoadScene(Game::GAMESCENEHUDNAME, engine::LoadSceneMode::Additive);
+}
+
+void BuildIntroStartScreen() {
+  engine::Canvas* canvas = engine::CreateCanvas("MenuCanvas");
+  GameObject* root = canvas->gameObject();
+  auto* controller = root->AddComponent<IntroStartController>();
+
+  Color felt{0.07f, 0.36f, 0.22f, 1};
+  if (auto style = SharedStyle<UIColorStyle>("TableBackground"))
+    if (const ColorStyle* entry = style->currentStyle()) felt = entry->_color;
+  GameObject* screenObject = engine::CreateUIObject("MainMenu", root);
+  engine::RectOf(screenObject)->SetAnchors({0, 0}, {1, 1});
+  engine::RectOf(screenObject)->Stretch();
+  screenObject->AddComponent<engine::Image>()->SetColor(felt);
+  screenObject->AddComponent<engine::CanvasGroup>();
+  auto* screen = screenObject->AddComponent<UIScreen>();
+  screen->screenName = UIScreens::MainMenuScreen;
+  screen->hasEntryAnimation = false;
+  controller->screens.push_back(screen);
+
+  GameObject* table = Node("TableTop", screenObject, {1500, 760}, {0, -40});
+  auto* top = table->AddComponent<engine::Image>();
+  top->SetColor({felt.r * 1.3f, felt.g * 1.3f, felt.b * 1.3f, 1});
+  top->SetCornerRadius(380);
+
+  std::string title = "Varnel";
+  if (auto data = SharedStyle<UITextDataStyle>("GameTitleText"))
+    if (const TextDataStyle* entry = data->currentStyle()) title = entry->_text;
+  Text(Node("Title", screenObject, {1200, 160}, {0, 400}), title, 130, Color::White());
+
+  const float angles[] = {14, 5, -5, -14};
+  for (int i = 0; i < 4; ++i) {
+    GameObject* card = Node("Card", screenObject, {170, 238}, {-165.0f + 110.0f * i, 160});
+    card->AddComponent<engine::Image>()->SetSprite(std::string_view("cards/back"));
+    card->transform()->SetLocalEulerAngles({0, 0, angles[i]});
+  }
+  engine::Ref<IntroStartController> self(controller);
+  StartButton(screenObject, "PlayButton", LKeys::STR_PLAY, {0, -140}, true)
+      ->onButtonPressAction.Subscribe([self] {
+        if (self) self->OnPlayButtonClick();
+      });
+  StartButton(screenObject, "QuitButton", LKeys::QUIT, {0, -260}, false)
+      ->onButtonPressAction.Subscribe([self] {
+        if (self) self->OnQuitButtonClick();
+      });
+
+  GameObject* coins = Node("Coins", screenObject, {300, 80}, {-40, -40});
+  auto* coinsRect = engine::RectOf(coins);
+  coinsRect->SetAnchors({1, 1}, {1, 1});
+  coinsRect->SetPivot({1, 1});
+  auto* pill = coins->AddComponent<engine::Image>();
+  pill->SetColor({0, 0, 0, 0.35f});
+  pill->SetCornerRadius(40);
+  Node("Coin", coins, {64, 64}, {-100, 0})
+      ->AddComponent<engine::Image>()
+      ->SetSprite(std::string_view("ui/coin"));
+  GameObject* amount = Node("Amount", coins, {180, 70}, {40, 0});
+  Text(amount, "", 40, Color::White());
+  amount->AddComponent<CoinsLabel>();
+
+  CreateDialogBox();
+}
+
+}  // namespace varnel
+
+namespace varnel {
+void RegisterMenuScenes() {
+  engine::SceneManager::Register(Game::INTROSCENENAME, [] {
+    BuildIntroManagers();
+    BuildIntroStartScreen();
+  });
+}
+}  // namespace varnel

@@ -1,0 +1,91 @@
+// The menu scene's start screen, driven as a player would: Play opens the offline table, a
+// player without the stake is told so, Quit asks first, and the back key asks to quit.
+#include <gtest/gtest.h>
+
+#include "engine/app/headless_host.h"
+#include "engine/core/frame.h"
+#include "engine/core/paths.h"
+#include "engine/core/scene_manager.h"
+#include "game/core/app_preferences.h"
+#include "game/core/game.h"
+#include "game/core/game_skin_data.h"
+#include "game/core/player_preference.h"
+#include "game/core/ui_boot_scene.h"
+#include "game/menus/intro_start_screen.h"
+#include "game/table/constants.h"
+#include "game/table/game_play_script.h"
+#include "game/table/table_scene.h"
+#include "game/ui/dialog_probe.h"
+#include "platform/localization_table.h"
+#include "platform/native_bridge.h"
+
+using namespace varnel;
+
+namespace {
+class StartScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Game::ResetForTests();
+    AppPreferences::UseMemoryStore();
+    ASSERT_EQ(GameSkinData::Init(std::nullopt), "");
+    ASSERT_TRUE(platform::LocalizationTable::Shared().LoadFromFile(
+        engine::Paths::AssetsDir() / platform::LocalizationTable::kDefaultFile));
+    platform::LocalizationTable::Shared().SetLanguage("en");
+    auto bridge = std::make_unique<platform::RecordingNativeBridge>();
+    bridge_ = bridge.get();
+    platform::NativeBridge::Set(std::move(bridge));
+    GamePlayScript::mTableType = Constants::MULTIPLAYER;  // the menu must set it
+    RegisterScenes();
+    RegisterTableScenes();
+    RegisterMenuScenes();
+    host_.Boot(Game::INTROSCENENAME);
+    host_.RunFor(0.5);
+  }
+  void TearDown() override { Game::ResetForTests(); }
+
+  bool SceneLoaded(const char* name) { return engine::SceneManager::GetSceneByName(name) != nullptr; }
+
+  engine::HeadlessHost host_;
+  DialogProbe probe_;
+  platform::RecordingNativeBridge* bridge_ = nullptr;
+};
+}  // namespace
+
+TEST_F(StartScreenTest, PlayOpensTheOfflineTableWithItsHud) {
+  EXPECT_EQ(Game::uiScreen(), UIScreens::MainMenuScreen);
+  ASSERT_TRUE(host_.Tap("MenuCanvas/MainMenu/PlayButton"));
+  ASSERT_TRUE(host_.RunUntil([&] { return SceneLoaded("GameScene"); }, 2));
+  host_.Step();
+  EXPECT_TRUE(SceneLoaded("GameSceneHUD"));
+  EXPECT_FALSE(SceneLoaded("IntroScene"));
+  EXPECT_EQ(GamePlayScript::mTableType, Constants::OFFLINE);
+  EXPECT_EQ(GamePlayScript::mBetAmount, IntroStartController::kOfflineStake);
+  EXPECT_EQ(Game::playMode(), PlayModes::Offline);
+  EXPECT_TRUE(probe_.shown(DialogKind::Message).empty());
+}
+
+TEST_F(StartScreenTest, WithoutTheStakeThePlayerIsToldAndStaysInTheMenu) {
+  PlayerPreference::coins(100);
+  ASSERT_TRUE(host_.Tap("MenuCanvas/MainMenu/PlayButton"));
+  ASSERT_TRUE(host_.RunUntil([&] { return probe_.lastDialog().has_value(); }, 2));
+  EXPECT_EQ(probe_.lastDialog()->body, Game::GetLocTxt(LKeys::NOTENOUGHCOINS));
+  host_.RunFor(1);
+  EXPECT_FALSE(SceneLoaded("GameScene"));
+}
+
+TEST_F(StartScreenTest, QuitAsksFirstAndTheBackKeyAsksToo) {
+  host_.PressBack();
+  ASSERT_TRUE(host_.RunUntil([&] { return probe_.lastDialog().has_value(); }, 2));
+  EXPECT_EQ(probe_.lastDialog()->body, Game::GetLocTxt(LKeys::QUITCONFIRMATION));
+  ASSERT_TRUE(probe_.Answer(DialogProbe::Reply::Other));
+  ASSERT_TRUE(host_.RunUntil([&] { return !DialogBox::showingDialog(); }, 2));
+  host_.RunFor(0.5);
+  EXPECT_FALSE(engine::Application::quitRequested());
+
+  ASSERT_TRUE(host_.Tap("MenuCanvas/MainMenu/QuitButton"));
+  ASSERT_TRUE(host_.RunUntil([&] { return DialogBox::showingDialog(); }, 2));
+  ASSERT_TRUE(probe_.Answer(DialogProbe::Reply::Confirm));
+  ASSERT_TRUE(host_.RunUntil([] { return engine::Application::quitRequested(); }, 3));
+  ASSERT_FALSE(bridge_->calls().empty());
+  EXPECT_EQ(bridge_->calls().back().what, "quit");
+}
