@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game.h"
+#include "game/core/sound_manager.h"
 #include "game/table/card.h"
 #include "game/table/deck.h"
 #include "game/table/game_play_script.h"
@@ -98,6 +99,9 @@ GamePlayScript* BuildGameScene() {
   RegisterTableSprites();
   GameObject* root = engine::CreateCanvas("Table")->gameObject();
   w.root = root;
+  // Opened straight from the command line the table has no menu before it: it brings its own
+  // sound manager, which goes with the scene.
+  if (!SoundManager::instance) SoundManager::Create(root);
   GameObject* bg = Shaped("Background", root, {0, 0, 0}, Shape::Rect, {19.2f, 10.8f}, kFelt);
   engine::RectOf(bg)->Stretch();
   w.bg = bg;
