@@ -21,7 +21,7 @@
 #include "game/menus/intro_start_screen.h"
 #include "game/table/game_play_script.h"
 #include "game/table/table_scene.h"
-#include "game/ui/ui_preview_scene.h"
+#include "game/menus/dialog_preview_scene.h"
 #include "platform/localization_table.h"
 #include "platform/native_bridge.h"
 

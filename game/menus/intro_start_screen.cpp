@@ -145,7 +145,7 @@ void IntroStartController::LaunchOfflineTable() {
   engine::SceneManager::LoadScene(Game::GAMESCENEHUDNAME, engine::LoadSceneMode::Additive);
 }
 
-void BuildIntroStartScreen() {
+IntroStartController* BuildIntroStartScreen() {
   engine::Canvas* canvas = engine::CreateCanvas("MenuCanvas");
   GameObject* root = canvas->gameObject();
   auto* controller = root->AddComponent<IntroStartController>();
@@ -204,6 +204,7 @@ void BuildIntroStartScreen() {
   amount->AddComponent<CoinsLabel>();
 
   CreateDialogBox();
+  return controller;
 }
 
 }  // namespace varnel

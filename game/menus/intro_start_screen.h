@@ -21,8 +21,8 @@ class IntroStartController : public UIController {
   static void LaunchOfflineTable();
 };
 
-// Builds the start screen into the scene being built.
-void BuildIntroStartScreen();
+// Builds the start screen into the scene being built and returns its controller.
+IntroStartController* BuildIntroStartScreen();
 
 }  // namespace varnel
 

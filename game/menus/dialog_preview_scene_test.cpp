@@ -1,4 +1,4 @@
-#include "game/ui/ui_preview_scene.h"
+#include "game/menus/dialog_preview_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -68,10 +68,11 @@ TEST(DialogPreview, TapsReachTheDialogButtonsAndNotTheMenuBeneath) {
   EXPECT_EQ(menuClicks, 0);
   EXPECT_TRUE(DialogBox::showingDialog());
 
-  TapAt(CentreOf(DialogBox::Box()->yesButton->gameObject()));
+  // No keeps the player in the menu (Yes would quit the app).
+  TapAt(CentreOf(DialogBox::Box()->noButton->gameObject()));
   host.RunFor(1);
   EXPECT_FALSE(DialogBox::showingDialog());
-  EXPECT_EQ(probe.answers(), (std::vector<std::pair<bool, bool>>{{true, false}}));
+  EXPECT_EQ(probe.answers(), (std::vector<std::pair<bool, bool>>{{false, false}}));
 
   // With the dialog gone the menu takes taps again.
   TapAt(CentreOf(play->gameObject()));

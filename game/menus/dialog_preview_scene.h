@@ -1,6 +1,6 @@
 #pragma once
-// A review scene for the UI framework: a menu-like screen of the current skin with the
-// two-button quit question over it, as the app shows it. Opened with `varnel --scene
+// A review scene for the UI framework: the menu's start screen with the two-button quit
+// question over it, as the app shows it. Opened with `varnel --scene
 // DialogPreview` (add --screenshot FILE to keep a picture of it).
 namespace varnel {
 
