@@ -95,6 +95,48 @@ TEST(RoomClientOverSockets, CreateJoinCallDisconnectAndRejoin) {
   EXPECT_EQ(server.Stop(), 0);
 }
 
+TEST(RoomClientOverSockets, BackgroundPastTheKeepAliveEndsInAClientTimeOut) {
+  engine::MainThread::Clear();
+  // Ten times faster: heartbeats every 100 ms, the server's 10 s of silence in one second.
+  const double kScale = 10;
+  varnel::testing::ServerProcess server({"--time-scale", "10"});
+  ASSERT_NE(server.port(), 0);
+  Log la, lb;
+  auto a = platform::MakeWebSocketRoomClient("127.0.0.1", server.port(), kScale);
+  auto b = platform::MakeWebSocketRoomClient("127.0.0.1", server.port(), kScale);
+  a->AddCallbackTarget(&la);
+  b->AddCallbackTarget(&lb);
+  a->SetUserId("ua");
+  b->SetUserId("ub");
+  a->ConnectUsingSettings();
+  b->ConnectUsingSettings();
+  ASSERT_TRUE(PumpUntil([&] { return la.Has("master-server") && lb.Has("master-server"); }));
+  a->CreateRoom("bg", platform::RoomOptions{});
+  ASSERT_TRUE(PumpUntil([&] { return a->InRoom(); }));
+  b->JoinRoom("bg");
+  ASSERT_TRUE(PumpUntil([&] { return b->InRoom(); }));
+
+  // A while of play keeps both in the room: the heartbeats run.
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+  PumpUntil([&] { return std::chrono::steady_clock::now() > until; });
+  EXPECT_FALSE(la.Has("player-left 2 inactive"));
+
+  b->SetKeepAliveInBackground(2);
+  b->OnApplicationPause(true);
+  ASSERT_TRUE(PumpUntil([&] { return la.Has("player-left 2 inactive"); }));
+  until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  PumpUntil([&] { return std::chrono::steady_clock::now() > until; });
+  EXPECT_FALSE(lb.Has("disconnected 8"));  // held until the return
+  b->OnApplicationPause(false);
+  EXPECT_TRUE(PumpUntil([&] { return lb.Has("disconnected 8"); }))
+      << ::testing::PrintToString(lb.lines);
+  EXPECT_TRUE(a->InRoom());
+
+  a.reset();
+  b.reset();
+  engine::MainThread::Clear();
+}
+
 TEST(RoomClientOverSockets, UnreachableServerReportsCause1) {
   engine::MainThread::Clear();
   Log l;

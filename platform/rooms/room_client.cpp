@@ -270,7 +270,9 @@ void RoomClient::OnApplicationPause(bool paused) {
   if (paused) return;
   auto held = std::move(heldWhilePaused_);
   heldWhilePaused_.clear();
+  replayingHeld_ = true;
   for (std::size_t i = 0; i < held.size() && !paused_; ++i) held[i]();
+  replayingHeld_ = false;
 }
 
 RoomPlayer RoomClient::WithMaster(RoomPlayer p) const {
@@ -401,7 +403,8 @@ void RoomClient::HandleMessage(const Json& m) {
     Each([](RoomCallbacks& t) { t.OnLeftRoom(); });
     Each([](RoomCallbacks& t) { t.OnConnectedToMaster(); });
   } else if (type == "disconnect") {
-    serverCause_ = actorField("cause");
+    // Told while we were away: the connection died in the background, our own time-out.
+    serverCause_ = replayingHeld_ ? rooms::cause::kClientTimeout : actorField("cause");
   } else if (!InRoom() && state_ != State::Leaving) {
     if (type == "error")
       VLOG_WARN("rooms: server refused " << rooms::GetString(m, "op").value_or("?"));

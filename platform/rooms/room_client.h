@@ -164,7 +164,7 @@ class RoomClient {
   bool creating_ = false;
   bool inLobby_ = false;
   bool paused_ = false;
-  bool diedWhilePaused_ = false;
+  bool replayingHeld_ = false;
   std::vector<std::function<void()>> heldWhilePaused_;
   int serverCause_ = 0;
   double keepAliveSeconds_ = 30;

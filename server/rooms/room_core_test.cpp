@@ -131,6 +131,24 @@ TEST(RoomCore, ClosedRoomStillAcceptsARejoinWithTheIssuedToken) {
   EXPECT_EQ(h.Last(thief, "joinFailed")["code"], error::kActorNotFound);
 }
 
+TEST(RoomCore, RejoinBeforeTheOldConnectionIsKnownDeadTakesTheActorOverQuietly) {
+  CoreHarness h;
+  ClientId a = h.Connect("a"), b = h.Connect("b");
+  h.Create(a, "r");
+  h.Join(b, "r");
+  std::string token = h.Token(b);
+  h.Take(a);
+  ClientId again = h.Connect("b");  // b's new connection; the old one still looks alive
+  h.Send(again, {{"t", "rejoin"}, {"r", "r"}, {"tok", token}});
+  EXPECT_EQ(h.Actor(again), 2);
+  EXPECT_TRUE(h.closed.count(b));
+  EXPECT_TRUE(h.Take(a).empty());  // nobody saw it leave, so nobody sees it enter
+  h.Send(a, {{"t", "rpc"}, {"v", 1}, {"m", "x"}, {"tgt", 1}});
+  EXPECT_EQ(h.Last(again, "rpc")["m"], "x");
+  h.Drop(b);  // the old connection's late close changes nothing
+  EXPECT_TRUE(h.Last(a, "left").is_null());
+}
+
 TEST(RoomCore, MasterMovesToLowestActiveActorAndDoesNotReturn) {
   CoreHarness h;
   std::vector<ClientId> c;
