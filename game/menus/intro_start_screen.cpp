@@ -1,5 +1,8 @@
 #include "game/menus/intro_start_screen.h"
 
+#include "game/menus/coins_pill.h"
+#include "game/menus/game_scene_hud.h"
+
 #include <string>
 
 #include "engine/assets/fonts.h"
@@ -10,9 +13,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game.h"
-#include "game/core/player_preference.h"
 #include "game/core/ui_boot_scene.h"
-#include "game/services/currency.h"
 #include "game/services/player_profile.h"
 #include "game/table/constants.h"
 #include "game/table/game_play_script.h"
@@ -65,39 +66,6 @@ UIButton* StartButton(GameObject* parent, const char* name, LKeys key, Vector2 p
   return button;
 }
 
-std::string CoinsText(int coins) {
-  std::string digits = std::to_string(coins < 0 ? 0 : coins);
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
-// Keeps the coin label in step with every change, offline or through the backend.
-class CoinsLabel : public engine::Component {
- public:
-  void OnEnable() override {
-    Refresh();
-    offline_ = engine::Event<int, int>::Subscription(
-        PlayerPreference::onPlayerOfflineCoinsUpdatedEvent, [this](int, int) { Refresh(); });
-    online_ = engine::Event<int, int>::Subscription(Currency::onPlayerCoinsUpdatedEvent,
-                                                    [this](int, int) { Refresh(); });
-  }
-  void OnDisable() override {
-    offline_.Reset();
-    online_.Reset();
-  }
-  void Refresh() {
-    if (auto* label = gameObject()->GetComponent<engine::Label>())
-      label->SetText(CoinsText(PlayerProfile::totalCoins()));
-  }
-
- private:
-  engine::Event<int, int>::Subscription offline_;
-  engine::Event<int, int>::Subscription online_;
-};
 }  // namespace
 
 void IntroStartController::InitApp() {
@@ -189,19 +157,7 @@ IntroStartController* BuildIntroStartScreen() {
         if (self) self->OnQuitButtonClick();
       });
 
-  GameObject* coins = Node("Coins", screenObject, {300, 80}, {-40, -40});
-  auto* coinsRect = engine::RectOf(coins);
-  coinsRect->SetAnchors({1, 1}, {1, 1});
-  coinsRect->SetPivot({1, 1});
-  auto* pill = coins->AddComponent<engine::Image>();
-  pill->SetColor({0, 0, 0, 0.35f});
-  pill->SetCornerRadius(40);
-  Node("Coin", coins, {64, 64}, {-100, 0})
-      ->AddComponent<engine::Image>()
-      ->SetSprite(std::string_view("ui/coin"));
-  GameObject* amount = Node("Amount", coins, {180, 70}, {40, 0});
-  Text(amount, "", 40, Color::White());
-  amount->AddComponent<CoinsLabel>();
+  BuildCoinsPill(screenObject, {1, 1}, {-40, -40});
 
   CreateDialogBox();
   return controller;
@@ -215,5 +171,6 @@ void RegisterMenuScenes() {
     BuildIntroManagers();
     BuildIntroStartScreen();
   });
+  engine::SceneManager::Register(Game::GAMESCENEHUDNAME, BuildGameSceneHud);
 }
 }  // namespace varnel

@@ -27,6 +27,6 @@ IntroStartController* BuildIntroStartScreen();
 }  // namespace varnel
 
 namespace varnel {
-// Registers "IntroScene" with its managers and the start screen.
+// Registers "IntroScene" with its managers and the start screen, and "GameSceneHUD".
 void RegisterMenuScenes();
 }  // namespace varnel
