@@ -31,7 +31,8 @@ struct ServerOptions {
   std::uint16_t port = 0;  // 0: a free port
   std::filesystem::path dataDir;
   double timeScale = 1.0;  // server time runs this many times faster than real time
-  int threads = 1;
+  // Several I/O threads, so a backend write waiting for the disk never holds up room traffic.
+  int threads = 4;
   double roomRateLimit = 200;  // frames per second a room client may send, sustained
   BackendOptions backend;
 };
