@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iomanip>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -130,7 +131,7 @@ bool PlayInWorkers(const SimOptions& options, Collector& collector) {
     }
     if (options.timeScale != 1) {
       std::ostringstream scale;
-      scale << options.timeScale;
+      scale << std::setprecision(17) << options.timeScale;  // the workers' scale, exactly
       args.push_back("--time-scale");
       args.push_back(scale.str());
     }
