@@ -296,6 +296,7 @@ void World::WakeComponent(Component* c) {
   }
   if (c->enabled_ && !c->enableCalled_ && !c->destroyRequested_) {
     c->enableCalled_ = true;
+    if (!c->started_) World::Get().hasUnstarted = true;
     c->OnEnable();
   }
 }
@@ -358,6 +359,7 @@ void World::DestroyNow(GameObject* o) {
   if (!self) return;
   std::unique_ptr<GameObject> owned = o->DetachFromOwner();
   owned.reset();
+  World::Get().destroyedSinceCompaction = true;
 }
 
 void World::DestroyComponentNow(Component* c) {
@@ -378,6 +380,7 @@ void World::DestroyComponentNow(Component* c) {
       list.erase(it);
       break;
     }
+  World::Get().destroyedSinceCompaction = true;
 }
 
 void World::RunStartAndUpdate() {
@@ -397,14 +400,6 @@ void World::RunStartAndUpdate() {
     Component* c = w.components[i].get();
     if (!c || !c->started_ || !c->enableCalled_ || c->destroyRequested_) continue;
     c->Update();
-  }
-  // Components that became enabled but never started (enabled after the start pass).
-  for (std::size_t i = 0; i < w.components.size(); ++i) {
-    Component* c = w.components[i].get();
-    if (c && !c->started_ && c->enableCalled_) {
-      w.hasUnstarted = true;
-      break;
-    }
   }
 }
 
@@ -430,6 +425,8 @@ void World::ProcessDestroys() {
     for (auto& o : objects)
       if (GameObject* raw = o.get()) DestroyNow(raw);
   }
+  if (!w.destroyedSinceCompaction) return;
+  w.destroyedSinceCompaction = false;
   auto& list = w.components;
   list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<Component>& c) { return !c; }),
              list.end());
@@ -450,6 +447,7 @@ void World::Reset() {
   w.pendingWake.clear();
   w.buildDepth = 0;
   w.hasUnstarted = false;
+  w.destroyedSinceCompaction = false;
 }
 
 // ---------------------------------------------------------------- free functions

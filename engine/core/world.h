@@ -14,6 +14,7 @@ struct World {
   int buildDepth = 0;
   std::vector<Ref<GameObject>> pendingWake;
   bool hasUnstarted = false;
+  bool destroyedSinceCompaction = false;  // the update list holds dead entries
 
   static World& Get();
 
