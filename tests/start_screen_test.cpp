@@ -14,6 +14,7 @@
 #include "game/menus/intro_start_screen.h"
 #include "game/table/constants.h"
 #include "game/table/game_play_script.h"
+#include "game/table/table_launch.h"
 #include "game/table/table_scene.h"
 #include "game/ui/dialog_probe.h"
 #include "platform/localization_table.h"
@@ -59,7 +60,7 @@ TEST_F(StartScreenTest, PlayOpensTheOfflineTableWithItsHud) {
   EXPECT_TRUE(SceneLoaded("GameSceneHUD"));
   EXPECT_FALSE(SceneLoaded("IntroScene"));
   EXPECT_EQ(GamePlayScript::mTableType, Constants::OFFLINE);
-  EXPECT_EQ(GamePlayScript::mBetAmount, IntroStartController::kOfflineStake);
+  EXPECT_EQ(GamePlayScript::mBetAmount, kOfflineStake);
   EXPECT_EQ(Game::playMode(), PlayModes::Offline);
   EXPECT_TRUE(probe_.shown(DialogKind::Message).empty());
 }

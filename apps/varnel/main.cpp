@@ -20,6 +20,7 @@
 #include "game/core/ui_boot_scene.h"
 #include "game/menus/intro_start_screen.h"
 #include "game/table/game_play_script.h"
+#include "game/table/table_launch.h"
 #include "game/table/table_scene.h"
 #include "game/menus/dialog_preview_scene.h"
 #include "platform/localization_table.h"
@@ -108,8 +109,7 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
-    varnel::GamePlayScript::mTableType = varnel::Constants::OFFLINE;
-    varnel::GamePlayScript::isSavedGameExists = false;
+    varnel::WriteOfflineLaunchSettings();
   }
   std::string firstScene = table.empty() ? varnel::UIBootScene::kSceneName : "GameScene";
   if (!scene.empty()) firstScene = scene;

@@ -15,8 +15,7 @@
 #include "game/core/game.h"
 #include "game/core/ui_boot_scene.h"
 #include "game/services/player_profile.h"
-#include "game/table/constants.h"
-#include "game/table/game_play_script.h"
+#include "game/table/table_launch.h"
 #include "game/ui/dialog_box.h"
 #include "game/ui/dialog_template.h"
 #include "game/ui/style_library.h"
@@ -103,12 +102,7 @@ void IntroStartController::OnQuitButtonClick() {
 }
 
 void IntroStartController::LaunchOfflineTable() {
-  GamePlayScript::mTableType = Constants::OFFLINE;
-  GamePlayScript::mBetAmount = kOfflineStake;
-  GamePlayScript::isSavedGameExists = false;
-  GamePlayScript::mIsInvitedToGame = false;
-  GamePlayScript::mJoinRoomCode.clear();
-  Game::SetGameMode(PlayModes::Offline);
+  WriteOfflineLaunchSettings(kOfflineStake);
   engine::SceneManager::LoadScene(Game::GAMESCENENAME, engine::LoadSceneMode::Single);
   engine::SceneManager::LoadScene(Game::GAMESCENEHUDNAME, engine::LoadSceneMode::Additive);
 }

@@ -2,14 +2,13 @@
 // The menu scene's start screen: the title, the player's coins, Play (an offline table against
 // three computer seats, for the stake of 500 coins), and Quit with its confirmation. The back key
 // asks to quit, or closes the question when one is open.
+#include "game/table/table_launch.h"
 #include "game/ui/ui_controller.h"
 
 namespace varnel {
 
 class IntroStartController : public UIController {
  public:
-  static constexpr int kOfflineStake = 500;
-
   void InitApp() override;
   void HandleBack() override;
 

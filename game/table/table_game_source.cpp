@@ -9,6 +9,7 @@
 #include "game/core/ui_boot_scene.h"
 #include "game/table/constants.h"
 #include "game/table/game_play_script.h"
+#include "game/table/table_launch.h"
 #include "game/table/table_recording.h"
 #include "game/table/table_scene.h"
 
@@ -20,9 +21,7 @@ std::string TableGameSource::LoadSkin() {
 
 void TableGameSource::PlayGame(std::uint64_t seed, GameRecorder& recorder) {
   // What the menu writes before it opens an offline table, and the autopilot in the local seat.
-  GamePlayScript::mTableType = Constants::OFFLINE;
-  GamePlayScript::mBetAmount = 500;
-  GamePlayScript::isSavedGameExists = false;
+  WriteOfflineLaunchSettings();
   GamePlayScript::mAutopilot = true;
   RegisterTableScenes();
   TableRecording::SetRecorder(&recorder);
