@@ -6,7 +6,7 @@
 #include "game/table/bid_rules.h"
 #include "game/table/computer_player.h"
 #include "game/table/game_play_script.h"
-#include "game/table/photon_manager.h"
+#include "game/multiplayer/photon_manager.h"
 #include "game/table/table_recording.h"
 #include "game/table/table_widgets.h"
 

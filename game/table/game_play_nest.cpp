@@ -8,7 +8,7 @@
 #include "game/table/card.h"
 #include "game/table/computer_player.h"
 #include "game/table/game_play_script.h"
-#include "game/table/photon_manager.h"
+#include "game/multiplayer/photon_manager.h"
 #include "game/table/table_motion.h"
 #include "game/table/table_widgets.h"
 #include "game/table/timer.h"

@@ -1,4 +1,4 @@
-#include "game/table/photon_manager.h"
+#include "game/multiplayer/photon_manager.h"
 
 namespace varnel {
 
