@@ -117,10 +117,29 @@ void UIButton::PlayTapSound() {
 
 void UIButton::OnPointerEnter(engine::PointerEventData&) {
   _pointerInsideTheButton = true;
+  PaintHover(true);
 }
 
 void UIButton::OnPointerExit(engine::PointerEventData&) {
   _pointerInsideTheButton = false;
+  PaintHover(false);
+}
+
+void UIButton::PaintHover(bool hovered) {
+  engine::Image* image = _buttonSprite.get();
+  if (!image || _state != ButtonState::Enabled || pressColor_.IsActive()) return;
+  const ButtonStyle* style = entry();
+  const engine::Color normal = style ? style->_normalColor : _defaultColor;
+  if (!hovered) {
+    image->SetColor(normal);
+    return;
+  }
+  // A button without its own hover colour shows a lighter shade of its colour.
+  engine::Color hover = style ? style->_hoverColor : engine::Color::White();
+  if (!style || hover == normal)
+    hover = {normal.r + (1 - normal.r) * 0.18f, normal.g + (1 - normal.g) * 0.18f,
+             normal.b + (1 - normal.b) * 0.18f, normal.a};
+  image->SetColor(hover);
 }
 
 void UIButton::OnPointerDown(engine::PointerEventData&) {

@@ -64,6 +64,8 @@ class UIButton : public UIFramework,
   void UpdateButtonState();
   const ButtonStyle* entry() const { return _style ? _style->currentStyle() : nullptr; }
   void PlayTapSound();
+  // The hover colour of the style while the pointer is over an enabled button.
+  void PaintHover(bool hovered);
 
   ButtonState _state = ButtonState::Enabled;
   engine::Vector3 _defaultScale = engine::Vector3::One();

@@ -163,6 +163,22 @@ TEST_F(UIButtonTest, PressShrinksAndComesBackAndEnablingGrowsItIn) {
   EXPECT_EQ(t->localScale(), engine::Vector3(1, 1, 1));
 }
 
+TEST_F(UIButtonTest, HoverShowsTheHoverColourOnlyWhileEnabled) {
+  const engine::Color hover{0.3f, 0.8f, 0.4f, 1};
+  style->styles[0]._hoverColor = hover;
+  UIButton* button = MakeButton();
+  host.Step();
+  auto* image = button->gameObject()->GetComponent<engine::Image>();
+  engine::PointerEventData data;
+  button->OnPointerEnter(data);
+  EXPECT_EQ(image->color(), hover);
+  button->OnPointerExit(data);
+  EXPECT_EQ(image->color(), kNormal);
+  button->ChangeButtonState(UIButton::ButtonState::Disabled);
+  button->OnPointerEnter(data);
+  EXPECT_EQ(image->color(), kDisabled);
+}
+
 TEST_F(UIButtonTest, ChatPresetButtonScrollsItsListWhenDragged) {
   engine::BuildScope scope;
   engine::GameObject* listObject = engine::CreateUIObject("List");
