@@ -1,6 +1,7 @@
 #include "server/server_app.h"
 
 #include "server/backend/backend_module.h"
+#include "server/push/push_service.h"
 #include "server/rooms/room_service.h"
 
 namespace server {
@@ -9,8 +10,10 @@ void InstallModules(Services& services) {
   services.router().Add("GET", "/v1/health", [](const http::Request&) {
     return http::Response::Json(200, R"({"ok":true})");
   });
-  backend::InstallBackend(services);
+  auto backend = backend::InstallBackend(services);
   rooms::Install(services);
+  // Posting and subscribing take a backend session, so the relay asks the backend's sessions.
+  push::Install(services, push::BackendSessions(backend));
 }
 
 }  // namespace server

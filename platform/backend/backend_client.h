@@ -149,6 +149,8 @@ class BackendClient {
                     Callback<std::vector<BackendNewsItem>> done);
 
   bool HasSession() const { return !ticket_.empty(); }
+  // The ticket of this run's login (empty before), for the services that share the session.
+  const std::string& SessionTicket() const { return ticket_; }
 
  protected:
   struct RawAnswer {

@@ -37,7 +37,7 @@ std::shared_ptr<store::BackendStore> OpenStore(const ServerOptions& options,
 
 }  // namespace
 
-void InstallBackend(Services& services) {
+std::shared_ptr<BackendService> InstallBackend(Services& services) {
   const ServerOptions& options = services.options();
   BackendSettings settings;
   settings.maintenance = options.backend.maintenance;
@@ -68,6 +68,7 @@ void InstallBackend(Services& services) {
   auto service = std::make_shared<BackendService>(
       store, settings, clock, [](const std::string& line) { std::cerr << line << "\n"; });
   RegisterRoutes(services.router(), service);
+  return service;
 }
 
 }  // namespace server::backend

@@ -248,6 +248,13 @@ CallResult BackendService::Call(std::string_view name, std::string_view body,
   }
 }
 
+std::optional<store::SessionRecord> BackendService::FindSession(std::string_view ticket) {
+  if (maintenance_ || !store_ || ticket.empty()) return std::nullopt;
+  auto found = store_->FindSession(Sha256Hex(ticket), clock_());
+  if (!found.ok()) return std::nullopt;
+  return found.value();
+}
+
 std::string BackendService::RandomHex(std::size_t bytes) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;

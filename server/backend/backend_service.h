@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -85,6 +86,10 @@ class BackendService {
   static bool IsOpenCall(std::string_view name);
 
   CallResult Call(std::string_view name, std::string_view body, const CallContext& context);
+
+  // The player and title of a live session ticket; empty when the ticket is unknown or expired,
+  // the store fails or the service is in maintenance. For the other modules of the server.
+  std::optional<store::SessionRecord> FindSession(std::string_view ticket);
 
   void SetMaintenance(bool on);
   std::int64_t Now() const { return clock_(); }
