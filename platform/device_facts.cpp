@@ -1,35 +1,40 @@
 #include "platform/device_facts.h"
 
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <sys/socket.h>
+#include "engine/core/log.h"
 
 namespace platform {
 
 namespace {
-std::optional<bool>& Override() {
-  static std::optional<bool> value;
-  return value;
+struct Reachability {
+  std::optional<bool> override;
+  bool serverAnswers = true;
+};
+
+Reachability& State() {
+  static Reachability state;
+  return state;
 }
 }  // namespace
 
 bool DeviceFacts::IsNetworkReachable() {
-  if (Override()) return *Override();
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return false;
-  bool reachable = false;
-  for (ifaddrs* a = list; a; a = a->ifa_next) {
-    if (!a->ifa_addr || !(a->ifa_flags & IFF_UP) || (a->ifa_flags & IFF_LOOPBACK)) continue;
-    int family = a->ifa_addr->sa_family;
-    if (family == AF_INET || family == AF_INET6) {
-      reachable = true;
-      break;
-    }
-  }
-  freeifaddrs(list);
-  return reachable;
+  const Reachability& s = State();
+  return s.override ? *s.override : s.serverAnswers;
 }
 
-void DeviceFacts::SetReachabilityOverride(std::optional<bool> reachable) { Override() = reachable; }
+void DeviceFacts::SetReachabilityOverride(std::optional<bool> reachable) {
+  State().override = reachable;
+}
+
+bool DeviceFacts::HasReachabilityOverride() { return State().override.has_value(); }
+
+void DeviceFacts::ReportServerContact(bool answered) {
+  Reachability& s = State();
+  if (s.serverAnswers != answered) {
+    VLOG("server " << (answered ? "answers again" : "does not answer"));
+  }
+  s.serverAnswers = answered;
+}
+
+void DeviceFacts::ResetReachability() { State() = Reachability{}; }
 
 }  // namespace platform

@@ -1,16 +1,21 @@
 #pragma once
-// What the app may ask of the device: whether any network is reachable at all (no server is
-// probed), with an override for tests and for the --offline option.
+// What the app may ask of the device. Reachability means "the configured game server answers":
+// every backend answer counts as a check, a request that got no answer as a failed one, and
+// before the first contact the server counts as reachable so that the first request is tried.
+// An override (the --offline option, tests) wins over what the checks found.
 #include <optional>
 
 namespace platform {
 
 class DeviceFacts {
  public:
-  // True when a network interface other than loopback is up with an address, or when the
-  // override says so.
   static bool IsNetworkReachable();
   static void SetReachabilityOverride(std::optional<bool> reachable);
+  static bool HasReachabilityOverride();
+  // The outcome of one contact with the server: answered, or no answer at all.
+  static void ReportServerContact(bool answered);
+  // Forgets the contacts and the override (tests).
+  static void ResetReachability();
 };
 
 }  // namespace platform

@@ -4,7 +4,6 @@
 
 #include "engine/core/screen.h"
 #include "engine/core/trace.h"
-#include "game/services/player_profile.h"
 #include "platform/device_facts.h"
 #include "platform/localization_table.h"
 
@@ -44,7 +43,7 @@ float Game::_normalizedXP = 0;
 engine::Event<UIScreens> Game::onUIStateChangedEvent;
 engine::Event<const std::string&> Game::onGameNotificationEvent;
 
-std::function<int()> Game::playerXPSource = [] { return PlayerProfile::playerXP(); };
+std::function<int()> Game::playerXPSource;
 
 std::string Game::GetLocTxt(LKeys key) {
   return platform::LocalizationTable::Shared().Lookup(LKeyName(key));
@@ -124,7 +123,7 @@ void Game::ResetForTests() {
   _normalizedXP = 0;
   onUIStateChangedEvent.Clear();
   onGameNotificationEvent.Clear();
-  playerXPSource = [] { return PlayerProfile::playerXP(); };
+  playerXPSource = nullptr;
 }
 
 }  // namespace varnel

@@ -107,7 +107,8 @@ class Game {
   // Nothing to collect in C++; kept so callers read as designed.
   static void GCCollect() {}
 
-  // Where GetPlayerLevel reads the experience points: the player profile's.
+  // Where GetPlayerLevel reads the experience points: the player profile installs its own at
+  // boot; while empty the level is computed from 0.
   static std::function<int()> playerXPSource;
 
   // Puts every hub value back to its value at process start (tests).

@@ -4,7 +4,6 @@
 
 #include "game/core/app_preferences.h"
 #include "game/core/game_skin_data.h"
-#include "game/services/backend_session.h"
 
 namespace varnel {
 
@@ -33,9 +32,7 @@ std::optional<LanguageCode> EnumFromName(std::string_view name) {
 }
 
 engine::Event<int, int> PlayerPreference::onPlayerOfflineCoinsUpdatedEvent;
-std::function<bool()> PlayerPreference::loggedInToCurrentSession = [] {
-  return BackendSession::loggedInToCurrentSession();
-};
+std::function<bool()> PlayerPreference::loggedInToCurrentSession;
 
 engine::PreferenceStore& PlayerPreference::Store() {
   return AppPreferences::Store();

@@ -102,7 +102,8 @@ class PlayerPreference : public engine::Component {
 
   static engine::Event<int, int> onPlayerOfflineCoinsUpdatedEvent;
 
-  // Whether the backend session holds a login of this run (BackendSession by default).
+  // Whether the backend session holds a login of this run; the backend layer installs it at
+  // boot, and while it is empty nothing counts as logged in.
   static std::function<bool()> loggedInToCurrentSession;
 
   // On a store without the marker "1": delete every key (other parts' too), save, write the

@@ -6,7 +6,7 @@
 #include "game/core/game.h"
 #include "game/core/player_preference.h"
 #include "game/core/sound_manager.h"
-#include "game/services/backend_session.h"
+#include "game/services/playfab_manager.h"
 #include "platform/backend/backend_client.h"
 
 namespace varnel {
@@ -42,7 +42,7 @@ void Currency::ApplyChange(std::int64_t change) {
   // The backend hears the change that was made, not the one asked for, so a subtraction that
   // stopped at 0 or an addition that stopped at the top leaves both sides equal.
   const std::int64_t made = static_cast<std::int64_t>(_totalCoins) - old;
-  platform::BackendClient* client = BackendSession::client();
+  platform::BackendClient* client = PlayFabManager::client();
   if (made != 0 && client && Game::isConnectedToInternet()) {
     auto ignore = [](const platform::BackendResult<platform::BackendCurrency>&) {};
     if (made > 0) {

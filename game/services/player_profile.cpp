@@ -1,12 +1,13 @@
 #include "game/services/player_profile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 
 #include "engine/core/random.h"
 #include "game/core/game.h"
 #include "game/core/player_preference.h"
-#include "game/services/backend_session.h"
+#include "game/services/playfab_manager.h"
 
 namespace varnel {
 
@@ -92,7 +93,7 @@ void PlayerProfile::playerXP(int xp) {
   xp = std::max(xp, 0);
   _xp = {xp, true};
   if (WritesToBackend())
-    BackendSession::UpdateUserData(Game::PTD_PLAYER_XP, std::to_string(xp), true);
+    PlayFabManager::UpdateUserData(Game::PTD_PLAYER_XP, std::to_string(xp), true);
   PlayerPreference::playerXP(xp);
   onPlayerXPModifiedEvent.Raise(xp);
 }
@@ -103,7 +104,7 @@ int PlayerProfile::ReadCounter(const MemoryCopy& copy, int stored) {
 
 void PlayerProfile::WriteCounter(MemoryCopy& copy, const char* key, int value) {
   copy = {value, true};
-  if (WritesToBackend()) BackendSession::UpdateUserData(key, std::to_string(value), true);
+  if (WritesToBackend()) PlayFabManager::UpdateUserData(key, std::to_string(value), true);
 }
 
 int PlayerProfile::gamesPlayed() {
@@ -224,7 +225,45 @@ engine::SpritePtr PlayerProfile::GetProfileSprite(int avatarID, bool isOnline) {
 void PlayerProfile::GetLocalPlayerProfileImage(
     const std::function<void(engine::SpritePtr)>& callback) {
   if (!callback) return;
+  if (OnlineBuild()) {
+    PlayFabManager::GetLocalPlayerProfileImage(callback);
+    return;
+  }
   callback(GetProfileSprite(guestAvatarIndex(), false));
+}
+
+void PlayerProfile::GetProfileImage(const std::string& playfabID, const std::string& avatarUrl,
+                                    const std::function<void(engine::SpritePtr)>& callback) {
+  PlayFabManager::GetProfileImage(playfabID, avatarUrl, callback);
+}
+
+void PlayerProfile::SyncGameCounters() {
+  struct Counter {
+    const char* key;
+    int (*get)();
+    void (*set)(int);
+  };
+  const Counter counters[] = {
+      {Game::PTD_GAMES_PLAYED_COUNT, &PlayerProfile::gamesPlayed, &PlayerProfile::gamesPlayed},
+      {Game::PTD_GAME_ROUNDS_PLAYED_COUNT, &PlayerProfile::gameRoundsPlayed,
+       &PlayerProfile::gameRoundsPlayed},
+      {Game::PTD_GAMES_WON, &PlayerProfile::gamesWon, &PlayerProfile::gamesWon},
+      {Game::PTD_GAMEROUNDS_WON, &PlayerProfile::gameRoundsWon, &PlayerProfile::gameRoundsWon},
+  };
+  for (const Counter& c : counters) {
+    const int local = c.get();
+    PlayFabManager::GetLocalPlayerTitleData(c.key, [&](bool found, const std::string& text) {
+      int stored = 0;
+      if (found) {
+        const char* last = text.data() + text.size();
+        auto [end, ec] = std::from_chars(text.data(), last, stored);
+        if (ec != std::errc() || end != last) stored = 0;
+      }
+      // Counters only grow: the larger count wins; the setter writes it back, so a key the
+      // backend lacks is written too.
+      c.set(std::max(local, stored));
+    });
+  }
 }
 
 void PlayerProfile::ResetForTests() {

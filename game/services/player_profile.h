@@ -68,9 +68,17 @@ class PlayerProfile {
 
   // The picture of an avatar index, or null outside the skin's list.
   static engine::SpritePtr GetProfileSprite(int avatarID, bool isOnline);
-  // The player's own picture (null when no avatar is chosen). Until the backend manager adopts
-  // the avatar of a login's account, both build modes answer from the local index.
+  // The player's own picture (null when no avatar is chosen); an online build asks the backend
+  // manager, which may adopt the avatar of the login's account.
   static void GetLocalPlayerProfileImage(const std::function<void(engine::SpritePtr)>& callback);
+  // Another player's picture by the avatar-index rule (the backend manager's).
+  static void GetProfileImage(const std::string& playfabID, const std::string& avatarUrl,
+                              const std::function<void(engine::SpritePtr)>& callback);
+
+  // The four game counters from the login's user data: the larger of the stored and the local
+  // count is kept (a run without a login may have counted further), and a key the backend does
+  // not hold yet is written.
+  static void SyncGameCounters();
 
   static void ResetForTests();
 

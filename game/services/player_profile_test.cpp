@@ -17,7 +17,7 @@
 #include "game/core/game.h"
 #include "game/core/player_preference.h"
 #include "game/core/sound_manager.h"
-#include "game/services/backend_session.h"
+#include "game/services/playfab_manager.h"
 #include "platform/backend/in_process_backend.h"
 #include "platform/device_facts.h"
 
@@ -45,7 +45,8 @@ class PlayerProfileTest : public ::testing::Test {
     AppPreferences::UseMemoryStore();
     UseMode(GameMode::Online);
     PlayerProfile::ResetForTests();
-    BackendSession::ResetForTests();
+    PlayFabManager::ResetForTests();
+    NewBackend();
     platform::DeviceFacts::SetReachabilityOverride(true);
     engine::MainThread::Clear();
     auto device = std::make_unique<engine::NullAudioDevice>();
@@ -64,7 +65,7 @@ class PlayerProfileTest : public ::testing::Test {
   }
   void TearDown() override {
     PlayerProfile::ResetForTests();
-    BackendSession::ResetForTests();
+    PlayFabManager::ResetForTests();
     PlayerPreference::onPlayerOfflineCoinsUpdatedEvent.Clear();
     platform::DeviceFacts::SetReachabilityOverride(std::nullopt);
     engine::Audio::SetDevice(nullptr);
@@ -82,12 +83,17 @@ class PlayerProfileTest : public ::testing::Test {
     Drain();
     EXPECT_TRUE(answer && answer->ok);
     if (!answer || !answer->ok) return {};
-    BackendSession::SetClient(&backend());
-    BackendSession::SetLoggedInToCurrentSession(true);
+    PlayFabManager::OnLoginEvent(true, LoginType::Guest, false, nullptr);
     PlayerProfile::InitCurrency(answer->value.payload.virtualCurrency->at(Game::CURRENCY_COINS));
     return answer->value.playerId;
   }
   platform::InProcessBackend& backend() { return *backend_; }
+  // A new backend (a new account of 1000 at the next login), owned by the backend manager.
+  void NewBackend() {
+    auto backend = std::make_unique<platform::InProcessBackend>();
+    backend_ = backend.get();
+    PlayFabManager::UseClient(std::move(backend));
+  }
   void Drain() {
     for (int i = 0; i < 4; ++i) host_.Step();
   }
@@ -110,8 +116,7 @@ class PlayerProfileTest : public ::testing::Test {
 
   engine::HeadlessHost host_;
   engine::NullAudioDevice* audio_ = nullptr;
-  std::unique_ptr<platform::InProcessBackend> backend_ =
-      std::make_unique<platform::InProcessBackend>();
+  platform::InProcessBackend* backend_ = nullptr;
   engine::Event<int, int>::Token coinEvents_ = 0;
   std::vector<std::pair<int, int>> coinEvents, offlineCoinEvents;
 };
@@ -200,7 +205,7 @@ TEST_F(PlayerProfileTest, LoginRaisesOrLowersTheBackendToTheLocalCount) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.local);
-    backend_ = std::make_unique<platform::InProcessBackend>();  // a new account of 1000
+    NewBackend();  // a new account of 1000
     AppPreferences::UseMemoryStore();
     PlayerPreference::coins(c.local);
     coinEvents.clear();
@@ -213,7 +218,6 @@ TEST_F(PlayerProfileTest, LoginRaisesOrLowersTheBackendToTheLocalCount) {
     EXPECT_EQ(BackendCoins(id), c.local);
     EXPECT_EQ(backend().SentCount("AddVirtualCurrency"), c.adds);
     EXPECT_EQ(backend().SentCount("SubtractVirtualCurrency"), c.subtracts);
-    BackendSession::SetClient(nullptr);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/device_facts.h"
+
 namespace platform {
 
 using nlohmann::json;
@@ -116,6 +118,7 @@ void BackendClient::Send(const std::string& call, const json& body,
              done = std::move(done)](const RawAnswer& raw) {
               auto token = alive.lock();
               if (!token || !*token) return;
+              DeviceFacts::ReportServerContact(raw.delivered);
               BackendResult<T> result;
               if (!raw.delivered) {
                 result.error = {0, "ServiceUnavailable", kBackendServiceUnavailable,
