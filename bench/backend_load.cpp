@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "server/backend/sha256.h"
-#include "server/http/asio.h"
+#include "engine/net/asio.h"
 #include "server/store/sqlite_backend_store.h"
 
 namespace {

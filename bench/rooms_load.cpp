@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "server/http/asio.h"
+#include "engine/net/asio.h"
 #include "server/rooms/wire.h"
 #include "tests/server_process.h"
 

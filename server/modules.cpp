@@ -7,9 +7,10 @@
 namespace server {
 
 void InstallModules(Services& services) {
-  services.router().Add("GET", "/v1/health", [](const http::Request&) {
-    return http::Response::Json(200, R"({"ok":true})");
-  });
+  services.router().Add(
+      "GET", "/v1/health",
+      [](const http::Request&) { return http::Response::Json(200, R"({"ok":true})"); },
+      http::Cost::Cheap);
   auto backend = backend::InstallBackend(services);
   rooms::Install(services);
   // Posting and subscribing take a backend session, so the relay asks the backend's sessions.

@@ -41,6 +41,7 @@ std::optional<std::uint16_t> ServerApp::Start(std::string* error) {
   lo.address = services_.options_.address;
   lo.port = services_.options_.port;
   lo.threads = services_.options_.threads;
+  lo.workers = services_.options_.workers;
   running->listener = std::make_unique<http::Listener>(services_.router_, lo);
   auto port = running->listener->Start(error);
   if (!port) return std::nullopt;

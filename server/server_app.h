@@ -24,6 +24,7 @@ struct BackendOptions {
   int loginsPerMinute = 30;             // per remote address; 0: no limit
   double statisticIntervalSeconds = 60; // per player and statistic, in server time; 0: no limit
   std::string clockStart;               // ISO 8601 instant the backend clock starts at; empty: now
+  int leaderboardMaxStart = 1000;       // deepest startPosition of a leaderboard read
 };
 
 struct ServerOptions {
@@ -31,9 +32,15 @@ struct ServerOptions {
   std::uint16_t port = 0;  // 0: a free port
   std::filesystem::path dataDir;
   double timeScale = 1.0;  // server time runs this many times faster than real time
-  // Several I/O threads, so a backend write waiting for the disk never holds up room traffic.
-  int threads = 4;
+  int threads = 4;  // I/O threads: they move bytes and run the room core
+  // Threads for the backend's handlers (each with a read connection to the store), so that a
+  // call waiting for the disk never holds up an I/O thread and the room traffic behind it.
+  int workers = 4;
   double roomRateLimit = 200;  // frames per second a room client may send, sustained
+  int roomsPerMinute = 30;     // rooms one room connection may create per minute
+  // Rooms alive that were created from one remote address: far above what the devices of one
+  // household or a four-player test on loopback need, far below what fills the memory.
+  std::size_t roomsPerAddress = 256;
   BackendOptions backend;
 };
 

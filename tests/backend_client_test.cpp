@@ -11,7 +11,7 @@
 #include "engine/core/time.h"
 #include "platform/backend/http_backend_client.h"
 #include "platform/backend/in_process_backend.h"
-#include "server/http/asio.h"
+#include "engine/net/asio.h"
 #include "tests/server_process.h"
 
 namespace {

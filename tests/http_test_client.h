@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "server/http/asio.h"
+#include "engine/net/asio.h"
 
 namespace varnel::testing {
 

@@ -2,7 +2,7 @@
 // exchange calls in one order, and one of them loses its connection and rejoins.
 #include <gtest/gtest.h>
 
-#include "server/http/asio.h"
+#include "engine/net/asio.h"
 #include "server/rooms/wire.h"
 #include "tests/server_process.h"
 

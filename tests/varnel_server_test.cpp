@@ -1,7 +1,7 @@
 // The varnel-server executable: it reports its port, answers on it and stops cleanly.
 #include <gtest/gtest.h>
 
-#include "server/http/asio.h"
+#include "engine/net/asio.h"
 #include "tests/server_process.h"
 
 namespace {

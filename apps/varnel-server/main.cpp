@@ -16,11 +16,24 @@
 
 namespace {
 
-void Usage() {
-  std::cerr << "usage: varnel-server [--port P] [--listen ADDR] [--data-dir DIR] [--time-scale K]"
-               " [--threads N] [--room-rate-limit N]\n"
-               "       [--title-data FILE] [--maintenance] [--login-rate N] [--stat-interval S]"
-               " [--clock-start ISO8601]\n";
+void Usage(std::ostream& out) {
+  out << "usage: varnel-server [options]\n"
+         "  --port P                 port to listen on (0: a free one; default 0)\n"
+         "  --listen ADDR            address to listen on (default 127.0.0.1)\n"
+         "  --data-dir DIR           where the backend keeps its database\n"
+         "  --time-scale K           server time runs K times faster than real time\n"
+         "  --threads N              I/O threads (default 4)\n"
+         "  --workers N              backend handler threads (default 4)\n"
+         "  --room-rate-limit N      frames per second a room client may send (default 200)\n"
+         "  --rooms-per-minute N     rooms one connection may create per minute (default 30)\n"
+         "  --rooms-per-address N    rooms alive created from one address (default 256)\n"
+         "  --title-data FILE        title configuration (JSON)\n"
+         "  --maintenance            every backend call answers \"service unavailable\"\n"
+         "  --login-rate N           logins per minute per address (0: no limit; default 30)\n"
+         "  --stat-interval S        seconds between statistic updates (default 60)\n"
+         "  --leaderboard-max-start N  deepest leaderboard startPosition (default 1000)\n"
+         "  --clock-start ISO8601    instant the backend clock starts at\n"
+         "  --help                   this text\n";
 }
 
 std::filesystem::path DefaultDataDir() {
@@ -52,11 +65,11 @@ int main(int argc, char** argv) {
     };
     std::optional<std::string> v;
     if (arg == "--help" || arg == "-h") {
-      Usage();
+      Usage(std::cout);
       return 0;
     } else if (arg == "--port" && (v = value())) {
       auto port = ParseNumber<long>(*v);
-      if (!port || *port < 0 || *port > 65535) return Usage(), 2;
+      if (!port || *port < 0 || *port > 65535) return Usage(std::cerr), 2;
       options.port = static_cast<std::uint16_t>(*port);
     } else if (arg == "--listen" && (v = value())) {
       options.address = *v;
@@ -64,34 +77,50 @@ int main(int argc, char** argv) {
       options.dataDir = *v;
     } else if (arg == "--time-scale" && (v = value())) {
       auto k = ParseNumber<double>(*v);
-      if (!k || !(*k > 0) || *k > 1000) return Usage(), 2;
+      if (!k || !(*k > 0) || *k > 1000) return Usage(std::cerr), 2;
       options.timeScale = *k;
     } else if (arg == "--room-rate-limit" && (v = value())) {
       auto n = ParseNumber<double>(*v);
-      if (!n || !(*n >= 1) || *n > 1e7) return Usage(), 2;
+      if (!n || !(*n >= 1) || *n > 1e7) return Usage(std::cerr), 2;
       options.roomRateLimit = *n;
     } else if (arg == "--threads" && (v = value())) {
       auto n = ParseNumber<long>(*v);
-      if (!n || *n < 1 || *n > 256) return Usage(), 2;
+      if (!n || *n < 1 || *n > 256) return Usage(std::cerr), 2;
       options.threads = static_cast<int>(*n);
+    } else if (arg == "--workers" && (v = value())) {
+      auto n = ParseNumber<long>(*v);
+      if (!n || *n < 1 || *n > 256) return Usage(std::cerr), 2;
+      options.workers = static_cast<int>(*n);
+    } else if (arg == "--rooms-per-minute" && (v = value())) {
+      auto n = ParseNumber<int>(*v);
+      if (!n || *n < 1) return Usage(std::cerr), 2;
+      options.roomsPerMinute = *n;
+    } else if (arg == "--rooms-per-address" && (v = value())) {
+      auto n = ParseNumber<std::size_t>(*v);
+      if (!n || *n < 1) return Usage(std::cerr), 2;
+      options.roomsPerAddress = *n;
+    } else if (arg == "--leaderboard-max-start" && (v = value())) {
+      auto n = ParseNumber<int>(*v);
+      if (!n || *n < 0) return Usage(std::cerr), 2;
+      options.backend.leaderboardMaxStart = *n;
     } else if (arg == "--title-data" && (v = value())) {
       options.backend.titleDataFile = *v;
     } else if (arg == "--maintenance") {
       options.backend.maintenance = true;
     } else if (arg == "--login-rate" && (v = value())) {
       auto n = ParseNumber<int>(*v);
-      if (!n || *n < 0) return Usage(), 2;
+      if (!n || *n < 0) return Usage(std::cerr), 2;
       options.backend.loginsPerMinute = *n;
     } else if (arg == "--stat-interval" && (v = value())) {
       auto seconds = ParseNumber<double>(*v);
-      if (!seconds || !(*seconds >= 0)) return Usage(), 2;
+      if (!seconds || !(*seconds >= 0)) return Usage(std::cerr), 2;
       options.backend.statisticIntervalSeconds = *seconds;
     } else if (arg == "--clock-start" && (v = value())) {
-      if (!server::backend::ParseIso8601(*v)) return Usage(), 2;
+      if (!server::backend::ParseIso8601(*v)) return Usage(std::cerr), 2;
       options.backend.clockStart = *v;
     } else {
       std::cerr << "varnel-server: unknown or incomplete option " << arg << "\n";
-      Usage();
+      Usage(std::cerr);
       return 2;
     }
   }

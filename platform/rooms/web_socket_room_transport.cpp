@@ -8,7 +8,7 @@
 
 #include "engine/core/main_thread.h"
 #include "platform/rooms/room_client.h"
-#include "server/http/asio.h"
+#include "engine/net/asio.h"
 #include "server/rooms/room_codes.h"
 #include "server/rooms/wire.h"
 
@@ -85,6 +85,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
                                                             beast::error_code ec, tcp::endpoint) {
       if (ec) return self->Fail(rooms::cause::kConnectFailed);
       beast::get_lowest_layer(self->ws_).expires_never();
+      engine::net::SetNoDelay(beast::get_lowest_layer(self->ws_).socket());
       self->ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
       self->ws_.read_message_max(rooms::kMaxFrameBytes);
       self->ws_.binary(true);

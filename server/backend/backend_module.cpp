@@ -17,7 +17,8 @@ std::shared_ptr<store::BackendStore> OpenStore(const ServerOptions& options,
                                                std::int64_t initialCoins) {
   std::string error;
   std::shared_ptr<store::BackendStore> store = store::SqliteBackendStore::Open(
-      (options.dataDir / "backend.db").string(), store::SqliteDb::Sync::Full, &error);
+      (options.dataDir / "backend.db").string(), store::SqliteDb::Sync::Full, &error,
+      options.workers);
   if (!store) {
     std::cerr << "varnel-server: backend store: " << error << "\n";
     return nullptr;
@@ -42,6 +43,7 @@ std::shared_ptr<BackendService> InstallBackend(Services& services) {
   BackendSettings settings;
   settings.maintenance = options.backend.maintenance;
   settings.loginsPerMinute = options.backend.loginsPerMinute;
+  settings.maxLeaderboardStart = options.backend.leaderboardMaxStart;
   settings.statisticIntervalMs =
       static_cast<std::int64_t>(options.backend.statisticIntervalSeconds * 1000.0);
   // With a title file, only its titles exist; without one, any title starts with the defaults.

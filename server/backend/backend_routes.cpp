@@ -32,12 +32,15 @@ void RegisterRoutes(http::Router& router, std::shared_ptr<BackendService> servic
   // EST is a fixed offset by definition (no summer time), so no zone database is needed.
   for (Zone zone : {Zone{"/v1/time", 0, "UTC"}, Zone{"/api/timezone/UTC", 0, "UTC"},
                     Zone{"/api/timezone/EST", -300, "EST"}}) {
-    router.Add("GET", zone.path, [service, zone](const http::Request&) {
-      http::Response response =
-          http::Response::Json(200, TimeAnswer(service->Now(), zone.offsetMinutes, zone.name));
-      response.headers.push_back({"Cache-Control", "no-store"});
-      return response;
-    });
+    router.Add(
+        "GET", zone.path,
+        [service, zone](const http::Request&) {
+          http::Response response =
+              http::Response::Json(200, TimeAnswer(service->Now(), zone.offsetMinutes, zone.name));
+          response.headers.push_back({"Cache-Control", "no-store"});
+          return response;
+        },
+        http::Cost::Cheap);
   }
 }
 

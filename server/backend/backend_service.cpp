@@ -10,6 +10,7 @@
 
 #include "server/backend/iso_time.h"
 #include "server/backend/sha256.h"
+#include "server/util/secure_random.h"
 
 namespace server::backend {
 
@@ -167,20 +168,52 @@ BackendService::BackendService(std::shared_ptr<store::BackendStore> store, Backe
       loginLimiter_(settings_.loginsPerMinute,
                     settings_.loginsPerMinute > 0 ? 60'000 / settings_.loginsPerMinute : 0),
       statisticLimiter_(settings_.statisticIntervalMs > 0 ? 1 : 0, settings_.statisticIntervalMs),
-      random_("/dev/urandom"),
       maintenance_(settings_.maintenance) {}
 
+// The one list of calls: wire name, handler, and whether it needs a session ticket.
+struct BackendService::CallEntry {
+  const char* name;
+  Handler handler;
+  bool open;
+};
+
+const std::vector<BackendService::CallEntry>& BackendService::Calls() {
+  static const std::vector<CallEntry> calls = {
+      {"LoginWithCustomId", &BackendService::Login, true},
+      {"UpdateUserData", &BackendService::UpdateUserData, false},
+      {"GetUserData", &BackendService::GetUserData, false},
+      {"UpdateDisplayName", &BackendService::UpdateDisplayName, false},
+      {"UpdateAvatarUrl", &BackendService::UpdateAvatarUrl, false},
+      {"GetAccountInfo", &BackendService::GetAccountInfo, false},
+      {"AddVirtualCurrency", &BackendService::AddCurrency, false},
+      {"SubtractVirtualCurrency", &BackendService::SubtractCurrency, false},
+      {"UpdateStatistics", &BackendService::UpdateStatistics, false},
+      {"GetLeaderboard", &BackendService::GetLeaderboard, false},
+      {"GetFriendsList", &BackendService::GetFriendsList, false},
+      {"AddFriend", &BackendService::AddFriend, false},
+      {"RemoveFriend", &BackendService::RemoveFriend, false},
+      {"GetTitleNews", &BackendService::GetTitleNews, true}};
+  return calls;
+}
+
+const BackendService::CallEntry* BackendService::FindCall(std::string_view name) {
+  for (const CallEntry& entry : Calls())
+    if (entry.name == name) return &entry;
+  return nullptr;
+}
+
 const std::vector<std::string>& BackendService::CallNames() {
-  static const std::vector<std::string> names = {
-      "LoginWithCustomId", "UpdateUserData", "GetUserData",        "UpdateDisplayName",
-      "UpdateAvatarUrl",   "GetAccountInfo", "AddVirtualCurrency", "SubtractVirtualCurrency",
-      "UpdateStatistics",  "GetLeaderboard", "GetFriendsList",     "AddFriend",
-      "RemoveFriend",      "GetTitleNews"};
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    for (const CallEntry& entry : Calls()) out.emplace_back(entry.name);
+    return out;
+  }();
   return names;
 }
 
 bool BackendService::IsOpenCall(std::string_view name) {
-  return name == "LoginWithCustomId" || name == "GetTitleNews";
+  const CallEntry* entry = FindCall(name);
+  return entry && entry->open;
 }
 
 void BackendService::SetMaintenance(bool on) {
@@ -203,26 +236,10 @@ CallResult BackendService::StoreFailure(std::string_view what) {
 
 CallResult BackendService::Call(std::string_view name, std::string_view body,
                                 const CallContext& context) {
-  static const std::map<std::string, Handler, std::less<>> handlers = {
-      {"LoginWithCustomId", &BackendService::Login},
-      {"UpdateUserData", &BackendService::UpdateUserData},
-      {"GetUserData", &BackendService::GetUserData},
-      {"UpdateDisplayName", &BackendService::UpdateDisplayName},
-      {"UpdateAvatarUrl", &BackendService::UpdateAvatarUrl},
-      {"GetAccountInfo", &BackendService::GetAccountInfo},
-      {"AddVirtualCurrency", &BackendService::AddCurrency},
-      {"SubtractVirtualCurrency", &BackendService::SubtractCurrency},
-      {"UpdateStatistics", &BackendService::UpdateStatistics},
-      {"GetLeaderboard", &BackendService::GetLeaderboard},
-      {"GetFriendsList", &BackendService::GetFriendsList},
-      {"AddFriend", &BackendService::AddFriend},
-      {"RemoveFriend", &BackendService::RemoveFriend},
-      {"GetTitleNews", &BackendService::GetTitleNews}};
-
   if (maintenance_ || !store_)
     return Error(ErrorCode::ServiceUnavailable, "The service is in maintenance");
-  auto handler = handlers.find(name);
-  if (handler == handlers.end()) return Error(ErrorCode::InvalidParams, "Unknown call");
+  const CallEntry* call = FindCall(name);
+  if (!call) return Error(ErrorCode::InvalidParams, "Unknown call");
   if (body.size() > kMaxBodyBytes) return Error(ErrorCode::InvalidParams, "Request too large");
   json req = body.empty() ? json::object() : json::parse(body, nullptr, false);
   if (req.is_discarded() || !req.is_object())
@@ -237,10 +254,10 @@ CallResult BackendService::Call(std::string_view name, std::string_view body,
       return StoreFailure("session lookup");
     }
   }
-  if (session.playerId.empty() && !IsOpenCall(name))
+  if (session.playerId.empty() && !call->open)
     return Error(ErrorCode::NotAuthenticated, "A valid session ticket is required");
   try {
-    return (this->*(handler->second))(req, session, context);
+    return (this->*(call->handler))(req, session, context);
   } catch (const std::exception& e) {
     // A last line of defence: a malformed request must never take the server down.
     if (log_) log_(std::string("backend: rejected request: ") + e.what());
@@ -253,18 +270,6 @@ std::optional<store::SessionRecord> BackendService::FindSession(std::string_view
   auto found = store_->FindSession(Sha256Hex(ticket), clock_());
   if (!found.ok()) return std::nullopt;
   return found.value();
-}
-
-std::string BackendService::RandomHex(std::size_t bytes) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  std::lock_guard lock(randomMutex_);
-  while (out.size() < bytes * 2) {
-    unsigned int word = random_();
-    for (int i = 0; i < 8 && out.size() < bytes * 2; ++i, word >>= 4)
-      out.push_back(kHex[word & 0xf]);
-  }
-  return out;
 }
 
 const StatisticDef* BackendService::FindStatistic(std::string_view name) const {
@@ -303,11 +308,11 @@ CallResult BackendService::Login(const json& req, const Session&, const CallCont
                           settings_.coinCode,
                           ctx.remoteAddress,
                           BoolMember(req, "createAccount", false)};
-  std::string ticket = RandomHex(32);
+  std::string ticket = util::SecureRandomHex(32, util::HexCase::Upper);
   auto login = store::StoreResult<store::LoginRecord>(StoreError::Conflict);
   for (int attempt = 0; attempt < 3 && !login.ok() && login.error() == StoreError::Conflict;
        ++attempt) {
-    player.playerId = RandomHex(8);
+    player.playerId = util::SecureRandomHex(8, util::HexCase::Upper);
     login = store_->Login(player, Sha256Hex(ticket), now, now + settings_.sessionLifetimeMs);
   }
   if (!login.ok()) {
@@ -548,9 +553,12 @@ CallResult BackendService::GetLeaderboard(const json& req, const Session& s, con
       req.contains("startPosition") ? IntMember(req, "startPosition").value_or(-1) : 0;
   std::int64_t count =
       req.contains("maxResultsCount") ? IntMember(req, "maxResultsCount").value_or(0) : 10;
-  if (start < 0 || start > 1'000'000 || count < 1 || count > kMaxLeaderboardResults)
+  // A deep page makes the store walk every skipped row; boards show the top rows only.
+  if (start < 0 || start > settings_.maxLeaderboardStart || count < 1 ||
+      count > kMaxLeaderboardResults)
     return Error(ErrorCode::InvalidParams,
-                 "startPosition must be 0 or more and maxResultsCount 1 to 100");
+                 "startPosition must be 0 to " + std::to_string(settings_.maxLeaderboardStart) +
+                     " and maxResultsCount 1 to 100");
   std::int64_t version = VersionOf(*def, clock_());
   auto rows = store_->GetLeaderboard(s.titleId, {def->name, version}, static_cast<int>(start),
                                      static_cast<int>(count));

@@ -12,7 +12,6 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +53,7 @@ struct BackendSettings {
   std::vector<StatisticDef> statistics = {{"WeeklyLeaderboard", true},
                                           {"HighScoreLeaderboard", false}};
   std::string coinCode = "CN";
+  std::int64_t maxLeaderboardStart = 1000;  // deepest startPosition a leaderboard read accepts
 };
 
 struct CallContext {
@@ -104,6 +104,9 @@ class BackendService {
   };
   using Handler = CallResult (BackendService::*)(const nlohmann::json&, const Session&,
                                                  const CallContext&);
+  struct CallEntry;
+  static const std::vector<CallEntry>& Calls();
+  static const CallEntry* FindCall(std::string_view name);
 
   CallResult Login(const nlohmann::json& req, const Session&, const CallContext& ctx);
   CallResult UpdateUserData(const nlohmann::json& req, const Session& s, const CallContext&);
@@ -126,7 +129,6 @@ class BackendService {
   const StatisticDef* FindStatistic(std::string_view name) const;
   std::int64_t VersionOf(const StatisticDef& def, std::int64_t now) const;
   nlohmann::json BuildPayload(const nlohmann::json& info, const store::PlayerRecord& player);
-  std::string RandomHex(std::size_t bytes);
 
   std::shared_ptr<store::BackendStore> store_;
   BackendSettings settings_;
@@ -134,8 +136,6 @@ class BackendService {
   LogSink log_;
   RateLimiter loginLimiter_;
   RateLimiter statisticLimiter_;
-  std::mutex randomMutex_;
-  std::random_device random_;
   std::atomic<std::uint64_t> loginCount_{0};
   std::atomic<bool> maintenance_;
 };

@@ -77,6 +77,17 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       WriteError(413, R"({"code":413,"error":"body too large"})");
       return;
     }
+    if (ec == http::error::header_limit) {
+      WriteError(431, R"({"code":431,"error":"request header fields too large"})");
+      return;
+    }
+    if (ec && ec.category() == beast::error_code(http::error::bad_method).category() &&
+        ec != http::error::end_of_stream && ec != http::error::partial_message) {
+      // A request the parser refused (two lengths, a length beside chunked, a NUL in a field):
+      // say so before closing rather than leave the client guessing.
+      WriteError(400, R"({"code":400,"error":"malformed request"})");
+      return;
+    }
     if (ec) {
       stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
       return;
@@ -103,8 +114,20 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     }
     request.body = std::move(req.body());
     request.remoteAddress = remoteAddress_;
-    Response response = context_->router->Dispatch(request);
-    Write(std::move(response), req.keep_alive(), req.version());
+    bool keepAlive = req.keep_alive();
+    unsigned version = req.version();
+    if (!context_->router->MayBlock(request)) {
+      Write(context_->router->Dispatch(request), keepAlive, version);
+      return;
+    }
+    // Reading the next request waits for this answer, so one connection's calls stay in order.
+    net::post(*context_->workers, [self = shared_from_this(), request = std::move(request),
+                                   keepAlive, version]() mutable {
+      Response response = self->context_->router->Dispatch(request);
+      auto executor = self->stream_.get_executor();
+      net::post(executor, [self = std::move(self), response = std::move(response), keepAlive,
+                           version]() mutable { self->Write(std::move(response), keepAlive, version); });
+    });
   }
 
   void WriteError(int status, std::string body) {

@@ -1,5 +1,8 @@
 #include "server/http/listener.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include "server/http/sessions.h"
 
 namespace server::http {
@@ -10,7 +13,12 @@ struct Listener::Impl {
   const Router& router;
   ListenerOptions options;
   net::io_context ioc;
+  // After the context: handlers waiting here hold sessions whose sockets belong to it.
+  std::optional<net::thread_pool> workers;
   std::optional<tcp::acceptor> acceptor;
+  std::optional<net::steady_timer> backOff;
+  std::chrono::milliseconds backOffDelay{0};
+  std::atomic<std::uint64_t> backOffs{0};
   std::vector<std::thread> threads;
   std::shared_ptr<SessionContext> context;
   bool running = false;
@@ -21,7 +29,23 @@ struct Listener::Impl {
   void Accept() {
     acceptor->async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket s) {
       if (ec == net::error::operation_aborted || !acceptor->is_open()) return;
-      if (!ec) StartHttpSession(std::move(s), context);
+      if (ec == net::error::no_descriptors || ec.value() == ENFILE) {
+        // At the descriptor limit the pending connection stays queued and every retry fails at
+        // once: retrying without a pause would spin a core and starve the live sessions.
+        ++backOffs;
+        backOffDelay = std::clamp(backOffDelay * 2, std::chrono::milliseconds(10),
+                                  std::chrono::milliseconds(1000));
+        backOff->expires_after(backOffDelay);
+        backOff->async_wait([this](beast::error_code wait) {
+          if (!wait && acceptor->is_open()) Accept();
+        });
+        return;
+      }
+      backOffDelay = std::chrono::milliseconds(0);
+      if (!ec) {
+        engine::net::SetNoDelay(s);
+        StartHttpSession(std::move(s), context);
+      }
       Accept();
     });
   }
@@ -42,10 +66,13 @@ std::optional<std::uint16_t> Listener::Start(std::string* error) {
     if (error) *error = "bad listen address '" + d.options.address + "'";
     return std::nullopt;
   }
+  d.workers.emplace(static_cast<std::size_t>(std::max(1, d.options.workers)));
   d.context = std::make_shared<SessionContext>();
   d.context->router = &d.router;
   d.context->options = d.options;
+  d.context->workers = &*d.workers;
   d.acceptor.emplace(d.ioc);
+  d.backOff.emplace(d.ioc);
   tcp::endpoint endpoint(address, d.options.port);
   d.acceptor->open(endpoint.protocol(), ec);
   if (!ec) d.acceptor->set_option(net::socket_base::reuse_address(true), ec);
@@ -71,12 +98,19 @@ void Listener::Stop() {
   net::post(d.ioc, [&d] {
     beast::error_code ec;
     if (d.acceptor) d.acceptor->close(ec);
+    if (d.backOff) d.backOff->cancel();
   });
   // Sessions hold no work guard beyond their pending operations; stopping the context cancels
   // them all, and their handlers are destroyed with the context's queue.
   d.ioc.stop();
   for (auto& t : d.threads) t.join();
   d.threads.clear();
+  // A handler still running finishes; its answer goes to a stopped context and is dropped.
+  if (d.workers) d.workers->join();
+}
+
+std::uint64_t Listener::AcceptBackOffs() const {
+  return impl_->backOffs.load();
 }
 
 }  // namespace server::http

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <set>
 
-#include "server/http/asio.h"
+#include "engine/net/asio.h"
 
 namespace {
 

@@ -26,8 +26,13 @@ Response Response::Json(int status, std::string body) {
   return r;
 }
 
-void Router::Add(std::string method, std::string path, Handler handler) {
-  routes_[{std::move(method), std::move(path)}] = std::move(handler);
+void Router::Add(std::string method, std::string path, Handler handler, Cost cost) {
+  routes_[{std::move(method), std::move(path)}] = Route{std::move(handler), cost};
+}
+
+bool Router::MayBlock(const Request& request) const {
+  auto it = routes_.find(std::pair<std::string, std::string>(request.method, request.path));
+  return it != routes_.end() && it->second.cost == Cost::MayBlock;
 }
 
 bool Router::Has(std::string_view method, std::string_view path) const {
@@ -36,7 +41,7 @@ bool Router::Has(std::string_view method, std::string_view path) const {
 
 Response Router::Dispatch(const Request& request) const {
   auto it = routes_.find(std::pair<std::string, std::string>(request.method, request.path));
-  if (it != routes_.end()) return it->second(request);
+  if (it != routes_.end()) return it->second.handler(request);
   bool pathKnown = std::any_of(routes_.begin(), routes_.end(),
                                [&](const auto& kv) { return kv.first.second == request.path; });
   if (pathKnown) return Response::Json(405, R"({"code":405,"error":"method not allowed"})");

@@ -1,7 +1,8 @@
 #pragma once
 // Route table of varnel-server's HTTP side. The listener parses a request, asks the router for
-// a handler by method and path, and writes back what the handler returns. Handlers run on the
-// listener's I/O threads and must not block for long.
+// a handler by method and path, and writes back what the handler returns. A handler that may
+// wait (on the disk, on a lock) runs on the listener's workers, so that no I/O thread, and no
+// room traffic behind it, waits with it; only handlers marked cheap run on the I/O thread.
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,17 +39,21 @@ struct Response {
 
 using Handler = std::function<Response(const Request&)>;
 
+enum class Cost { MayBlock, Cheap };
+
 class Router {
  public:
   // Registers a handler for an exact method and path. A later registration of the same pair
   // replaces the earlier one.
-  void Add(std::string method, std::string path, Handler handler);
+  void Add(std::string method, std::string path, Handler handler, Cost cost = Cost::MayBlock);
 
   // The response of the matching handler; 404 when no path matches, 405 when the path exists
   // under another method.
   Response Dispatch(const Request& request) const;
 
   bool Has(std::string_view method, std::string_view path) const;
+  // False only for a registered handler marked cheap (and for answers that need no handler).
+  bool MayBlock(const Request& request) const;
 
   // Registers a WebSocket endpoint: an upgrade request for this exact path is handed to it.
   void AddWebSocket(std::string path, std::shared_ptr<WebSocketEndpoint> endpoint);
@@ -56,7 +61,11 @@ class Router {
   std::shared_ptr<WebSocketEndpoint> WebSocketAt(std::string_view path) const;
 
  private:
-  std::map<std::pair<std::string, std::string>, Handler, std::less<>> routes_;
+  struct Route {
+    Handler handler;
+    Cost cost = Cost::MayBlock;
+  };
+  std::map<std::pair<std::string, std::string>, Route, std::less<>> routes_;
   std::map<std::string, std::shared_ptr<WebSocketEndpoint>, std::less<>> webSockets_;
 };
 

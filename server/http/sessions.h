@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "server/http/asio.h"
+#include "engine/net/asio.h"
 #include "server/http/listener.h"
 
 namespace server::http::detail {
@@ -15,6 +15,7 @@ using tcp = net::ip::tcp;
 
 struct SessionContext {
   const Router* router = nullptr;
+  net::thread_pool* workers = nullptr;  // where handlers that may block run
   ListenerOptions options;
   std::atomic<std::uint64_t> nextLinkId{1};
 };

@@ -31,9 +31,10 @@ class CoreHarness {
     }
   }
 
-  ClientId Connect(const std::string& user, const std::string& version = "1") {
+  ClientId Connect(const std::string& user, const std::string& version = "1",
+                   const std::string& address = "") {
     ClientId id = next_++;
-    core.Open(id, now);
+    core.Open(id, now, address);
     Send(id, {{"t", "connect"}, {"v", version}, {"u", user}, {"n", user}});
     return id;
   }

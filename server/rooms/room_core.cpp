@@ -1,8 +1,13 @@
 #include "server/rooms/room_core.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
-#include <random>
+#include <limits>
+#include <queue>
+#include <unordered_map>
+
+#include "server/util/secure_random.h"
 
 namespace server::rooms {
 
@@ -29,7 +34,8 @@ struct CachedEvent {
 struct Room {
   std::string version;
   std::string name;
-  std::uint64_t age = 0;  // creation order within the server, for "oldest first"
+  std::uint64_t age = 0;  // creation order within the server, for "oldest first"; its id
+  std::string creatorAddress;
   bool open = true;
   bool visible = true;
   int maxPlayers = 4;
@@ -69,6 +75,19 @@ struct Client {
   double lastSeen = 0;
   double tokens = 0;
   double tokensAt = 0;
+  std::string address;
+  std::deque<double> createdAt;  // this connection's room creations within the last minute
+};
+
+// A moment at which something may fall due. Entries are checked again when they come up, so a
+// stale one (a client that spoke since, an actor that came back) costs one look and is dropped.
+struct Deadline {
+  enum Kind { ClientIdle, ActorLife, RoomLife };
+  double at = 0;
+  Kind kind = ClientIdle;
+  std::uint64_t id = 0;  // the client, or the room's age
+  int actor = 0;
+  bool operator>(const Deadline& o) const { return at > o.at; }
 };
 
 struct Partition {
@@ -104,7 +123,9 @@ struct RoomServerCore::State {
   std::map<std::string, Partition, std::less<>> partitions;
   std::vector<Outbound> out;
   std::uint64_t roomAge = 0;
-  std::mt19937_64 rng{std::random_device{}()};
+  std::unordered_map<std::uint64_t, Room*> roomsByAge;
+  std::unordered_map<std::string, std::size_t> roomsByAddress;
+  std::priority_queue<Deadline, std::vector<Deadline>, std::greater<>> deadlines;
 
   // --- output -----------------------------------------------------------------------------
   void Send(ClientId id, const Json& msg) { out.push_back({id, EncodeShared(msg), false}); }
@@ -127,6 +148,7 @@ struct RoomServerCore::State {
   void OnActiveChanged(Room& room, double now) {
     if (room.ActiveCount() == 0) {
       if (room.emptySince < 0) room.emptySince = now;
+      ScheduleRoomEnd(room);
     } else {
       room.emptySince = -1;
     }
@@ -148,6 +170,11 @@ struct RoomServerCore::State {
     Broadcast(room, {{"t", "master"}, {"m", number}}, number);
   }
 
+  void ScheduleRoomEnd(Room& room) {
+    if (room.actors.empty() && room.emptySince >= 0)
+      deadlines.push({room.emptySince + room.emptyTtl, Deadline::RoomLife, room.age, 0});
+  }
+
   void RemoveActor(Room& room, int number, double now) {
     if (room.cleanupCache)
       std::erase_if(room.cache, [&](const CachedEvent& e) { return e.actor == number; });
@@ -165,6 +192,7 @@ struct RoomServerCore::State {
     a.inactive = true;
     a.inactiveSince = now;
     a.client = 0;
+    deadlines.push({now + room.playerTtl, Deadline::ActorLife, room.age, number});
     Broadcast(room, {{"t", "left"}, {"a", number}, {"i", true}});
     OnActiveChanged(room, now);
   }
@@ -197,15 +225,9 @@ struct RoomServerCore::State {
     return it == partitions.end() ? 0 : it->second.byName.size();
   }
 
-  std::string NewToken() {
-    static const char* kHex = "0123456789abcdef";
-    std::string t;
-    for (int i = 0; i < 2; ++i) {
-      auto v = rng();
-      for (int k = 0; k < 16; ++k) t += kHex[(v >> (4 * k)) & 15];
-    }
-    return t;
-  }
+  // Tokens, anonymous ids and room names are seen by other members, so they come from the
+  // secure source: a seeded generator's outputs would give away the next token.
+  static std::string NewToken() { return util::SecureRandomHex(16); }
 
   bool PropsFit(const Json& props) const {
     if (!props.is_object()) return false;
@@ -214,6 +236,21 @@ struct RoomServerCore::State {
       if (EncodeFrame(value).size() > opt.maxPropertyBytes) return false;
     }
     return true;
+  }
+
+  // Whether `current` merged with `changes` stays within `cap` bytes encoded.
+  static bool MergeFits(const Json& current, const Json& changes, std::size_t cap) {
+    Json merged = current;
+    merged.update(changes);
+    return EncodeFrame(merged).size() <= cap;
+  }
+
+  // A connection's creations in the last minute and its address's rooms alive, against the caps.
+  bool MayCreateRoom(Client& c, double now) {
+    while (!c.createdAt.empty() && now - c.createdAt.front() >= 60) c.createdAt.pop_front();
+    if (static_cast<int>(c.createdAt.size()) >= opt.roomsPerMinute) return false;
+    auto it = roomsByAddress.find(c.address);
+    return it == roomsByAddress.end() || it->second < opt.roomsPerAddress;
   }
 
   void SendCachedEvents(Room& room, const Actor& to) {
@@ -259,6 +296,10 @@ struct RoomServerCore::State {
 
   void DestroyRoom(Room& room) {
     auto& part = partitions[room.version];
+    if (auto it = roomsByAddress.find(room.creatorAddress);
+        it != roomsByAddress.end() && --it->second == 0)
+      roomsByAddress.erase(it);
+    roomsByAge.erase(room.age);
     part.byAge.erase(room.age);
     part.byName.erase(room.name);  // frees `room`
   }
@@ -278,7 +319,7 @@ struct RoomServerCore::State {
     Send(c.id, {{"t", "connected"}, {"u", c.userId}, {"rooms", CountRooms(c.version)}});
   }
 
-  void OnCreate(Client& c, const Json& m) {
+  void OnCreate(Client& c, const Json& m, double now) {
     if (c.room) return Reply(c, "createFailed", error::kWrongState);
     auto name = GetString(m, "r").value_or("");
     const Json* options = GetField(m, "o");
@@ -287,6 +328,9 @@ struct RoomServerCore::State {
     if (!options) options = &noOptions;
     if (name.size() > opt.maxRoomNameLength || !options->is_object() || (pp && !PropsFit(*pp)))
       return Reply(c, "createFailed", error::kInvalidArgument);
+    if (pp && !MergeFits(Json::object(), *pp, opt.maxPlayerPropertiesBytes))
+      return Reply(c, "createFailed", error::kTooLarge);
+    if (!MayCreateRoom(c, now)) return Reply(c, "createFailed", error::kLimitReached);
     auto& part = PartitionOf(c);
     if (name.empty()) {
       do name = "room-" + NewToken().substr(0, 12);
@@ -301,6 +345,8 @@ struct RoomServerCore::State {
     room->maxPlayers = max <= 0 || max > opt.maxActorsPerRoom ? opt.maxActorsPerRoom : max;
     if (const Json* p = GetField(*options, "p")) {
       if (!PropsFit(*p)) return Reply(c, "createFailed", error::kInvalidArgument);
+      if (!MergeFits(Json::object(), *p, opt.maxRoomPropertiesBytes))
+        return Reply(c, "createFailed", error::kTooLarge);
       room->props = *p;
     }
     if (const Json* l = GetField(*options, "l"); l && l->is_array()) {
@@ -318,9 +364,13 @@ struct RoomServerCore::State {
     };
     room->playerTtl = ttl("pttl", 60);
     room->emptyTtl = ttl("ettl", 30);
+    room->creatorAddress = c.address;
     Room& r = *room;
     part.byAge[r.age] = &r;
     part.byName[name] = std::move(room);
+    roomsByAge[r.age] = &r;
+    ++roomsByAddress[c.address];
+    c.createdAt.push_back(now);
     Send(c.id, {{"t", "created"}, {"r", name}});
     Enter(c, r, pp ? *pp : Json::object());
   }
@@ -330,6 +380,8 @@ struct RoomServerCore::State {
     auto name = GetString(m, "r");
     const Json* pp = GetField(m, "pp");
     if (!name || (pp && !PropsFit(*pp))) return Reply(c, "joinFailed", error::kInvalidArgument);
+    if (pp && !MergeFits(Json::object(), *pp, opt.maxPlayerPropertiesBytes))
+      return Reply(c, "joinFailed", error::kTooLarge);
     auto& part = PartitionOf(c);
     auto it = part.byName.find(*name);
     if (it == part.byName.end()) return Reply(c, "joinFailed", error::kNoSuchRoom);
@@ -362,6 +414,8 @@ struct RoomServerCore::State {
     if (!expected) expected = &none;
     if (!expected->is_object() || (pp && !PropsFit(*pp)))
       return Reply(c, "randomFailed", error::kInvalidArgument);
+    if (pp && !MergeFits(Json::object(), *pp, opt.maxPlayerPropertiesBytes))
+      return Reply(c, "randomFailed", error::kTooLarge);
     auto max = GetInt(m, "max").value_or(0);
     for (auto& [age, room] : PartitionOf(c).byAge) {
       if (Matches(*room, *expected, max)) return Enter(c, *room, pp ? *pp : Json::object());
@@ -425,6 +479,8 @@ struct RoomServerCore::State {
     if (!a) return;
     const Json* p = GetField(m, "p");
     if (!p || !PropsFit(*p)) return Reply(c, "error", error::kInvalidArgument, "roomProps");
+    if (!MergeFits(c.room->props, *p, opt.maxRoomPropertiesBytes))
+      return Reply(c, "error", error::kTooLarge, "roomProps");
     c.room->props.update(*p);
     Broadcast(*c.room, {{"t", "roomProps"}, {"p", *p}, {"s", a->number}});
   }
@@ -434,6 +490,8 @@ struct RoomServerCore::State {
     if (!a) return;
     const Json* p = GetField(m, "p");
     if (!p || !PropsFit(*p)) return Reply(c, "error", error::kInvalidArgument, "playerProps");
+    if (!MergeFits(a->props, *p, opt.maxPlayerPropertiesBytes))
+      return Reply(c, "error", error::kTooLarge, "playerProps");
     a->props.update(*p);
     Broadcast(*c.room, {{"t", "playerProps"}, {"a", a->number}, {"p", *p}});
   }
@@ -463,7 +521,9 @@ struct RoomServerCore::State {
     Room& room = *c.room;
     auto to = GetInt(m, "to").value_or(0);
     auto expected = GetInt(m, "exp");
-    auto target = room.actors.find(static_cast<int>(to));
+    // Actor numbers are 32-bit; a wider one must be refused, not cut into another actor's.
+    bool fits = to > 0 && to <= std::numeric_limits<int>::max();
+    auto target = fits ? room.actors.find(static_cast<int>(to)) : room.actors.end();
     bool ok = target != room.actors.end() && !target->second.inactive &&
               (!expected || *expected == room.master);
     if (!ok) {
@@ -543,7 +603,7 @@ struct RoomServerCore::State {
       c.inLobby = true;
       return Send(c.id, {{"t", "lobby"}, {"rooms", CountRooms(c.version)}});
     }
-    if (type == "create") return OnCreate(c, m);
+    if (type == "create") return OnCreate(c, m, now);
     if (type == "join") return OnJoin(c, m);
     if (type == "random") return OnJoinRandom(c, m);
     if (type == "rejoin") return OnRejoin(c, m);
@@ -574,12 +634,14 @@ RoomServerCore::RoomServerCore(CoreOptions options) : state_(std::make_unique<St
 
 RoomServerCore::~RoomServerCore() = default;
 
-void RoomServerCore::Open(ClientId client, double now) {
+void RoomServerCore::Open(ClientId client, double now, std::string_view address) {
   auto& s = *state_;
   if (s.clients.count(client)) return;
   Client& c = s.clients[client];
   c.id = client;
+  c.address = address;
   c.lastSeen = now;
+  s.deadlines.push({now + s.opt.idleTimeoutSeconds, Deadline::ClientIdle, client, 0});
   c.tokens = s.opt.rateBurst;
   c.tokensAt = now;
   if (s.clients.size() > s.opt.maxClients) s.CloseClient(c, now, cause::kMaxUsers);
@@ -620,22 +682,41 @@ void RoomServerCore::Close(ClientId client, double now) {
 
 void RoomServerCore::Tick(double now) {
   auto& s = *state_;
-  std::vector<ClientId> idle;
-  for (auto& [id, c] : s.clients)
-    if (now - c.lastSeen > s.opt.idleTimeoutSeconds) idle.push_back(id);
-  for (ClientId id : idle) s.CloseClient(s.clients.at(id), now, cause::kServerTimeout);
-
-  for (auto& [version, part] : s.partitions) {
-    std::vector<Room*> due;
-    for (auto& [age, room] : part.byAge) {
-      std::vector<int> expired;
-      for (auto& [number, a] : room->actors)
-        if (a.inactive && now - a.inactiveSince >= room->playerTtl) expired.push_back(number);
-      for (int number : expired) s.RemoveActor(*room, number, now);
-      if (room->actors.empty() && room->emptySince >= 0 && now - room->emptySince >= room->emptyTtl)
-        due.push_back(room);
+  while (!s.deadlines.empty() && s.deadlines.top().at <= now) {
+    Deadline d = s.deadlines.top();
+    s.deadlines.pop();
+    switch (d.kind) {
+      case Deadline::ClientIdle: {
+        auto it = s.clients.find(d.id);
+        if (it == s.clients.end()) break;
+        double due = it->second.lastSeen + s.opt.idleTimeoutSeconds;
+        // "More than" the time-out: a client exactly at it is still alive.
+        if (now > due) {
+          s.CloseClient(it->second, now, cause::kServerTimeout);
+        } else {
+          s.deadlines.push({std::max(due, std::nextafter(now, now + 1)), Deadline::ClientIdle,
+                            d.id, 0});
+        }
+        break;
+      }
+      case Deadline::ActorLife: {
+        auto room = s.roomsByAge.find(d.id);
+        if (room == s.roomsByAge.end()) break;
+        auto actor = room->second->actors.find(d.actor);
+        if (actor == room->second->actors.end() || !actor->second.inactive) break;
+        if (now - actor->second.inactiveSince >= room->second->playerTtl)
+          s.RemoveActor(*room->second, d.actor, now);
+        break;
+      }
+      case Deadline::RoomLife: {
+        auto room = s.roomsByAge.find(d.id);
+        if (room == s.roomsByAge.end()) break;
+        Room& r = *room->second;
+        if (r.actors.empty() && r.emptySince >= 0 && now - r.emptySince >= r.emptyTtl)
+          s.DestroyRoom(r);
+        break;
+      }
     }
-    for (Room* room : due) s.DestroyRoom(*room);
   }
 }
 

@@ -28,6 +28,12 @@ struct CoreOptions {
   std::size_t maxRoomNameLength = 64;
   std::size_t maxCachedEventsPerActor = 256;
   double maxTtlSeconds = 24 * 3600;  // longer player or empty-room lives are cut to this
+  // Totals of a room's and of one player's properties, encoded. With four players the biggest
+  // "joined" frame then stays below the 64 KiB a client reads.
+  std::size_t maxRoomPropertiesBytes = 24 * 1024;
+  std::size_t maxPlayerPropertiesBytes = 6 * 1024;
+  int roomsPerMinute = 30;            // rooms one connection may create per minute
+  std::size_t roomsPerAddress = 256;  // rooms alive that were created from one remote address
 };
 
 // One frame for one client, or the order to close that client's connection.
@@ -44,15 +50,17 @@ class RoomServerCore {
   RoomServerCore(const RoomServerCore&) = delete;
   RoomServerCore& operator=(const RoomServerCore&) = delete;
 
-  // A connection opened. Ids are the transport's and never reused while open.
-  void Open(ClientId client, double now);
+  // A connection opened. Ids are the transport's and never reused while open. `address` is
+  // the peer's, for the per-address room cap (empty for the in-process path).
+  void Open(ClientId client, double now, std::string_view address = {});
   // One frame from a client. A frame that does not decode closes that client only.
   void Frame(ClientId client, std::string_view bytes, double now);
   // One decoded message (the in-process path and the tests).
   void Message(ClientId client, const Json& message, double now);
   // The connection is gone; an actor in a room becomes inactive.
   void Close(ClientId client, double now);
-  // Idle drops, player and empty-room lives.
+  // Idle drops, player and empty-room lives. Costs only what is due: deadlines wait in a
+  // queue, so thousands of quiet rooms cost nothing per tick.
   void Tick(double now);
 
   // The frames and closes produced since the last call, in order.

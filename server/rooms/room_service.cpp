@@ -10,7 +10,7 @@ RoomService::RoomService(CoreOptions options, std::function<double()> clock)
 void RoomService::OnOpen(std::uint64_t linkId, std::shared_ptr<http::WebSocketLink> link) {
   std::lock_guard<std::mutex> lock(mutex_);
   links_[linkId] = link;
-  core_.Open(linkId, clock_());
+  core_.Open(linkId, clock_(), link->RemoteAddress());
   FlushLocked();
 }
 
@@ -47,8 +47,11 @@ void RoomService::FlushLocked() {
 }
 
 void Install(Services& services, CoreOptions options) {
-  options.ratePerSecond = services.options().roomRateLimit;
-  options.rateBurst = 2 * services.options().roomRateLimit;
+  const ServerOptions& o = services.options();
+  options.ratePerSecond = o.roomRateLimit;
+  options.rateBurst = 2 * o.roomRateLimit;
+  options.roomsPerMinute = o.roomsPerMinute;
+  options.roomsPerAddress = o.roomsPerAddress;
   auto service = std::make_shared<RoomService>(options, [&services] { return services.Now(); });
   services.router().AddWebSocket(kRoomsPath, service);
   services.AddTicker([service](double) { service->Tick(); });

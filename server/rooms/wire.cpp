@@ -24,6 +24,56 @@ bool Skip(std::string_view b, std::size_t& pos, std::uint64_t n) {
 
 }  // namespace
 
+bool IsValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    auto c = static_cast<unsigned char>(text[i]);
+    std::size_t extra;
+    std::uint32_t cp;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if (c >= 0xc2 && c <= 0xdf) {
+      extra = 1, cp = c & 0x1f;
+    } else if (c >= 0xe0 && c <= 0xef) {
+      extra = 2, cp = c & 0x0f;
+    } else if (c >= 0xf0 && c <= 0xf4) {
+      extra = 3, cp = c & 0x07;
+    } else {
+      return false;  // a continuation byte first, an overlong lead, or beyond U+10FFFF
+    }
+    if (text.size() - i <= extra) return false;
+    for (std::size_t k = 1; k <= extra; ++k) {
+      auto d = static_cast<unsigned char>(text[i + k]);
+      if ((d & 0xc0) != 0x80) return false;
+      cp = (cp << 6) | (d & 0x3f);
+    }
+    // Overlong forms, UTF-16 surrogates and code points past U+10FFFF are not UTF-8.
+    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10ffff)) ||
+        (cp >= 0xd800 && cp <= 0xdfff))
+      return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+namespace {
+
+// Every text and key of a decoded message is UTF-8. Depth is bounded by the frame check.
+bool AllTextIsUtf8(const Json& value) {
+  if (value.is_string()) return IsValidUtf8(value.get_ref<const std::string&>());
+  if (value.is_array()) {
+    for (const Json& item : value)
+      if (!AllTextIsUtf8(item)) return false;
+  } else if (value.is_object()) {
+    for (auto& [key, item] : value.items())
+      if (!IsValidUtf8(key) || !AllTextIsUtf8(item)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool IsWellFormedMsgpack(std::string_view b) {
   if (b.empty()) return false;
   // Values still owed by each open container; the outermost entry is the single root value.
@@ -140,6 +190,8 @@ std::optional<Json> DecodeFrame(std::string_view bytes) {
   Json message = Json::from_msgpack(bytes.begin(), bytes.end(), /*strict=*/true,
                                     /*allow_exceptions=*/false);
   if (message.is_discarded() || !message.is_object()) return std::nullopt;
+  // Text goes on to other members inside MessagePack strings, which promise UTF-8.
+  if (!AllTextIsUtf8(message)) return std::nullopt;
   auto type = message.find("t");
   if (type == message.end() || !type->is_string()) return std::nullopt;
   return message;

@@ -21,7 +21,11 @@ constexpr int kMaxNestingDepth = 32;
 // nested arrays cannot exhaust the stack of a recursive decoder.
 bool IsWellFormedMsgpack(std::string_view bytes);
 
-// A frame's message: a map whose "t" is a text. Empty for anything else.
+// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or bytes past U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+
+// A frame's message: a map whose "t" is a text and whose texts and keys are all UTF-8. Empty
+// for anything else.
 std::optional<Json> DecodeFrame(std::string_view bytes);
 
 std::string EncodeFrame(const Json& message);

@@ -139,5 +139,39 @@ TEST(WireFuzz, CoreSurvivesRandomTrafficAndLeavesOtherRoomsAlone) {
   EXPECT_FALSE(h.closed.count(b));
 }
 
+TEST(Wire, TextThatIsNotUtf8IsRefusedAtDecode) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"ascii", "hello", true},
+      {"two, three and four bytes", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x82\xa1", true},
+      {"lone continuation", "a\x80", false},
+      {"cut short", "\xe2\x82", false},
+      {"overlong slash", "\xc0\xaf", false},
+      {"overlong three bytes", "\xe0\x80\xaf", false},
+      {"surrogate", "\xed\xa0\x80", false},
+      {"past U+10FFFF", "\xf4\x90\x80\x80", false},
+      {"invalid lead", "\xff", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsValidUtf8(c.text), c.ok) << c.what;
+    // In a value, deep in a list, and as a key: all refused alike.
+    EXPECT_EQ(DecodeFrame(EncodeFrame(Json{{"t", "nick"}, {"n", c.text}})).has_value(), c.ok)
+        << c.what;
+    EXPECT_EQ(DecodeFrame(EncodeFrame(Json{{"t", "rpc"}, {"a", {1, {{"x", c.text}}}}})).has_value(),
+              c.ok)
+        << c.what;
+    EXPECT_EQ(DecodeFrame(EncodeFrame(Json{{"t", "roomProps"}, {"p", {{c.text, 1}}}})).has_value(),
+              c.ok)
+        << c.what;
+  }
+  // Bytes travel as MessagePack bin, which carries no promise of text.
+  Json bytes = Json{{"t", "playerProps"}, {"p", {{"pWentToBG", Json::binary({0xff, 0x00, 0x80})}}}};
+  EXPECT_TRUE(DecodeFrame(EncodeFrame(bytes)).has_value());
+}
+
 }  // namespace
 }  // namespace server::rooms

@@ -94,7 +94,7 @@ void SetError(std::string* error, const std::string& text) {
 
 std::unique_ptr<SqliteBackendStore> SqliteBackendStore::Open(const std::string& path,
                                                              SqliteDb::Sync sync,
-                                                             std::string* error) {
+                                                             std::string* error, int readers) {
   std::unique_ptr<SqliteBackendStore> store(new SqliteBackendStore());
   if (!store->db_.Open(path, sync)) {
     SetError(error, "cannot open the database: " + store->db_.LastError());
@@ -107,7 +107,28 @@ std::unique_ptr<SqliteBackendStore> SqliteBackendStore::Open(const std::string& 
     return nullptr;
   }
   store->reachedCounter_ = s.Int(0);
+  if (path == ":memory:") return store;
+  for (int i = 0; i < readers; ++i) {
+    auto reader = std::make_unique<ReadConnection>();
+    if (!reader->db.OpenReadOnly(path)) {
+      SetError(error, "cannot open a read connection: " + reader->db.LastError());
+      return nullptr;
+    }
+    store->readers_.push_back(std::move(reader));
+  }
   return store;
+}
+
+SqliteBackendStore::Reader SqliteBackendStore::Read() {
+  if (readers_.empty()) return Reader(std::unique_lock(mutex_), db_);
+  std::size_t start = nextReader_++ % readers_.size();
+  for (std::size_t i = 0; i < readers_.size(); ++i) {
+    ReadConnection& r = *readers_[(start + i) % readers_.size()];
+    std::unique_lock lock(r.mutex, std::try_to_lock);
+    if (lock.owns_lock()) return Reader(std::move(lock), r.db);
+  }
+  ReadConnection& r = *readers_[start];
+  return Reader(std::unique_lock(r.mutex), r.db);
 }
 
 bool SqliteBackendStore::Migrate(std::string* error) {
@@ -168,8 +189,9 @@ StoreResult<Done> SqliteBackendStore::PutTitle(const TitleRecord& title,
 }
 
 StoreResult<TitleRecord> SqliteBackendStore::GetTitle(const std::string& titleId) {
-  std::lock_guard lock(mutex_);
-  Statement s = db_.Prepare("SELECT initial_coins FROM titles WHERE title_id=?");
+  Reader reader = Read();
+  SqliteDb& db = reader.db();
+  Statement s = db.Prepare("SELECT initial_coins FROM titles WHERE title_id=?");
   s.Bind(1, titleId);
   if (!s.Step()) return s.Failed() ? StoreError::Failed : StoreError::NotFound;
   return TitleRecord{titleId, s.Int(0)};
@@ -177,8 +199,9 @@ StoreResult<TitleRecord> SqliteBackendStore::GetTitle(const std::string& titleId
 
 StoreResult<std::map<std::string, std::string>> SqliteBackendStore::GetTitleData(
     const std::string& titleId) {
-  std::lock_guard lock(mutex_);
-  Statement s = db_.Prepare("SELECT key, value FROM title_data WHERE title_id=?");
+  Reader reader = Read();
+  SqliteDb& db = reader.db();
+  Statement s = db.Prepare("SELECT key, value FROM title_data WHERE title_id=?");
   s.Bind(1, titleId);
   std::map<std::string, std::string> out;
   while (s.Step()) out[s.Text(0)] = s.Text(1);
@@ -188,8 +211,9 @@ StoreResult<std::map<std::string, std::string>> SqliteBackendStore::GetTitleData
 
 StoreResult<std::vector<NewsItem>> SqliteBackendStore::GetNews(const std::string& titleId,
                                                                int count) {
-  std::lock_guard lock(mutex_);
-  Statement s = db_.Prepare(
+  Reader reader = Read();
+  SqliteDb& db = reader.db();
+  Statement s = db.Prepare(
       "SELECT news_id, ts, title, body FROM title_news WHERE title_id=? "
       "ORDER BY ts DESC, news_id DESC LIMIT ?");
   s.Bind(1, titleId).Bind(2, count);
@@ -245,8 +269,9 @@ StoreResult<LoginRecord> SqliteBackendStore::Login(const NewPlayer& player,
 
 StoreResult<SessionRecord> SqliteBackendStore::FindSession(const std::string& ticketHash,
                                                            std::int64_t now) {
-  std::lock_guard lock(mutex_);
-  Statement s = db_.Prepare(
+  Reader reader = Read();
+  SqliteDb& db = reader.db();
+  Statement s = db.Prepare(
       "SELECT s.player_id, p.title_id FROM sessions s JOIN players p USING(player_id) "
       "WHERE s.ticket_hash=? AND s.expires>?");
   s.Bind(1, ticketHash).Bind(2, now);
@@ -262,8 +287,9 @@ StoreResult<Done> SqliteBackendStore::PurgeSessions(std::int64_t now) {
 }
 
 StoreResult<PlayerRecord> SqliteBackendStore::GetPlayer(const std::string& playerId) {
-  std::lock_guard lock(mutex_);
-  Statement s = db_.Prepare(
+  Reader reader = Read();
+  SqliteDb& db = reader.db();
+  Statement s = db.Prepare(
       "SELECT title_id, created, last_login, display_name, avatar_url, data_version "
       "FROM players WHERE player_id=?");
   s.Bind(1, playerId);
@@ -289,8 +315,9 @@ StoreResult<Done> SqliteBackendStore::SetAvatarUrl(const std::string& playerId,
 
 StoreResult<std::map<std::string, UserDataEntry>> SqliteBackendStore::GetUserData(
     const std::string& playerId, const std::vector<std::string>& keys, bool publicOnly) {
-  std::lock_guard lock(mutex_);
-  Statement s = db_.Prepare(
+  Reader reader = Read();
+  SqliteDb& db = reader.db();
+  Statement s = db.Prepare(
       "SELECT key, value, permission, updated FROM user_data WHERE player_id=? "
       "AND (?=0 OR permission='Public')");
   s.Bind(1, playerId).Bind(2, publicOnly ? 1 : 0);
@@ -329,8 +356,9 @@ StoreResult<std::int64_t> SqliteBackendStore::SetUserData(
 
 StoreResult<std::map<std::string, std::int64_t>> SqliteBackendStore::GetBalances(
     const std::string& playerId) {
-  std::lock_guard lock(mutex_);
-  Statement s = db_.Prepare("SELECT code, balance FROM currency WHERE player_id=?");
+  Reader reader = Read();
+  SqliteDb& db = reader.db();
+  Statement s = db.Prepare("SELECT code, balance FROM currency WHERE player_id=?");
   s.Bind(1, playerId);
   std::map<std::string, std::int64_t> out;
   while (s.Step()) out[s.Text(0)] = s.Int(1);
@@ -370,11 +398,12 @@ StoreResult<CurrencyChange> SqliteBackendStore::ChangeCurrency(const std::string
 
 StoreResult<std::vector<StatisticValue>> SqliteBackendStore::GetStatistics(
     const std::string& playerId, const std::vector<StatisticKey>& keys) {
-  std::lock_guard lock(mutex_);
+  Reader reader = Read();
+  SqliteDb& db = reader.db();
   std::vector<StatisticValue> out;
   for (const StatisticKey& key : keys) {
     Statement s =
-        db_.Prepare("SELECT value FROM statistics WHERE player_id=? AND name=? AND version=?");
+        db.Prepare("SELECT value FROM statistics WHERE player_id=? AND name=? AND version=?");
     s.Bind(1, playerId).Bind(2, key.name).Bind(3, key.version);
     if (s.Step()) {
       out.push_back({key.name, key.version, s.Int(0)});
@@ -415,8 +444,9 @@ StoreResult<std::vector<StatisticValue>> SqliteBackendStore::AddStatistics(
 
 StoreResult<std::vector<LeaderboardRow>> SqliteBackendStore::GetLeaderboard(
     const std::string& titleId, const StatisticKey& key, int start, int count) {
-  std::lock_guard lock(mutex_);
-  Statement s = db_.Prepare(
+  Reader reader = Read();
+  SqliteDb& db = reader.db();
+  Statement s = db.Prepare(
       "SELECT s.player_id, p.display_name, p.avatar_url, s.value FROM statistics s "
       "JOIN players p USING(player_id) "
       "WHERE s.title_id=? AND s.name=? AND s.version=? AND s.value>0 "
@@ -465,8 +495,9 @@ StoreResult<Done> SqliteBackendStore::RemoveFriend(const std::string& playerId,
 }
 
 StoreResult<std::vector<FriendRow>> SqliteBackendStore::ListFriends(const std::string& playerId) {
-  std::lock_guard lock(mutex_);
-  Statement s = db_.Prepare(
+  Reader reader = Read();
+  SqliteDb& db = reader.db();
+  Statement s = db.Prepare(
       "SELECT f.friend_id, p.display_name, p.avatar_url FROM friends f "
       "JOIN players p ON p.player_id=f.friend_id WHERE f.player_id=? ORDER BY f.seq");
   s.Bind(1, playerId);

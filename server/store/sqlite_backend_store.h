@@ -1,10 +1,13 @@
 #pragma once
 // The backend store on SQLite: one file in the server's data directory (or an in-memory
 // database for tests and the in-process client), WAL journaling, schema migrations by
-// user_version, one connection serialised by a mutex.
+// user_version. Writes go through one connection serialised by a mutex; reads take one of
+// several read connections, so that under WAL they never wait behind a write's fsync.
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "server/store/backend_store.h"
 #include "server/store/sqlite_db.h"
@@ -17,10 +20,11 @@ class SqliteBackendStore final : public BackendStore {
   static constexpr int kSchemaVersion = 1;
 
   // Opens or creates the database and applies missing migrations. Empty when the file cannot be
-  // opened, is from a newer build, or a migration fails.
+  // opened, is from a newer build, or a migration fails. A file database gets `readers` read
+  // connections (one per worker that may call at once); an in-memory one reads on its writer.
   static std::unique_ptr<SqliteBackendStore> Open(const std::string& path,
                                                   SqliteDb::Sync sync = SqliteDb::Sync::Full,
-                                                  std::string* error = nullptr);
+                                                  std::string* error = nullptr, int readers = 4);
 
   StoreResult<Done> PutTitle(const TitleRecord& title,
                              const std::map<std::string, std::string>& data,
@@ -64,12 +68,30 @@ class SqliteBackendStore final : public BackendStore {
   StoreResult<std::vector<FriendRow>> ListFriends(const std::string& playerId) override;
 
  private:
+  struct ReadConnection {
+    std::mutex mutex;
+    SqliteDb db;
+  };
+  // One connection held for one read call.
+  class Reader {
+   public:
+    Reader(std::unique_lock<std::mutex> lock, SqliteDb& db) : lock_(std::move(lock)), db_(&db) {}
+    SqliteDb& db() { return *db_; }
+
+   private:
+    std::unique_lock<std::mutex> lock_;
+    SqliteDb* db_;
+  };
+
   SqliteBackendStore() = default;
   bool Migrate(std::string* error);
   bool PlayerExists(const std::string& playerId);
+  Reader Read();
 
   std::mutex mutex_;
   SqliteDb db_;
+  std::vector<std::unique_ptr<ReadConnection>> readers_;
+  std::atomic<std::size_t> nextReader_{0};
   std::int64_t reachedCounter_ = 0;  // orders ties on the boards: who reached a value first
 };
 

@@ -94,6 +94,17 @@ bool SqliteDb::Open(const std::string& path, Sync sync) {
   return ok;
 }
 
+bool SqliteDb::OpenReadOnly(const std::string& path) {
+  Close();
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
+    Close();
+    return false;
+  }
+  sqlite3_busy_timeout(db_, 5000);
+  return true;
+}
+
 void SqliteDb::Close() {
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;

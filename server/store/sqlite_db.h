@@ -60,6 +60,9 @@ class SqliteDb {
   // Opens (creating) the file; ":memory:" gives a private in-memory database. A file database
   // is switched to WAL journaling.
   bool Open(const std::string& path, Sync sync);
+  // A second connection to a file database that another connection writes (WAL): it reads
+  // beside the writer instead of waiting for it.
+  bool OpenReadOnly(const std::string& path);
   void Close();
   bool IsOpen() const { return db_ != nullptr; }
 
