@@ -9,7 +9,7 @@
 #include "engine/core/main_thread.h"
 #include "platform/push/relay_push_client.h"
 #include "platform/push/socket_push_link.h"
-#include "server/http/asio.h"
+#include "engine/net/asio.h"
 #include "tests/http_test_client.h"
 #include "tests/server_process.h"
 

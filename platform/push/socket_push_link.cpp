@@ -6,7 +6,7 @@
 #include "engine/app/headless_host.h"
 #include "engine/core/main_thread.h"
 #include "platform/push/relay_push_client.h"
-#include "server/http/asio.h"
+#include "engine/net/asio.h"
 
 namespace platform {
 
