@@ -1,6 +1,7 @@
 #include "platform/device_facts.h"
 
 #include "engine/core/log.h"
+#include "engine/core/screen.h"
 
 namespace platform {
 
@@ -14,7 +15,22 @@ Reachability& State() {
   static Reachability state;
   return state;
 }
+
+std::optional<engine::Rect>& SafeAreaOverride() {
+  static std::optional<engine::Rect> value;
+  return value;
+}
 }  // namespace
+
+engine::Rect DeviceFacts::SafeArea() {
+  if (SafeAreaOverride()) return *SafeAreaOverride();
+  return {0, 0, static_cast<float>(engine::Screen::width()),
+          static_cast<float>(engine::Screen::height())};
+}
+
+void DeviceFacts::SetSafeAreaOverride(std::optional<engine::Rect> area) {
+  SafeAreaOverride() = area;
+}
 
 bool DeviceFacts::IsNetworkReachable() {
   const Reachability& s = State();

@@ -5,6 +5,8 @@
 // An override (the --offline option, tests) wins over what the checks found.
 #include <optional>
 
+#include "engine/ui/rect_transform.h"
+
 namespace platform {
 
 class DeviceFacts {
@@ -16,6 +18,11 @@ class DeviceFacts {
   static void ReportServerContact(bool answered);
   // Forgets the contacts and the override (tests).
   static void ResetReachability();
+
+  // The part of the screen clear of notches and rounded corners, in pixels from the bottom
+  // left. A desktop window has none of them: the whole screen, unless a test says otherwise.
+  static engine::Rect SafeArea();
+  static void SetSafeAreaOverride(std::optional<engine::Rect> area);
 };
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include "engine/core/paths.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/screen.h"
 #include "engine/core/trace.h"
 #include "engine/render/render_backend.h"
 #include "engine/ui/screenshot.h"
@@ -19,6 +20,7 @@
 #include "game/core/app_preferences.h"
 #include "game/core/ui_boot_scene.h"
 #include "game/menus/intro_start_screen.h"
+#include "game/ui/adaptive_performance_controller.h"
 #include "game/table/game_play_script.h"
 #include "game/table/table_launch.h"
 #include "game/table/table_scene.h"
@@ -57,6 +59,14 @@ bool TakeTableOptions(std::vector<std::string>& args, std::string& table, bool& 
   return true;
 }
 
+// The engine's options and the game's own, printed for --help and after a bad option.
+std::string Usage() {
+  return engine::AppOptions::Usage() +
+         "  --table offline     open the card table against three computer seats\n"
+         "  --autopilot         the computer player plays the local seat\n"
+         "  --scene NAME        open a review scene instead of the boot (DialogPreview)\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,20 +76,16 @@ int main(int argc, char** argv) {
   bool autopilot = false;
   std::string scene;
   if (!TakeTableOptions(args, table, autopilot, scene, error)) {
-    std::fprintf(stderr, "varnel: %s\n", error.c_str());
+    std::fprintf(stderr, "varnel: %s\n%s", error.c_str(), Usage().c_str());
     return 2;
   }
   auto options = engine::AppOptions::Parse(args, error);
   if (!options) {
-    std::fprintf(stderr, "varnel: %s\n%s", error.c_str(), engine::AppOptions::Usage().c_str());
+    std::fprintf(stderr, "varnel: %s\n%s", error.c_str(), Usage().c_str());
     return 2;
   }
   if (options->help) {
-    std::printf("%s", engine::AppOptions::Usage().c_str());
-    std::printf(
-        "  --table offline     open the card table against three computer seats\n"
-        "  --autopilot         the computer player plays the local seat\n"
-        "  --scene NAME        open a review scene instead of the boot (DialogPreview)\n");
+    std::printf("%s", Usage().c_str());
     return 0;
   }
 
@@ -122,6 +128,7 @@ int main(int argc, char** argv) {
   int status = 0;
   if (options->headless) {
     engine::HeadlessHost host;
+    if (options->sizeGiven) engine::Screen::SetSize(options->width, options->height);
     engine::UIRenderer::SetBackend(std::make_unique<engine::NullBackend>());
     host.Boot(firstScene);
     openHud();
@@ -152,6 +159,8 @@ int main(int argc, char** argv) {
     host.SetPresenter([window](SDL_Renderer*) { return window->TakeDrawn(); });
     host.Boot(firstScene);
     openHud();
+    engine::GameObject::Create("AdaptivePerformance")
+        ->AddComponent<varnel::AdaptivePerformanceController>();
     host.Run(options->seconds);
     if (!options->screenshot.empty() && !engine::WriteScreenshot(options->screenshot)) {
       std::fprintf(stderr, "varnel: cannot write %s\n", options->screenshot.c_str());

@@ -76,6 +76,7 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
         error = "--size takes WIDTHxHEIGHT, at least 320x240, not '" + v + "'";
         return std::nullopt;
       }
+      o.sizeGiven = true;
     } else {
       error = "unknown option '" + a + "'";
       return std::nullopt;
@@ -94,7 +95,7 @@ std::string AppOptions::Usage() {
          "  --trace             one line on stdout per scene load, UI state and dialog\n"
          "  --screenshot FILE   write the frame at --seconds as a PNG\n"
          "  --server HOST:PORT  the varnel-server to play online with\n"
-         "  --size WxH          window size (default 1280x720)\n";
+         "  --size WxH          window size (default 1280x720; headless 1920x1080)\n";
 }
 
 }  // namespace engine

@@ -18,6 +18,7 @@ struct AppOptions {
   std::string server;      // HOST:PORT of varnel-server
   int width = 1280;
   int height = 720;
+  bool sizeGiven = false;  // headless keeps 1920x1080 unless --size says otherwise
   bool help = false;
 
   // Parses argv; on a bad option returns nullopt and puts the reason in error.

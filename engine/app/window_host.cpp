@@ -185,6 +185,12 @@ void WindowHost::Run(std::optional<double> seconds) {
     } else {
       SDL_Delay(8);  // an idle screen draws nothing and sleeps instead
     }
+    // A display faster than the target rate would run the game logic faster than it asks.
+    if (const int fps = Application::targetFrameRate(); fps > 0) {
+      const double spent = std::chrono::duration<double>(Clock::now() - now).count();
+      const double budget = 1.0 / fps;
+      if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+    }
     if (seconds && Time::unscaledTime() >= *seconds) break;
   }
 }

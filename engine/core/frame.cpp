@@ -36,6 +36,8 @@ void RunHooks(FramePhase phase) {
 struct AppState {
   bool paused = false;
   bool quit = false;
+  int targetFrameRate = 0;
+  int renderFrameInterval = 1;
   Event<bool> pauseChanged;
 };
 AppState& App() {
@@ -105,9 +107,19 @@ void Application::Quit() {
 
 bool Application::quitRequested() { return App().quit; }
 Event<bool>& Application::pauseChanged() { return App().pauseChanged; }
+void Application::SetTargetFrameRate(int framesPerSecond) {
+  App().targetFrameRate = std::max(0, framesPerSecond);
+}
+int Application::targetFrameRate() { return App().targetFrameRate; }
+void Application::SetRenderFrameInterval(int interval) {
+  App().renderFrameInterval = std::max(1, interval);
+}
+int Application::renderFrameInterval() { return App().renderFrameInterval; }
 void Application::ResetState() {
   App().paused = false;
   App().quit = false;
+  App().targetFrameRate = 0;
+  App().renderFrameInterval = 1;
 }
 
 }  // namespace engine

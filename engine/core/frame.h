@@ -36,6 +36,13 @@ class Application {
   static void Quit();
   static bool quitRequested();
   static Event<bool>& pauseChanged();
+  // Frames per second the window's loop aims at (0: as fast as the display's vsync allows).
+  static void SetTargetFrameRate(int framesPerSecond);
+  static int targetFrameRate();
+  // Draw only every n-th frame (1: every frame); the game logic keeps its rate. A hot device
+  // thins its drawing this way.
+  static void SetRenderFrameInterval(int interval);
+  static int renderFrameInterval();
   static void ResetState();
 };
 

@@ -33,7 +33,19 @@ void Canvas::SetMatchWidthOrHeight(float m) {
   if (m != match_) match_ = m, ++version_, Refresh();
 }
 
+void Canvas::SetScreenMatchMode(ScreenMatchMode mode) {
+  if (mode != matchMode_) matchMode_ = mode, ++version_, Refresh();
+}
+
+Vector2 Canvas::size() const {
+  const float s = scaleFactor();
+  return {Screen::width() / s, Screen::height() / s};
+}
+
 float Canvas::scaleFactor() const {
+  if (matchMode_ == ScreenMatchMode::Expand)
+    return std::min(Screen::width() / referenceResolution_.x,
+                    Screen::height() / referenceResolution_.y);
   const float lw = std::log2(Screen::width() / referenceResolution_.x);
   const float lh = std::log2(Screen::height() / referenceResolution_.y);
   return std::exp2(lw + (lh - lw) * match_);

@@ -21,6 +21,13 @@ class Canvas : public Component {
   // 0 matches the width, 1 the height; values between blend the two (log scale).
   float matchWidthOrHeight() const { return match_; }
   void SetMatchWidthOrHeight(float m);
+  // Expand grows the canvas past the reference resolution on one axis so that the whole
+  // reference area stays on screen at any window shape.
+  enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
+  ScreenMatchMode screenMatchMode() const { return matchMode_; }
+  void SetScreenMatchMode(ScreenMatchMode mode);
+  // The canvas's size in reference pixels (the window's size over the scale factor).
+  Vector2 size() const;
   // Window pixels per reference pixel.
   float scaleFactor() const;
   std::uint64_t version() const { return version_; }
@@ -42,6 +49,7 @@ class Canvas : public Component {
   int sortOrder_ = 0;
   Vector2 referenceResolution_{1920, 1080};
   float match_ = 1;
+  ScreenMatchMode matchMode_ = ScreenMatchMode::MatchWidthOrHeight;
   std::uint64_t version_ = 0;
   std::uint64_t serial_ = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/core/frame.h"
 #include "engine/core/screen.h"
+#include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -189,6 +190,10 @@ void UIRenderer::Render() {
   Canvas::RefreshAll();
   Layout::UpdateAll();
   if (!s.backend) return;
+  // A thinned drawing rate skips frames; what changed meanwhile draws on the next drawn one.
+  if (const int every = Application::renderFrameInterval();
+      every > 1 && Time::frameCount() % every != 0)
+    return;
   const std::uint64_t sig = Signature();
   if (!s.force && s.built && sig == s.signature) return;
   s.signature = sig;

@@ -2,12 +2,15 @@
 
 #include "engine/ui/canvas.h"
 #include "game/menus/coins_pill.h"
+#include "game/ui/ui_root_scaler.h"
 
 namespace varnel {
 
 void BuildGameSceneHud() {
   // Above the table, below the dialog layer.
-  engine::GameObject* root = engine::CreateCanvas("HUD", 10)->gameObject();
+  engine::Canvas* canvas = engine::CreateCanvas("HUD", 10);
+  FitRootCanvasToAnyWindow(canvas, true);
+  engine::GameObject* root = canvas->gameObject();
   BuildCoinsPill(root, {1, 0}, {-24, 24});
 }
 

@@ -1,6 +1,7 @@
 #include "game/menus/intro_start_screen.h"
 
 #include "game/menus/coins_pill.h"
+#include "game/ui/ui_root_scaler.h"
 #include "game/menus/game_scene_hud.h"
 
 #include <string>
@@ -109,6 +110,7 @@ void IntroStartController::LaunchOfflineTable() {
 
 IntroStartController* BuildIntroStartScreen() {
   engine::Canvas* canvas = engine::CreateCanvas("MenuCanvas");
+  FitRootCanvasToAnyWindow(canvas, false);
   GameObject* root = canvas->gameObject();
   auto* controller = root->AddComponent<IntroStartController>();
 

@@ -14,6 +14,7 @@
 #include "game/table/game_play_script.h"
 #include "game/table/table_autopilot.h"
 #include "game/table/table_widgets.h"
+#include "game/ui/ui_root_scaler.h"
 
 namespace varnel {
 
@@ -97,7 +98,9 @@ std::vector<engine::Ref<GameObject>> Row(GameObject* parent, const char* name, i
 GamePlayScript* BuildGameScene() {
   TableWidgets w;
   RegisterTableSprites();
-  GameObject* root = engine::CreateCanvas("Table")->gameObject();
+  engine::Canvas* canvas = engine::CreateCanvas("Table");
+  FitRootCanvasToAnyWindow(canvas, true);
+  GameObject* root = canvas->gameObject();
   w.root = root;
   // Opened straight from the command line the table has no menu before it: it brings its own
   // sound manager, which goes with the scene.

@@ -12,6 +12,7 @@
 #include "game/ui/style_library.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/ui_image.h"
+#include "game/ui/ui_root_scaler.h"
 #include "game/ui/ui_state_animator.h"
 #include "game/ui/ui_text.h"
 
@@ -196,6 +197,7 @@ GameObject* BuildDialogTemplate(GameObject* parent) {
 
 DialogBox* CreateDialogBox(int sortOrder) {
   engine::Canvas* canvas = engine::CreateCanvas("DialogCanvas", sortOrder);
+  FitRootCanvasToAnyWindow(canvas, false);
   auto* box = canvas->gameObject()->AddComponent<DialogBox>();
   box->dialogTemplate = BuildDialogTemplate;
   return box;
