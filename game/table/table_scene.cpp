@@ -13,6 +13,7 @@
 #include "game/table/deck.h"
 #include "game/table/game_play_script.h"
 #include "game/table/table_autopilot.h"
+#include "game/table/table_layout.h"
 #include "game/table/table_widgets.h"
 #include "game/ui/ui_root_scaler.h"
 
@@ -93,43 +94,46 @@ std::vector<engine::Ref<GameObject>> Row(GameObject* parent, const char* name, i
   return out;
 }
 
-}  // namespace
+// The scene's parts, one builder per panel. Each records its groups' places in both
+// orientations; positions are world units from the table's centre.
+struct SceneBuild {
+  TableWidgets& w;
+  TableLayout* layout;
+  GameObject* root;
+};
 
-GamePlayScript* BuildGameScene() {
-  TableWidgets w;
-  RegisterTableSprites();
-  engine::Canvas* canvas = engine::CreateCanvas("Table");
-  FitRootCanvasToAnyWindow(canvas, true);
-  GameObject* root = canvas->gameObject();
-  w.root = root;
-  // Opened straight from the command line the table has no menu before it: it brings its own
-  // sound manager, which goes with the scene.
-  if (!SoundManager::instance) SoundManager::Create(root);
-  GameObject* bg = Shaped("Background", root, {0, 0, 0}, Shape::Rect, {19.2f, 10.8f}, kFelt);
+void BuildFelt(SceneBuild& b) {
+  GameObject* bg = Shaped("Background", b.root, {0, 0, 0}, Shape::Rect, {19.2f, 10.8f}, kFelt);
   engine::RectOf(bg)->Stretch();
-  w.bg = bg;
-  Shaped("Felt", bg, {0, 0.2f, 0}, Shape::RoundRect, {17.4f, 8.8f}, kFeltInner);
+  b.w.bg = bg;
+  GameObject* felt = Shaped("Felt", bg, {0, 0.2f, 0}, Shape::RoundRect, {17.4f, 8.8f}, kFeltInner);
+  b.layout->Place(felt, {0, 0.2f, 0}, {0, 0, 0});
+  b.layout->Size(felt, {17.4f, 8.8f}, {10.2f, 17.0f});
   Shaped("FeltLine", bg, {0, 0.2f, 0}, Shape::Ring, {6.4f, 6.4f}, Color(1, 1, 1, 0.08f));
-  w.deckParent = Make("Deck", root, {0, 0, 0});
-  w.title = Label("Title", root, {0, 1, 0}, "Varnel", 1.2f);
-  w.title->SetActive(false);
+  b.w.deckParent = Make("Deck", b.root, {0, 0, 0});
+  b.w.title = Label("Title", b.root, {0, 1, 0}, "Varnel", 1.2f);
+  b.w.title->SetActive(false);
+}
 
-  // The trick in the middle: one slot per place.
+// The trick in the middle (one slot per place) and the four seats: bottom, left, top, right.
+GameObject* BuildSeats(SceneBuild& b) {
   const Vector3 trickAt[4] = {{0, -0.75f, 0}, {-1.75f, 0.55f, 0}, {0, 1.7f, 0}, {1.75f, 0.55f, 0}};
-  // Seats: bottom, left, top, right.
-  const Vector3 seatAt[4] = {{-7.7f, -2.75f, 0}, {-8.1f, 1.35f, 0}, {0, 4.3f, 0}, {8.1f, 1.35f, 0}};
+  const Vector3 seatAt[4] = {{-8.1f, -2.75f, 0}, {-8.1f, 1.35f, 0}, {0, 4.3f, 0}, {8.1f, 1.35f, 0}};
+  const Vector3 seatAtPortrait[4] = {
+      {-4.1f, -4.7f, 0}, {-4.3f, 2.8f, 0}, {0, 5.3f, 0}, {4.3f, 2.8f, 0}};
   const Vector3 bubbleAt[4] = {{0, 0, 0}, {1.55f, 0.75f, 0}, {1.75f, 0, 0}, {-1.55f, 0.75f, 0}};
   const char* placeNames[4] = {"Bottom", "Left", "Top", "Right"};
-  GameObject* trick = Make("Trick", root, {0, 0, 0});
-  GameObject* seats = Make("Seats", root, {0, 0, 0});
+  GameObject* trick = Make("Trick", b.root, {0, 0, 0});
+  GameObject* seats = Make("Seats", b.root, {0, 0, 0});
   for (int p = 0; p < 4; ++p) {
-    TableWidgets::Place& place = w.places[static_cast<std::size_t>(p)];
+    TableWidgets::Place& place = b.w.places[static_cast<std::size_t>(p)];
     GameObject* slot =
         Shaped((std::string(placeNames[p]) + "Slot").c_str(), trick, trickAt[p], Shape::RoundRect,
                {Card::kWidth, Card::kHeight}, Color(1, 1, 1, 0.07f));
     slot->SetActive(false);
     place.trickSlot = slot;
     GameObject* seat = Make(placeNames[p], seats, seatAt[p]);
+    b.layout->Place(seat, seatAt[p], seatAtPortrait[p]);
     place.profilePic = seat;
     GameObject* ring = Shaped("ring", seat, {0, 0, 0}, Shape::Ring, {1.62f, 1.62f}, kGold);
     ring->SetActive(false);
@@ -154,9 +158,14 @@ GamePlayScript* BuildGameScene() {
       bubble->SetActive(false);
     }
   }
+  return trick;
+}
 
-  // The local user's bid controls form the bottom seat's bubble.
-  GameObject* controls = Make("BidControls", root, {5.6f, -2.45f, 0});
+// The local user's bid controls form the bottom seat's bubble.
+void BuildBidControls(SceneBuild& b) {
+  TableWidgets& w = b.w;
+  GameObject* controls = Make("BidControls", b.root, {5.6f, -2.45f, 0});
+  b.layout->Place(controls, {5.6f, -2.45f, 0}, {0.45f, -3.2f, 0});
   w.places[0].bidBubble = controls;
   w.minusButton = Button("Minus", controls, {-2.0f, 0, 0}, {0.62f, 0.62f}, kPanel, "-");
   GameObject* display =
@@ -169,29 +178,42 @@ GamePlayScript* BuildGameScene() {
   w.passButton = Button("Pass", controls, {2.5f, 0, 0}, {1.3f, 0.66f}, Color(0.8f, 0.25f, 0.25f, 1),
                         Game::GetLocTxt(LKeys::STR_PASS));
   controls->SetActive(false);
+}
 
-  // Hand rows: 14 down to 10 slots while the bid winner lays cards back, and the nine-slot rows.
-  GameObject* hand = Make("Hand", root, {0, 0, 0});
+// Hand rows: 14 down to 10 slots while the bid winner lays cards back, and the nine-slot rows.
+// A full hand stays clear of the seat's name plate on the left and the coins on the right.
+void BuildHand(SceneBuild& b) {
+  GameObject* hand = Make("Hand", b.root, {0, 0, 0});
+  b.layout->Place(hand, {0, 0, 0}, {0, -3.15f, 0});
+  auto width = [](int n, float step, float most) {
+    return std::min(step * static_cast<float>(n - 1), most);
+  };
   for (int n = 9; n <= 14; ++n) {
     std::string name = "Row" + std::to_string(n);
-    w.handRows[n] =
-        Row(hand, name.c_str(), n, -4.15f, n > 9 ? 13.6f / static_cast<float>(n) : 1.2f);
+    b.w.handRows[n] = Row(hand, name.c_str(), n, -4.15f, 1.2f);
+    b.layout->Row(b.w.handRows[n], width(n, 1.2f, 11.0f), width(n, 1.1f, 8.9f));
   }
-  w.handRowNine2 = Row(hand, "Row9b", 9, -4.15f, 1.2f);
-  // Played cards leave the hand on top of it.
-  trick->SetAsLastSibling();
+  b.w.handRowNine2 = Row(hand, "Row9b", 9, -4.15f, 1.2f);
+  b.layout->Row(b.w.handRowNine2, width(9, 1.2f, 11.0f), width(9, 1.1f, 8.9f));
+}
 
-  // Score panels: left (the match totals), right (trump and bid).
+// Score panels: left (the match totals), right (trump and bid).
+void BuildScorePanels(SceneBuild& b) {
+  TableWidgets& w = b.w;
   GameObject* left =
-      Shaped("ScoreLeft", root, {-7.6f, 4.3f, 0}, Shape::RoundRect, {3.4f, 1.5f}, kPanel);
+      Shaped("ScoreLeft", b.root, {-7.6f, 4.3f, 0}, Shape::RoundRect, {3.4f, 1.5f}, kPanel);
+  b.layout->Place(left, {-7.6f, 4.3f, 0}, {-3.6f, 8.5f, 0});
   Label("us", left, {-0.8f, 0.36f, 0}, Game::GetLocTxt(LKeys::STR_US), 0.26f);
   Label("them", left, {0.8f, 0.36f, 0}, Game::GetLocTxt(LKeys::STR_THEM), 0.26f);
   w.leftUsText = Label("usTotal", left, {-0.8f, -0.2f, 0}, "0", 0.46f, kGold);
   w.leftThemText = Label("themTotal", left, {0.8f, -0.2f, 0}, "0", 0.46f, kGold);
   left->SetActive(false);
   w.scoreBgLeft = left;
-  w.scoreBgRightParent = Make("ScoreRightAnchor", root, {7.6f, 4.3f, 0});
-  GameObject* right = Shaped("ScoreRight", root, {0, 0, 0}, Shape::RoundRect, {3.4f, 1.5f}, kPanel);
+  GameObject* anchor = Make("ScoreRightAnchor", b.root, {7.6f, 4.3f, 0});
+  b.layout->Place(anchor, {7.6f, 4.3f, 0}, {3.6f, 8.5f, 0});
+  w.scoreBgRightParent = anchor;
+  GameObject* right =
+      Shaped("ScoreRight", b.root, {0, 0, 0}, Shape::RoundRect, {3.4f, 1.5f}, kPanel);
   w.trumpSwatch =
       Shaped("swatch", right, {-1.05f, 0.15f, 0}, Shape::Circle, {0.7f, 0.7f}, Color::White());
   w.trumpNameText = Label("trump", right, {0.45f, 0.36f, 0}, "", 0.28f);
@@ -199,31 +221,36 @@ GamePlayScript* BuildGameScene() {
   w.bidAmountText = Label("amount", right, {1.0f, -0.2f, 0}, "", 0.34f, kGold);
   right->SetActive(false);
   w.scoreBgRight = right;
+}
 
-  // Trump choice.
+// Trump choice, the change-trump button and the nest discard.
+void BuildTrumpAndDiscard(SceneBuild& b) {
+  TableWidgets& w = b.w;
   GameObject* trump =
-      Shaped("ChooseTrump", root, {0, 0.9f, 0}, Shape::RoundRect, {9.0f, 4.0f}, kPanel);
+      Shaped("ChooseTrump", b.root, {0, 0.9f, 0}, Shape::RoundRect, {9.0f, 4.0f}, kPanel);
   Label("title", trump, {0, 1.4f, 0}, Game::GetLocTxt(LKeys::STR_CHOOSE_TRUMP), 0.4f);
   const char* colours[4] = {"#2c2f3e", "#00b38b", "#ef404b", "#ffa100"};
   const char* colourNames[4] = {"Black", "Green", "Red", "Yellow"};
   for (int i = 0; i < 4; ++i) {
-    GameObject* b = Shaped(colourNames[i], trump, {-3.0f + 2.0f * static_cast<float>(i), 0.15f, 0},
-                           Shape::Circle, {1.45f, 1.45f}, HexColor(colours[i]));
-    AddButton(b);
-    GameObject* sel = Shaped("selected", b, {0, 0, 0}, Shape::Ring, {1.8f, 1.8f}, Color::White());
+    GameObject* button =
+        Shaped(colourNames[i], trump, {-3.0f + 2.0f * static_cast<float>(i), 0.15f, 0},
+               Shape::Circle, {1.45f, 1.45f}, HexColor(colours[i]));
+    AddButton(button);
+    GameObject* sel =
+        Shaped("selected", button, {0, 0, 0}, Shape::Ring, {1.8f, 1.8f}, Color::White());
     sel->SetActive(false);
-    w.trumpButtons[static_cast<std::size_t>(i)] = b;
+    w.trumpButtons[static_cast<std::size_t>(i)] = button;
   }
   w.chooseTrumpDoneButton =
       Button("Done", trump, {0, -1.35f, 0}, {2.2f, 0.7f}, Color(0.16f, 0.55f, 0.9f, 1), "OK");
   trump->SetActive(false);
   w.chooseTrumpScene = trump;
-  w.changeTrumpButton = Button("ChangeTrump", root, {7.6f, 2.9f, 0}, {2.6f, 0.6f}, kPanel,
+  w.changeTrumpButton = Button("ChangeTrump", b.root, {7.6f, 2.9f, 0}, {2.6f, 0.6f}, kPanel,
                                Game::GetLocTxt(LKeys::STR_CHANGE_TRUMP));
+  b.layout->Place(w.changeTrumpButton.get(), {7.6f, 2.9f, 0}, {3.6f, 7.1f, 0});
   w.changeTrumpButton->SetActive(false);
 
-  // Nest discard.
-  GameObject* discard = Make("Discard", root, {0, 0.9f, 0});
+  GameObject* discard = Make("Discard", b.root, {0, 0.9f, 0});
   Label("title", discard, {0, 1.55f, 0}, Game::GetLocTxt(LKeys::STR_CHOOSE_NEST_CARDS), 0.34f);
   for (int i = 0; i < TOTAL_NEST_CARDS; ++i) {
     std::string name = "nest" + std::to_string(i);
@@ -237,7 +264,7 @@ GamePlayScript* BuildGameScene() {
   w.discardPanel = discard;
 
   // The nest shown to everybody after the last trick.
-  GameObject* nest = Make("NestDisplay", root, {0, 0.7f, 0});
+  GameObject* nest = Make("NestDisplay", b.root, {0, 0.7f, 0});
   for (int i = 0; i < TOTAL_NEST_CARDS; ++i) {
     std::string name = "slot" + std::to_string(i);
     GameObject* slot = Make(name.c_str(), nest, {-3.0f + 1.5f * static_cast<float>(i), 0, 0});
@@ -246,18 +273,27 @@ GamePlayScript* BuildGameScene() {
   nest->SetActive(false);
   w.nestDisplay = nest;
   w.nestCardText =
-      Label("NestText", root, {0, 2.1f, 0}, Game::GetLocTxt(LKeys::STR_NEST_CARDS), 0.4f);
+      Label("NestText", b.root, {0, 2.1f, 0}, Game::GetLocTxt(LKeys::STR_NEST_CARDS), 0.4f);
   w.nestCardText->SetActive(false);
+}
 
-  // Round result panel.
-  GameObject* result = Shaped("Result", root, {10, 0, 0}, Shape::RoundRect, {12.0f, 8.4f}, kPanel);
+// The four names across the top of the result and final score panels.
+constexpr Vector3 kPanelNameAt[4] = {
+    {-4.2f, 2.2f, 0}, {-1.8f, 2.2f, 0}, {1.8f, 2.2f, 0}, {4.2f, 2.2f, 0}};
+// A portrait window is narrower than the panels: they shrink to fit it.
+constexpr float kPanelPortraitScale = 0.86f;
+
+void BuildResultPanel(SceneBuild& b) {
+  TableWidgets& w = b.w;
+  GameObject* result =
+      Shaped("Result", b.root, {10, 0, 0}, Shape::RoundRect, {12.0f, 8.4f}, kPanel);
+  b.layout->Place(result, {10, 0, 0}, {10, 0, 0}, kPanelPortraitScale);
   Label("header", result, {0, 3.6f, 0}, Game::GetLocTxt(LKeys::STR_SCORE), 0.5f);
   Label("us", result, {-3.0f, 2.8f, 0}, Game::GetLocTxt(LKeys::STR_US), 0.4f, kGold);
   Label("them", result, {3.0f, 2.8f, 0}, Game::GetLocTxt(LKeys::STR_THEM), 0.4f, kGold);
-  const Vector3 nameAt[4] = {{-4.2f, 2.2f, 0}, {-1.8f, 2.2f, 0}, {1.8f, 2.2f, 0}, {4.2f, 2.2f, 0}};
   for (std::size_t i = 0; i < 4; ++i) {
     std::string name = "name" + std::to_string(i);
-    w.resultNameTexts[i] = Label(name.c_str(), result, nameAt[i], "", 0.26f);
+    w.resultNameTexts[i] = Label(name.c_str(), result, kPanelNameAt[i], "", 0.26f);
   }
   w.resultUsScore = Label("usScore", result, {-3.0f, 1.35f, 0}, "0", 0.8f);
   w.resultThemScore = Label("themScore", result, {3.0f, 1.35f, 0}, "0", 0.8f);
@@ -278,13 +314,16 @@ GamePlayScript* BuildGameScene() {
   w.resultCountdownText = Label("countdown", result, {0, -2.55f, 0}, "", 0.26f);
   result->SetActive(false);
   w.resultPanel = result;
+}
 
-  // Final score panel.
-  GameObject* score = Shaped("Score", root, {10, 0, 0}, Shape::RoundRect, {12.0f, 8.4f}, kPanel);
+void BuildFinalScorePanel(SceneBuild& b) {
+  TableWidgets& w = b.w;
+  GameObject* score = Shaped("Score", b.root, {10, 0, 0}, Shape::RoundRect, {12.0f, 8.4f}, kPanel);
+  b.layout->Place(score, {10, 0, 0}, {10, 0, 0}, kPanelPortraitScale);
   w.scoreHeader = Label("header", score, {0, 3.6f, 0}, "", 0.56f, kGold);
   for (std::size_t i = 0; i < 4; ++i) {
     std::string name = "name" + std::to_string(i);
-    w.scoreNameTexts[i] = Label(name.c_str(), score, nameAt[i], "", 0.26f);
+    w.scoreNameTexts[i] = Label(name.c_str(), score, kPanelNameAt[i], "", 0.26f);
   }
   Label("us", score, {-3.0f, 2.8f, 0}, Game::GetLocTxt(LKeys::STR_US), 0.4f, kGold);
   Label("them", score, {3.0f, 2.8f, 0}, Game::GetLocTxt(LKeys::STR_THEM), 0.4f, kGold);
@@ -307,23 +346,25 @@ GamePlayScript* BuildGameScene() {
   w.scoreCountdownText = Label("countdown", score, {4.9f, -3.3f, 0}, "", 0.3f);
   score->SetActive(false);
   w.scorePanel = score;
+}
 
-  // Loading text and toast.
-  GameObject* loading = Shaped("Loading", root, {0, 0, 0}, Shape::RoundRect, {6.0f, 1.0f}, kPanel);
+// Loading text and toast.
+void BuildNotices(SceneBuild& b) {
+  TableWidgets& w = b.w;
+  GameObject* loading =
+      Shaped("Loading", b.root, {0, 0, 0}, Shape::RoundRect, {6.0f, 1.0f}, kPanel);
   w.loadingText = Label("text", loading, {0, 0, 0}, "", 0.36f);
   loading->SetActive(false);
   w.loading = loading;
   GameObject* toast =
-      Shaped("Toast", root, {0, 3.0f, 0}, Shape::RoundRect, {9.0f, 0.8f}, Color(0, 0, 0, 0.78f));
+      Shaped("Toast", b.root, {0, 3.0f, 0}, Shape::RoundRect, {9.0f, 0.8f}, Color(0, 0, 0, 0.78f));
   w.toastText = Label("text", toast, {0, 0, 0}, "", 0.32f);
   toast->SetActive(false);
   w.toast = toast;
+}
 
-  // Wire the buttons to the controller.
-  TableWidgets wired = w;
-  auto* deck = root->AddComponent<Deck>();
-  deck->mDeckParent = w.deckParent;
-  auto* table = root->AddComponent<GamePlayScript>(std::move(wired));
+// Wires the buttons to the controller.
+void WireButtons(const TableWidgets& w, GamePlayScript* table, Deck* deck) {
   deck->onCardTapped = [table](GameObject* card) { table->onCardClick(card); };
   OnClick(w.bidButton.get(), [table] { table->onBidButtonClick(); });
   OnClick(w.passButton.get(), [table] { table->onPassButtonClick(); });
@@ -340,6 +381,37 @@ GamePlayScript* BuildGameScene() {
   OnClick(w.resultNextButton.get(), [table] { table->OnResultDialogPlayButtonClick(false); });
   OnClick(w.scorePlayButton.get(), [table] { table->OnScoreDialogPlayButtonClick(); });
   OnClick(w.scoreMenuButton.get(), [table] { table->OnScoreDialogMenuButtonClick(); });
+}
+
+}  // namespace
+
+GamePlayScript* BuildGameScene() {
+  TableWidgets w;
+  RegisterTableSprites();
+  engine::Canvas* canvas = engine::CreateCanvas("Table");
+  FitRootCanvasToAnyWindow(canvas, true);
+  GameObject* root = canvas->gameObject();
+  w.root = root;
+  // Opened straight from the command line the table has no menu before it: it brings its own
+  // sound manager, which goes with the scene.
+  if (!SoundManager::instance) SoundManager::Create(root);
+  SceneBuild b{w, root->AddComponent<TableLayout>(), root};
+  BuildFelt(b);
+  GameObject* trick = BuildSeats(b);
+  BuildBidControls(b);
+  BuildHand(b);
+  // Played cards leave the hand on top of it.
+  trick->SetAsLastSibling();
+  BuildScorePanels(b);
+  BuildTrumpAndDiscard(b);
+  BuildResultPanel(b);
+  BuildFinalScorePanel(b);
+  BuildNotices(b);
+
+  auto* deck = root->AddComponent<Deck>();
+  deck->mDeckParent = w.deckParent;
+  auto* table = root->AddComponent<GamePlayScript>(w);
+  WireButtons(w, table, deck);
   if (GamePlayScript::mAutopilot) root->AddComponent<TableAutopilot>();
   return table;
 }
