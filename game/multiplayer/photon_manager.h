@@ -1,40 +1,178 @@
 #pragma once
-// The table's view of the room layer. Until the multiplayer layer is built this device is never
-// the master of a room, never connected, and every send does nothing, so the online branches of
-// the table are in place and inert.
+// PhotonManager: the multiplayer layer over the room service. One process-wide component
+// (created once, kept across scene loads) connects, matchmakes random and private tables,
+// follows the players of the room, and carries the table protocol (TableProtocol) on which the
+// card table sends and through whose events it is driven. The card table reaches it through the
+// static operations below; without an instance they do nothing (an offline table).
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/event.h"
+#include "engine/core/object.h"
+#include "game/core/lkeys.h"
+#include "game/multiplayer/table_events.h"
+#include "game/multiplayer/table_link.h"
+#include "game/multiplayer/table_protocol.h"
+#include "platform/rooms/room_client.h"
+
 namespace varnel {
 
-class PhotonManager {
+class PhotonManager : public engine::Component, public platform::RoomCallbacks {
  public:
-  static bool IsMasterClient() { return false; }
-  static bool IsConnected() { return false; }
-
+  static engine::Ref<PhotonManager> instance;
+  // The process-wide device's table events.
+  static TableEvents events;
+  static engine::Event<int> onPhotonPingBroadcastEvent;
   static int mBetAmount;
 
-  static void InitPhoton() {}
-  static void ResetRoundVariables() {}
-  static void LeaveRoomAndDisconnectFromPhoton() {}
+  // Installed at boot: how the room client is made (the app's server setting), the card table's
+  // side, and whether the HUD's quit has been confirmed.
+  static std::function<std::unique_ptr<platform::RoomClient>()> clientFactory;
+  static TableLink* tableLink;
+  static std::function<bool()> quitConfirmed;
 
-  // Table protocol sends.
-  static void setBidTurn(int /*seat*/) {}
-  static void setBidingAmount(int /*seat*/, int /*bid*/) {}
-  static void ackSetBidTurn(int /*seat*/) {}
-  static void ackBidAmountReceieved() {}
-  static void sendBidWinnerInfo(int /*seat*/, const std::vector<std::string>& /*nest*/) {}
-  static void sendTrumpInfo(int /*trumpIndex*/, int /*seat*/) {}
-  static void sendDiscardedNestCardInfo(const std::vector<std::string>& /*nest*/, int /*seat*/) {}
-  static void ackTrumpInfoRecieved() {}
-  static void ackDiscardedNestcardInfoRecieved() {}
-  static void discardCard(int /*seat*/, const std::string& /*cardName*/) {}
-  static void ackPlayerDiscard(int /*seat*/) {}
-  static void setTurn(int /*seat*/) {}
-  static void ackSetTurn() {}
-  static void setTrickRoundCompleted(int /*seat*/) {}
-  static void ackReadyForNextRound() {}
-  static void ackFinalScoreScreenDisplayedComplete() {}
+  static constexpr int GAMEVERSION = 1;
+  static constexpr int PlayerRejoinTtl = 60000;
+  static constexpr int EmptyRoomRejoinTtl = 30000;
+  static constexpr const char* ROOMPREFIX = "DunloRoom_";
+  static constexpr int kCreateTries = 5;  // a clashing private code is drawn again this often
+
+  // The process-wide layer, made on first use and kept across scene loads.
+  static PhotonManager* Create();
+  // The process-wide layer.
+  PhotonManager();
+  // A device of its own (tests): its own client, table and events; never the instance.
+  PhotonManager(std::unique_ptr<platform::RoomClient> client, TableLink* link);
+  ~PhotonManager() override;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+
+  // The card table's calls on the process-wide layer.
+  static bool IsMasterClient();
+  static bool IsConnected();
+  static void InitPhoton();
+  static void ResetRoundVariables();
+  static void LeaveRoomAndDisconnectFromPhoton();
+  // The protocol of the process-wide layer; a detached one (sending nothing) without it.
+  static TableProtocol& Protocol();
+  static void setBidTurn(int seat) { Protocol().setBidTurn(seat); }
+  static void setBidingAmount(int seat, int bid) { Protocol().setBidingAmount(seat, bid); }
+  static void ackSetBidTurn(int seat) { Protocol().ackSetBidTurn(seat); }
+  static void ackBidAmountReceieved() { Protocol().ackBidAmountReceieved(); }
+  static void sendBidWinnerInfo(int seat, const std::vector<std::string>& nest) {
+    Protocol().sendBidWinnerInfo(seat, nest);
+  }
+  static void sendTrumpInfo(int trumpIndex, int seat) { Protocol().sendTrumpInfo(trumpIndex, seat); }
+  static void sendDiscardedNestCardInfo(const std::vector<std::string>& nest, int seat) {
+    Protocol().sendDiscardedNestCardInfo(nest, seat);
+  }
+  static void ackTrumpInfoRecieved() { Protocol().ackTrumpInfoRecieved(); }
+  static void ackDiscardedNestcardInfoRecieved() { Protocol().ackDiscardedNestcardInfoRecieved(); }
+  static void discardCard(int seat, const std::string& card) { Protocol().discardCard(seat, card); }
+  static void ackPlayerDiscard(int seat) { Protocol().ackPlayerDiscard(seat); }
+  static void setTurn(int seat) { Protocol().setTurn(seat); }
+  static void ackSetTurn() { Protocol().ackSetTurn(); }
+  static void setTrickRoundCompleted(int seat) { Protocol().setTrickRoundCompleted(seat); }
+  static void ackReadyForNextRound() { Protocol().ackReadyForNextRound(); }
+  static void ackFinalScoreScreenDisplayedComplete() {
+    Protocol().ackFinalScoreScreenDisplayedComplete();
+  }
+
+  // Session operations of this device.
+  void Connect();  // InitPhoton on this device
+  // True when the backend's game version is newer than this build (and says so in a dialog).
+  bool CheckForNewVersion();
+  // The backend's set-up is complete (either way): the version check follows 2 s after the
+  // first time.
+  void OnBackendSetupComplete(bool success);
+  void LeaveRoom();
+  void LeaveAndDisconnect();
+  void DisconnectFromPhoton();
+  void ContinueToMainMenu();
+  void SetGameDataToRoomCustomProperties(int playerID, const std::string& jsonbidData,
+                                         const std::string& jsonGameData, float timerInSecs);
+  void onPlayersFound();
+  bool needToCallOnPlayersFound() const { return !didCallOnPlayersFound; }
+
+  TableProtocol& protocol() { return protocol_; }
+  TableEvents& tableEvents() { return *events_; }
+  platform::RoomClient* client() const { return client_.get(); }
+  TableLink* link() const { return link_; }
+
+  bool isMasterClient() const { return client_ && client_->IsMasterClient(); }
+  bool isConnectedAndReady() const { return client_ && client_->IsConnectedAndReady(); }
+  bool inRoom() const { return client_ && client_->InRoom(); }
+  int localPlayerID() const;
+  std::string roomCode() const;
+  int totalActivePlayers() const { return client_ ? client_->PlayerCount() : 0; }
+  std::vector<platform::RoomPlayer> players() const;
+  // A table launch is waiting for a room.
+  bool wantsRoom() const { return wantsRoom_; }
+
+  // Where private codes come from (tests fix the draw): 1000 to 9998.
+  std::function<int()> drawRoomCode;
+
+  // Session fields.
+  int mTotalPlayers = 4;
+  int TIME_OUT = 15;
+  int MIN_PLAYERS = 2;
+  int mTimer = 0;
+  bool mIsTimedOut = false;
+  bool didCallOnPlayersFound = true;
+  int mRoomCode = 0;
+  bool mJoinRandomFailed = false;
+  std::vector<platform::RoomPlayer> playerLeftList;
+  std::string _joinedRoomName;
+  bool RejoiningRoom = false;
+  int TryReconnectingCounts = 0;
+
+  // Room service callbacks.
+  void OnConnectedToMaster() override;
+  void OnJoinedLobby() override;
+  void OnCreatedRoom() override;
+  void OnCreateRoomFailed(int code, const std::string& message) override;
+  void OnJoinedRoom() override;
+  void OnJoinRoomFailed(int code, const std::string& message) override;
+  void OnJoinRandomFailed(int code, const std::string& message) override;
+  void OnLeftRoom() override;
+  void OnPlayerEnteredRoom(const platform::RoomPlayer& player) override;
+  void OnPlayerLeftRoom(const platform::RoomPlayer& player) override;
+  void OnMasterClientSwitched(const platform::RoomPlayer& newMaster) override;
+  void OnDisconnected(int cause) override;
+  void OnEvent(int code, const platform::RoomValue& content, int senderActor) override;
+  void OnRpc(const platform::RoomCall& call) override;
+
+ private:
+  void ApplySettings();
+  void ResetSession();
+  int tableType() const { return link_ ? link_->tableType() : 0; }
+  bool onlineTable() const {
+    return tableType() == kRandomTableType || tableType() == kPrivateTableType;
+  }
+  void PublishProfile(bool withBet);
+  void LobbyDecision();
+  void createTableRoutine();
+  void createTable(std::string code);
+  void PlayerSearchTick();
+  void StopPlayerSearch();
+  void CloseRoom();
+  void ShowJoinFailure(LKeys message, bool toMenu, std::function<void()> before = {});
+
+  std::unique_ptr<platform::RoomClient> client_;
+  TableLink* link_ = nullptr;
+  bool isDevice_ = false;
+  TableEvents ownEvents_;
+  TableEvents* events_ = &events;
+  TableProtocol protocol_;
+  bool wantsRoom_ = false;
+  int createTries_ = 0;
+  bool versionCheckScheduled_ = false;
 };
 
 }  // namespace varnel
