@@ -88,6 +88,13 @@ std::optional<int> DecreaseStagedBid(int gameBidAmount, int stagedBidAmount) {
   return stagedBidAmount - BID_INCREMENTAL_AMOUNT;
 }
 
+BidDialButtons GetBidDialButtonsAfterIncrease(const AuctionState& auction, int stagedBidAmount) {
+  BidDialButtons buttons;
+  buttons.increase = stagedBidAmount < MAX_BID_AMOUNT;
+  buttons.decrease = auction.mGameBidAmount < stagedBidAmount;
+  return buttons;
+}
+
 BidDialButtons GetBidDialButtonsAfterDecrease(const AuctionState& auction, int stagedBidAmount) {
   BidDialButtons buttons;
   const int g = auction.mGameBidAmount;

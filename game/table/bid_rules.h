@@ -59,6 +59,9 @@ std::optional<int> IncreaseStagedBid(int shownAmount, int stagedBidAmount);
 // A press of -: 5 less when the step is allowed (from 75 over an opening 70, else while more
 // than 5 above the standing bid); empty otherwise.
 std::optional<int> DecreaseStagedBid(int gameBidAmount, int stagedBidAmount);
+// The buttons after a press of +: + below 120; - once the dialled amount is above the standing bid
+// (a false - leaves that button as it was).
+BidDialButtons GetBidDialButtonsAfterIncrease(const AuctionState& auction, int stagedBidAmount);
 // The buttons after a press of -.
 BidDialButtons GetBidDialButtonsAfterDecrease(const AuctionState& auction, int stagedBidAmount);
 

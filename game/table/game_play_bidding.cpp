@@ -1,12 +1,14 @@
 // The auction: 70 to 120 in steps of 5, the local user's bid controls and the computer's bids.
+#include <optional>
 #include <string>
 
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "game/core/game.h"
+#include "game/multiplayer/photon_manager.h"
 #include "game/table/bid_rules.h"
 #include "game/table/computer_player.h"
 #include "game/table/game_play_script.h"
-#include "game/multiplayer/photon_manager.h"
 #include "game/table/table_recording.h"
 #include "game/table/table_widgets.h"
 
@@ -45,7 +47,7 @@ engine::Routine GamePlayScript::onChangeBiddingTurn(bool isPass) {
   if (!seat) co_return;
   const std::string passText = Game::GetLocTxt(LKeys::STR_PASS);
   if (isPass) {
-    seat->SetBidPassed();
+    ApplyBid(*seat, kBidPass);
     seat->SetChatDisplayText(passText);
     co_await engine::Seconds(0.5);
     if (IsOnlineTable(mTableType)) PhotonManager::setBidingAmount(seat->mPlayerSeatID, kBidPass);
@@ -56,34 +58,19 @@ engine::Routine GamePlayScript::onChangeBiddingTurn(bool isPass) {
       co_await engine::Seconds(1.0);
       seat->ShowTurnIndicatorforProfilePic(false, 0, mTableType);
     }
-    const int next = GetNextBidAmount(mFirstBidAttempt, mGameBidAmount);
     if (seat->mIsAIPlayer) {
-      bool bids = false;
-      if (!IsOpponentTeamPassedBid(seat->mPlayerSeatID, next)) {
-        if (seat->mMaxBidAmount == -1) {
-          seat->mMaxBidAmount = GetMaxBidAmountThatCanBeDone(seat->mPlayCards);
-        }
-        bids = seat->mMaxBidAmount >= next && next <= MAX_BID_AMOUNT;
-      }
-      if (bids) {
-        mGameBidAmount = next;
-        mFirstBidAttempt = false;
-        mStagedBidAmount = next;
-        mGameBidWinner = seat->mPlayerSeatID;
-        SetBiddingTextinUI(seat, next);
-        if (mTableType == Constants::OFFLINE) {
-          mGameBidWonByUs = mGameBidWinner == 0 || mGameBidWinner == 2;
-        } else {
-          UpdateBidWinningTeamInfo();
-        }
+      const int bid = DecideComputerBid(seat->mState, mAuction);
+      if (bid != kBidPass) {
+        ApplyBid(*seat, bid);
+        mStagedBidAmount = bid;
+        SetBiddingTextinUI(seat, bid);
         if (IsOnlineTable(mTableType)) {
-          seat->mCurrentBidAmount = next;
-          if (PhotonManager::IsMasterClient()) {
-            PhotonManager::setBidingAmount(seat->mPlayerSeatID, next);
-          }
+          seat->mCurrentBidAmount = bid;
+          if (PhotonManager::IsMasterClient())
+            PhotonManager::setBidingAmount(seat->mPlayerSeatID, bid);
         }
       } else {
-        seat->SetBidPassed();
+        ApplyBid(*seat, kBidPass);
         seat->mCurrentBidAmount = kBidPass;
         seat->SetChatDisplayText(passText);
         co_await engine::Seconds(0.5);
@@ -92,11 +79,9 @@ engine::Routine GamePlayScript::onChangeBiddingTurn(bool isPass) {
         }
       }
     } else if (IsLocalTable(mTableType)) {
-      const int amount = mGameBidAmount < mStagedBidAmount ? mStagedBidAmount : next;
-      mGameBidAmount = amount;
+      const int amount = GetLocalUserBidAmount(mStagedBidAmount, mAuction);
+      ApplyBid(*seat, amount);
       mStagedBidAmount = amount;
-      mFirstBidAttempt = false;
-      mGameBidWinner = seat->mPlayerSeatID;
       SetBiddingTextinUI(seat, amount);
     }
   }
@@ -104,15 +89,30 @@ engine::Routine GamePlayScript::onChangeBiddingTurn(bool isPass) {
   if (IsLocalTable(mTableType)) ContinueBiddingProcess();
 }
 
+bool GamePlayScript::ApplyBid(VarnelPlayer& seat, int amount) {
+  const int id = seat.mPlayerSeatID;
+  // A seat that has passed keeps passing at its later turns.
+  if (amount == kBidPass && id >= 0 && id < TOTAL_PLAYERS &&
+      mAuction.mBidPassed[static_cast<std::size_t>(id)]) {
+    return true;
+  }
+  if (!mAuction.ApplyBid(id, amount)) {
+    VLOG_WARN("GamePlayScript: the auction refused " << amount << " from seat "
+                                                     << seat.mPlayerSeatID);
+    return false;
+  }
+  // The seat shows the auction's verdict; the auction stays the one that decides.
+  if (amount == kBidPass) seat.SetBidPassed();
+  return true;
+}
+
 void GamePlayScript::ContinueBiddingProcess() {
   mPlayerTurnOrder = (mPlayerTurnOrder + 1) % TOTAL_PLAYERS;
   UpdateBiddingUIElements();
   if (CheckforBiddingProcessCompletion()) {
-    // Three passes before any bid leave the one seat that has not passed as the winner.
-    if (mFirstBidAttempt) mGameBidWinner = GetPlayerwhoWontheFinalBid();
+    mGameBidWinner = GetPlayerwhoWontheFinalBid();
     DisableRealPlayerBidButton(true);
     HideAllBidRelatedUI();
-    mGameBidWonByUs = mGameBidWinner == 0 || mGameBidWinner == 2;
     TableRecording::BidWinner(*this);
     DoNestCardClaimProcess();
     return;
@@ -129,35 +129,19 @@ void GamePlayScript::ContinueBiddingProcess() {
 }
 
 bool GamePlayScript::CheckforBiddingProcessCompletion() const {
-  return GetNumberOfPlayersPassedBid() > 2 || mGameBidAmount >= MAX_BID_AMOUNT;
+  return mAuction.CheckforBiddingProcessCompletion();
 }
 
 int GamePlayScript::GetNumberOfPlayersPassedBid() const {
-  int passed = 0;
-  for (auto& p : mAllPlayerList) {
-    if (p->mPlayerSeatID >= 0 && p->mPlayerSeatID < TOTAL_PLAYERS && p->mBidPassed) ++passed;
-  }
-  return passed;
+  return mAuction.GetNumberOfPlayersPassedBid();
 }
 
 int GamePlayScript::GetPlayerwhoWontheFinalBid() const {
-  if (mGameBidAmount >= MAX_BID_AMOUNT) return mGameBidWinner;
-  for (int seat = 0; seat < TOTAL_PLAYERS; ++seat) {
-    for (auto& p : mAllPlayerList) {
-      if (p->mPlayerSeatID == seat && !p->mBidPassed) return seat;
-    }
-  }
-  return 0;
+  return mAuction.GetPlayerwhoWontheFinalBid();
 }
 
 bool GamePlayScript::IsOpponentTeamPassedBid(int currentBidPlayer, int nextBidAmount) const {
-  std::array<bool, TOTAL_PLAYERS> passed{};
-  for (auto& p : mAllPlayerList) {
-    if (p->mPlayerSeatID >= 0 && p->mPlayerSeatID < TOTAL_PLAYERS) {
-      passed[static_cast<std::size_t>(p->mPlayerSeatID)] = p->mBidPassed;
-    }
-  }
-  return varnel::IsOpponentTeamPassedBid(currentBidPlayer, nextBidAmount, passed);
+  return varnel::IsOpponentTeamPassedBid(currentBidPlayer, nextBidAmount, mAuction.mBidPassed);
 }
 
 void GamePlayScript::DisableRealPlayerBidButton(bool isDisable) {
@@ -169,12 +153,9 @@ void GamePlayScript::DisableRealPlayerBidButton(bool isDisable) {
     SetInteractable(w_.minusButton.get(), false);
     return;
   }
-  bool minus = mGameBidAmount < mStagedBidAmount;
-  if (mGameBidAmount + BID_INCREMENTAL_AMOUNT >= mStagedBidAmount) minus = false;
-  SetInteractable(w_.minusButton.get(), minus);
-  bool plus = mStagedBidAmount < MAX_BID_AMOUNT;
-  if (mGameBidAmount > 114) plus = false;
-  SetInteractable(w_.plusButton.get(), plus);
+  const BidDialButtons dial = GetBidDialButtonsWhenEnabled(mGameBidAmount, mStagedBidAmount);
+  SetInteractable(w_.minusButton.get(), dial.decrease);
+  SetInteractable(w_.plusButton.get(), dial.increase);
 }
 
 void GamePlayScript::UpdateBiddingUIElements() {
@@ -197,12 +178,6 @@ void GamePlayScript::SetBiddingTextinUI(VarnelPlayer* playerObject, int bidAmoun
   } else if (playerObject->mIsAIPlayer) {
     self->SetChatDisplayText(std::to_string(bidAmount + BID_INCREMENTAL_AMOUNT));
   }
-}
-
-void GamePlayScript::UpdateBidWinningTeamInfo() {
-  VarnelPlayer* self = GetRealPlayerObject();
-  const int local = self ? self->mPlayerSeatID : 0;
-  mGameBidWonByUs = mGameBidWinner == local || mGameBidWinner == PartnerSeat(local);
 }
 
 std::string GamePlayScript::GetBidWinnerProfileName() {
@@ -233,11 +208,9 @@ void GamePlayScript::onBidButtonClick() {
       current->ShowTurnIndicatorforProfilePic(false, 0, mTableType);
     }
     DisableRealPlayerBidButton(true);
-    const int next = GetNextBidAmount(mFirstBidAttempt, mGameBidAmount);
-    const int amount = mGameBidAmount < mStagedBidAmount ? mStagedBidAmount : next;
-    mGameBidAmount = amount;
+    const int amount = GetLocalUserBidAmount(mStagedBidAmount, mAuction);
+    ApplyBid(*self, amount);
     mStagedBidAmount = amount;
-    mFirstBidAttempt = false;
     self->mCurrentBidAmount = amount;
     PhotonManager::setBidingAmount(GetCurrentPlayerIndex(), amount);
   }
@@ -252,7 +225,7 @@ void GamePlayScript::onPassButtonClick() {
   self->mCurrentBidAmount = kBidPass;
   if (IsOnlineTable(mTableType)) {
     DisableRealPlayerBidButton(true);
-    self->SetBidPassed();
+    ApplyBid(*self, kBidPass);
     PhotonManager::setBidingAmount(self->mPlayerSeatID, kBidPass);
   } else {
     self->ShowTurnIndicatorforProfilePic(false, 0, mTableType);
@@ -265,31 +238,26 @@ void GamePlayScript::onPassButtonClick() {
 }
 
 void GamePlayScript::OnBidAmountIncreaseButtonClick() {
-  if (mStagedBidAmount >= MAX_BID_AMOUNT) return;
-  PlayOneShot(AudioClips::ButtonTap);
   const int shown = std::atoi(TextOf(w_.places[0].bidText.get()).c_str());
-  mStagedBidAmount = std::min(MAX_BID_AMOUNT, shown + BID_INCREMENTAL_AMOUNT);
-  if (VarnelPlayer* self = GetRealPlayerObject()) {
-    SetBiddingTextinUI(self, mStagedBidAmount);
-  }
-  SetInteractable(w_.plusButton.get(), mStagedBidAmount < MAX_BID_AMOUNT);
-  if (mGameBidAmount < mStagedBidAmount) SetInteractable(w_.minusButton.get(), true);
+  const std::optional<int> staged = IncreaseStagedBid(shown, mStagedBidAmount);
+  if (!staged) return;
+  PlayOneShot(AudioClips::ButtonTap);
+  mStagedBidAmount = *staged;
+  if (VarnelPlayer* self = GetRealPlayerObject()) SetBiddingTextinUI(self, mStagedBidAmount);
+  const BidDialButtons dial = GetBidDialButtonsAfterIncrease(mAuction, mStagedBidAmount);
+  SetInteractable(w_.plusButton.get(), dial.increase);
+  if (dial.decrease) SetInteractable(w_.minusButton.get(), true);
 }
 
 void GamePlayScript::OnBidAmountDecreaseButtonClick() {
-  const int g = mGameBidAmount;
-  int& s = mStagedBidAmount;
-  const bool allowed = (g == STARTING_BID_AMOUNT && s >= 75) ||
-                       (g != STARTING_BID_AMOUNT && s > g + BID_INCREMENTAL_AMOUNT);
-  if (allowed) {
+  if (const std::optional<int> staged = DecreaseStagedBid(mGameBidAmount, mStagedBidAmount)) {
     PlayOneShot(AudioClips::ButtonTap);
-    s -= BID_INCREMENTAL_AMOUNT;
-    if (VarnelPlayer* self = GetRealPlayerObject()) SetBiddingTextinUI(self, s);
+    mStagedBidAmount = *staged;
+    if (VarnelPlayer* self = GetRealPlayerObject()) SetBiddingTextinUI(self, mStagedBidAmount);
   }
-  if ((!mFirstBidAttempt && s <= g + BID_INCREMENTAL_AMOUNT) || s == g) {
-    SetInteractable(w_.minusButton.get(), false);
-  }
-  if (s < MAX_BID_AMOUNT) SetInteractable(w_.plusButton.get(), true);
+  const BidDialButtons dial = GetBidDialButtonsAfterDecrease(mAuction, mStagedBidAmount);
+  SetInteractable(w_.minusButton.get(), dial.decrease);
+  SetInteractable(w_.plusButton.get(), dial.increase);
 }
 
 }  // namespace varnel

@@ -5,10 +5,11 @@
 
 #include "engine/core/routine.h"
 #include "game/core/game.h"
+#include "game/multiplayer/photon_manager.h"
 #include "game/table/card.h"
 #include "game/table/computer_player.h"
 #include "game/table/game_play_script.h"
-#include "game/multiplayer/photon_manager.h"
+#include "game/table/nest_rules.h"
 #include "game/table/table_motion.h"
 #include "game/table/table_widgets.h"
 #include "game/table/timer.h"
@@ -18,33 +19,13 @@ namespace varnel {
 using engine::GameObject;
 using engine::Ref;
 
-namespace {
-
-std::vector<GameObject*> Objects(const std::vector<Ref<GameObject>>& refs) {
-  std::vector<GameObject*> out;
-  for (auto& r : refs) {
-    if (r) out.push_back(r.get());
-  }
-  return out;
-}
-
-std::vector<std::string> NestNames(const std::vector<Ref<GameObject>>& nest) {
-  std::vector<std::string> names(TOTAL_NEST_CARDS, "a");
-  for (std::size_t i = 0; i < nest.size() && i < names.size(); ++i) {
-    if (nest[i]) names[i] = nest[i]->name();
-  }
-  return names;
-}
-
-}  // namespace
-
 void GamePlayScript::DoNestCardClaimProcess() {
   const int winnerSeat = IsLocalTable(mTableType)
                              ? mGameBidWinner
                              : (GetRealPlayerObject() ? GetRealPlayerObject()->mPlayerSeatID : 0);
   VarnelPlayer* winner = GetPlayerObject(winnerSeat);
   if (!winner) return;
-  winner->AppendPlayingCardList(Objects(mNestCardObjects));
+  winner->AppendPlayingCardList(NestCardObjects());
   winner->SortPlayingCards();
   if (winner->mIsAIPlayer) {
     mGameAICardDiscardState = eGameAIWontheBidState;
@@ -104,7 +85,6 @@ void GamePlayScript::onChooseTrumpDoneButtonClick(bool doNotSendRPC) {
       if (panel && anchor) panel->SetParent(anchor.get(), true);
     });
   }
-  mCardPayLoad.clear();
   // Naming the trump again from the discard keeps the cards already laid aside.
   if (mGameState == eGameTrumpChooseState) mDiscardCardObjects.clear();
   SetActive(w_.scoreBgRight.get(), true);
@@ -194,24 +174,19 @@ void GamePlayScript::OnNestCardChooseDone() {
   if (static_cast<int>(mDiscardCardObjects.size()) < TOTAL_NEST_CARDS) return;
   SetActive(w_.nestChooseDoneButton.get(), false);
   for (std::size_t i = 1; i < w_.places.size(); ++i) SetActive(w_.places[i].profilePic.get(), true);
-  mNestCardObjects.clear();
   VarnelPlayer* winner =
       IsOnlineTable(mTableType) ? GetPlayerObject(mGameBidWinner) : GetRealPlayerObject();
   if (!winner) return;
   winner->ShowTurnIndicatorforProfilePic(false, 0, mTableType);
-  for (auto& pick : mDiscardCardObjects) {
-    GameObject* card = pick.discardCardObject.get();
-    if (!card) continue;
-    mNestCardObjects.emplace_back(card);
-    winner->RemovePlayingCard(card);
-  }
+  mNestCards = DiscardPicks();
+  for (GameObject* card : NestCardObjects()) winner->RemovePlayingCard(card);
   mDiscardCardObjects.clear();
   winner->SortPlayingCards();
   SetActive(w_.discardPanel.get(), false);
   SetActive(w_.changeTrumpButton.get(), false);
   winner->DisableInteractionToAllCards(true);
   if (IsOnlineTable(mTableType)) {
-    PhotonManager::sendDiscardedNestCardInfo(NestNames(mNestCardObjects), winner->mPlayerSeatID);
+    PhotonManager::sendDiscardedNestCardInfo(NestCardSlots(mNestCards), winner->mPlayerSeatID);
     if (PhotonManager::IsConnected()) ShowLoading(Game::GetLocTxt(LKeys::PLEASEWAIT));
     return;
   }
@@ -253,8 +228,7 @@ void GamePlayScript::UpdateRightScorePanelValues() {
     SetColor(w_.trumpSwatch.get(), HexColor(kSwatch[mTrumpSuiteIndex]));
   }
   SetText(w_.trumpNameText.get(), GetTrumpSuitString(mTrumpSuiteIndex));
-  const bool ours = mTableType == Constants::OFFLINE ? (mGameBidWinner == 0 || mGameBidWinner == 2)
-                                                     : mGameBidWonByUs;
+  const bool ours = mGameBidWonByUs();
   SetText(w_.bidWinnerText.get(), Game::GetLocTxt(ours ? LKeys::STR_US : LKeys::STR_THEM));
   SetText(w_.bidAmountText.get(), std::to_string(mGameBidAmount));
 }
@@ -362,13 +336,8 @@ engine::Routine GamePlayScript::OnAIDoingNestAndTrumpCardProcess() {
       if (mGameState != eGameTrumpChooseState && mGameState != eGameCardDiscardState) break;
       if (static_cast<int>(mDiscardCardObjects.size()) < TOTAL_NEST_CARDS) {
         winner->DisableInteractionToAllCards(true);
-        std::vector<CardName> picked;
-        for (auto& d : mDiscardCardObjects) {
-          if (d.discardCardObject)
-            picked.push_back(d.discardCardObject->GetComponent<Card>()->Name());
-        }
         for (CardName name :
-             GetDiscardNestCardsFromPlayCards(winner->mPlayCards, picked, TrumpLetter())) {
+             GetDiscardNestCardsFromPlayCards(winner->mPlayCards, DiscardPicks(), TrumpLetter())) {
           if (GameObject* card = winner->CardObjectOf(name)) {
             PlayOneShot(name.IsDunlo() ? AudioClips::Chime : AudioClips::Slide);
             HandleCardDiscardList(card);
@@ -387,24 +356,12 @@ engine::Routine GamePlayScript::OnAIDoingNestAndTrumpCardProcess() {
       break;
     case eGameAIStartGamePlayState: {
       mGameAICardDiscardState = eGameAIStateNone;
-      mNestCardObjects.clear();
-      for (CardName name : DiscardCardsFromPlayCard(*winner, TOTAL_NEST_CARDS, TrumpLetter())) {
-        // The seat's state has dropped the name; drop its object too.
-        GameObject* card = nullptr;
-        for (auto& ref : winner->mPlayCardObjects) {
-          if (ref && ref->GetComponent<Card>()->Name() == name) card = ref.get();
-        }
-        if (!card) continue;
-        winner->mPlayCardObjects.erase(
-            std::find_if(winner->mPlayCardObjects.begin(), winner->mPlayCardObjects.end(),
-                         [card](const Ref<GameObject>& r) { return r.get() == card; }));
-        mNestCardObjects.emplace_back(card);
-      }
+      mNestCards = DiscardCardsFromPlayCard(winner->mState, TOTAL_NEST_CARDS, TrumpLetter());
       winner->SortPlayingCards();
-      for (auto& card : mNestCardObjects) SetActive(card.get(), false);
+      for (GameObject* card : NestCardObjects()) card->SetActive(false);
       if (online) {
         if (PhotonManager::IsMasterClient()) {
-          PhotonManager::sendDiscardedNestCardInfo(NestNames(mNestCardObjects), mGameBidWinner);
+          PhotonManager::sendDiscardedNestCardInfo(NestCardSlots(mNestCards), mGameBidWinner);
         }
         break;
       }
@@ -461,17 +418,16 @@ void GamePlayScript::onPlayerTimedOut(int playerId) {
       break;
     case eGamePlayNewTrickCardPlayState:
       if (!mIsCardClicked) {
-        if (auto card = GetNewPlayingCard(seat->mPlayCards, TrumpLetter())) {
+        if (auto card =
+                ChooseComputerCard(seat->mPlayCards, seat->mPlayerSeatID, mTrick, TrumpLetter())) {
           onCardClick(seat->CardObjectOf(*card));
         }
       }
       break;
     case eGamePlayExistingTrickCardPlayState:
       if (!mIsCardClicked) {
-        TrickTable table = CurrentTrickTable();
-        int winnerSoFar = table.size() >= 2 ? GetTrickRoundWinner() : kNoSeat;
-        if (auto card = GetPlayingCardForRound(seat->mPlayCards, seat->mPlayerSeatID, table,
-                                               TrumpLetter(), winnerSoFar)) {
+        if (auto card =
+                ChooseComputerCard(seat->mPlayCards, seat->mPlayerSeatID, mTrick, TrumpLetter())) {
           onCardClick(seat->CardObjectOf(*card));
         }
       }

@@ -6,10 +6,10 @@
 #include "engine/core/scene_manager.h"
 #include "game/core/extension_utils.h"
 #include "game/core/game.h"
+#include "game/multiplayer/photon_manager.h"
 #include "game/table/card.h"
 #include "game/table/deck.h"
 #include "game/table/game_play_script.h"
-#include "game/multiplayer/photon_manager.h"
 #include "game/table/table_motion.h"
 #include "game/table/table_recording.h"
 #include "game/table/table_widgets.h"
@@ -24,11 +24,6 @@ namespace {
 
 std::string Total(int total) {
   return std::to_string(total) + "/" + std::to_string(VARNEL_TOTAL_WINNING_SCORE);
-}
-
-bool IsPointCardName(const std::string& name) {
-  return name.find("5") != std::string::npos || name.find("10") != std::string::npos ||
-         name.find("14") != std::string::npos || name.find("20") != std::string::npos;
 }
 
 }  // namespace
@@ -106,12 +101,12 @@ void GamePlayScript::SetupResultScreenData() {
   SetText(w_.resultThemScore.get(), std::to_string(mFinalRoundScoreThem));
   const std::string bidText =
       Game::GetLocTxt(LKeys::STR_BID) + ": " + std::to_string(mGameBidAmount);
-  SetActive(w_.resultUsBid.get(), mGameBidWonByUs);
-  SetActive(w_.resultThemBid.get(), !mGameBidWonByUs);
-  SetText(mGameBidWonByUs ? w_.resultUsBid.get() : w_.resultThemBid.get(), bidText);
-  const int bidders = mGameBidWonByUs ? mFinalRoundScoreUs : mFinalRoundScoreThem;
-  const bool bidMade = bidders >= mGameBidAmount;
-  const bool usBadge = mGameBidWonByUs == bidMade;
+  const bool ours = mGameBidWonByUs();
+  SetActive(w_.resultUsBid.get(), ours);
+  SetActive(w_.resultThemBid.get(), !ours);
+  SetText(ours ? w_.resultUsBid.get() : w_.resultThemBid.get(), bidText);
+  // The badge goes to the partnership the round went to: the bidders when they made their bid.
+  const bool usBadge = ours == IsBidMade(mRoundPoints, mGameBidAmount, ours);
   SetActive(w_.resultUsBadge.get(), usBadge);
   SetActive(w_.resultThemBadge.get(), !usBadge);
   SetText(w_.resultUsTotal.get(), Total(mMatch.OurTotal()));
@@ -126,9 +121,9 @@ void GamePlayScript::SetupResultScreenData() {
     for (int s : seats) {
       VarnelPlayer* seat = GetPlayerObject(s);
       if (!seat) continue;
-      for (auto& ref : seat->mClaimedCardsObject) {
-        GameObject* card = ref.get();
-        if (!card || !IsPointCardName(card->name()) || !row) continue;
+      for (CardName name : seat->mClaimedCards) {
+        GameObject* card = mCardsDeck ? mCardsDeck->FindCardObject(name) : nullptr;
+        if (!card || name.Points() == 0 || !row) continue;
         card->SetActive(true);
         card->GetComponent<Card>()->setFaceVisible();
         card->SetParent(row, false);
@@ -293,10 +288,7 @@ void GamePlayScript::SetupScoreSceneData() {
     VarnelPlayer* seat = GetPlayerObject(kSeatOfPlace[i]);
     SetText(w_.scoreNameTexts[i].get(), seat ? seat->mName : std::string());
   }
-  if (mbForceTieGame) {
-    mOurTeamScore.push_back(VARNEL_TOTAL_WINNING_SCORE - mMatch.OurTotal());
-    mAITeamScore.push_back(VARNEL_TOTAL_WINNING_SCORE - mMatch.TheirTotal());
-  }
+  mMatch.ApplyForcedTie();
   DestroyScoreRows();
   auto addRows = [this](GameObject* content, const std::vector<int>& scores,
                         std::vector<Ref<GameObject>>& rows) {
@@ -316,22 +308,16 @@ void GamePlayScript::SetupScoreSceneData() {
   const int them = mMatch.TheirTotal();
   SetText(w_.scoreUsTotal.get(), Total(us));
   SetText(w_.scoreThemTotal.get(), Total(them));
-  bool decided = false;
-  if (us >= VARNEL_TOTAL_WINNING_SCORE && us == them) {
+  const MatchWinner winner = GetMatchWinner(us, them);
+  if (varnel::IsGameTied(us, them)) {
     SetText(w_.scoreHeader.get(), Game::GetLocTxt(LKeys::STR_GAME_TIED));
     SetText(w_.scorePlayText.get(), Game::GetLocTxt(LKeys::STR_TIE_BREAKER));
-  } else if (us >= VARNEL_TOTAL_WINNING_SCORE && us > them) {
+  } else if (winner != MatchWinner::None) {
     SetText(w_.scoreHeader.get(), Game::GetLocTxt(LKeys::STR_GAME_OVER));
-    SetActive(w_.scoreWonAnim.get(), true);
-    mWeWontheBet = true;
-    decided = true;
-  } else if (them >= VARNEL_TOTAL_WINNING_SCORE && them > us) {
-    SetText(w_.scoreHeader.get(), Game::GetLocTxt(LKeys::STR_GAME_OVER));
-    SetActive(w_.scoreLostAnim.get(), true);
-    mWeWontheBet = false;
-    decided = true;
+    mWeWontheBet = winner == MatchWinner::Us;
+    SetActive(mWeWontheBet ? w_.scoreWonAnim.get() : w_.scoreLostAnim.get(), true);
   }
-  if (decided) {
+  if (winner != MatchWinner::None) {
     TableRecording::GameEnd(*this);
     mIsVarnelGameRoundInProgress = false;
     mGameRound = 0;

@@ -10,9 +10,9 @@
 #include "game/core/game.h"
 #include "game/core/game_skin_data.h"
 #include "game/core/sound_manager.h"
+#include "game/multiplayer/photon_manager.h"
 #include "game/table/card.h"
 #include "game/table/deck.h"
-#include "game/multiplayer/photon_manager.h"
 #include "game/table/table_motion.h"
 #include "game/table/table_recording.h"
 #include "game/table/table_widgets.h"
@@ -103,6 +103,7 @@ void GamePlayScript::CreateAllMembers() {
     }
     for (int seat = 0; seat < TOTAL_PLAYERS; ++seat) {
       auto player = std::make_unique<VarnelPlayer>();
+      player->mCardsDeck = mCardsDeck;
       player->mPlayerSeatID = seat;
       player->mPlayerID = seat;
       player->mTeammatePlayerID = PartnerSeat(seat);
@@ -126,11 +127,11 @@ void GamePlayScript::CreateAllMembers() {
   }
   mPlayerTurnOrderList.clear();
   mCurrentCardDeckIndices.clear();
-  mNestCardObjects.clear();
-  mTrickRoundCards.clear();
-  mTrickRoundCardObjects.clear();
-  mTrickRoundPlayerIndexes.clear();
+  mNestCards.clear();
+  mTrick.clear();
   mDiscardCardObjects.clear();
+  mAuction = AuctionState{};
+  mRoundPoints = TeamRoundScore{};
   mMatch = MatchScore{};
   mIsVarnelGameRoundInProgress = false;
   mIsShowingResultScene = false;
@@ -229,15 +230,31 @@ void GamePlayScript::OnStartGameButtonClick() {
 
 void GamePlayScript::StartVarnelGame() {
   SetActive(w_.overlay.get(), false);
-  ResetAllPlayers();
-  ShowProfileUIControls(true);
-  HideLoading();
-  ReleaseAndResetAllMembers();
-  AddClockWisePlayerOrder();
-  mIsVarnelGameRoundInProgress = true;
   if (!mCardsDeck) return;
   mCardsDeck->createVarnelCardDeck();
   ShuffleCardDeckIndices();
+  DealFromCurrentOrder();
+}
+
+void GamePlayScript::dealCards() {
+  // The deal of the online table types follows the room layer's "onDealCards", which brings the
+  // master's order.
+  if (mRequesting || mGameState != eGameDealCardsState) return;
+  mDialogState = eGameDialogStateNone;
+  DealFromCurrentOrder();
+}
+
+void GamePlayScript::DealFromCurrentOrder() {
+  ResetAllPlayers();
+  ShowProfileUIControls(true);
+  HideLoading();
+  // A local table shuffles its own order; an online one keeps the master's across the reset.
+  DeckOrder order = mCurrentCardDeckIndices;
+  ReleaseAndResetAllMembers();
+  mCurrentCardDeckIndices = std::move(order);
+  AddClockWisePlayerOrder();
+  mIsVarnelGameRoundInProgress = true;
+  if (!mCardsDeck) return;
   mCardsDeck->UpdateDeck(mCurrentCardDeckIndices);
   DealCardsToAllPlayers();
   SortPlayingCardsToAllPlayers();
@@ -247,51 +264,24 @@ void GamePlayScript::StartVarnelGame() {
                  "DealCardstoPlayersOnebyOneAndStartBidProcess");
 }
 
-void GamePlayScript::dealCards() {
-  // The deal of the online table types follows the room layer's "onDealCards".
-  if (mRequesting || mGameState != eGameDealCardsState) return;
-  ResetAllPlayers();
-  ReleaseAndResetAllMembers();
-  ShowProfileUIControls(true);
-  HideLoading();
-  mDialogState = eGameDialogStateNone;
-  AddClockWisePlayerOrder();
-  mIsVarnelGameRoundInProgress = true;
-  DealCardsToAllPlayers();
-  SortPlayingCardsToAllPlayers();
-  DisableInteractionToCardsToAllPlayers();
-  StartCoroutine(DealCardstoPlayersOnebyOneAndStartBidProcess(),
-                 "DealCardstoPlayersOnebyOneAndStartBidProcess");
-}
-
 void GamePlayScript::ShuffleCardDeckIndices() {
-  mCurrentCardDeckIndices.clear();
   mCurrentCardDeckIndices = mCardsDeck->shuffleIndices();
 }
 
 void GamePlayScript::ReleaseAndResetAllMembers() {
   mPlayerTurnOrderList.clear();
-  if (IsLocalTable(mTableType)) mCurrentCardDeckIndices.clear();
-  mTrickRoundCards.clear();
-  mTrickRoundCardObjects.clear();
-  mTrickRoundPlayerIndexes.clear();
-  mCardPayLoad.clear();
-  mNestCardObjects.clear();
+  mCurrentCardDeckIndices.clear();
+  mTrick.clear();
+  mNestCards.clear();
   mDiscardCardObjects.clear();
   mTrumpSuiteString = "NA";
   mTrumpSuiteIndex = 0;
-  mFirstTrickRoundCard.reset();
   mTrickRoundCount = 0;
-  mPayerTrickPlayedCount = 0;
-  mFinalRoundScoreUs = 0;
-  mFinalRoundScoreThem = 0;
+  mRoundPoints = TeamRoundScore{};
   mPlayerIndexToPlayCard = 0;
   mPlayerTurnOrder = 0;
-  mGameBidAmount = STARTING_BID_AMOUNT;
+  mAuction = AuctionState{};
   mStagedBidAmount = STARTING_BID_AMOUNT;
-  mFirstBidAttempt = true;
-  mGameBidWonByUs = false;
-  mGameBidWinner = 0;
   mUserTappedTrumpColor = false;
   mPlayerTimedOutForTrump = false;
   mPlayerTimedOutForDiscardNest = false;
@@ -341,24 +331,21 @@ void GamePlayScript::ShowProfileUIControls(bool isShow) {
 }
 
 void GamePlayScript::DealCardsToAllPlayers() {
+  std::optional<Deal> deal = varnel::DealCardsToAllPlayers(mCurrentCardDeckIndices);
+  if (!deal) {
+    VLOG_WARN("GamePlayScript: no deal from the deck order");
+    return;
+  }
+  // The card objects go out in deal order, pass by pass and then the nest, as a dealer's would.
   for (int pass = 0; pass < TOTAL_TRICK_ROUNDS; ++pass) {
     for (auto& p : mAllPlayerList) {
-      GameObject* card = mCardsDeck->getCard();
-      if (!card) {
-        VLOG_WARN("GamePlayScript: card is null");
-        continue;
-      }
-      p->AddPlayingCard(card);
+      const auto seat = static_cast<std::size_t>(p->mPlayerSeatID);
+      p->AddPlayingCard(
+          mCardsDeck->getCardOfType(deal->hands[seat][static_cast<std::size_t>(pass)], true));
     }
   }
-  for (int i = 0; i < TOTAL_NEST_CARDS; ++i) {
-    GameObject* card = mCardsDeck->getCard();
-    if (!card) {
-      VLOG_WARN("GamePlayScript: card is null");
-      continue;
-    }
-    mNestCardObjects.emplace_back(card);
-  }
+  for (CardName name : deal->nest) mCardsDeck->getCardOfType(name, true);
+  mNestCards = deal->nest;
   // Nothing shows until the deal animation turns the local hand over.
   for (auto& p : mAllPlayerList) {
     if (p->mIsPlayerYOU) {
@@ -367,7 +354,7 @@ void GamePlayScript::DealCardsToAllPlayers() {
       ShowAllGamePlayersCardsintheUI(p->mPlayerSeatID, true);
     }
   }
-  for (auto& card : mNestCardObjects) SetActive(card.get(), false);
+  for (GameObject* card : NestCardObjects()) card->SetActive(false);
 }
 
 void GamePlayScript::PlaceCardOnSlot(GameObject* card, GameObject* slot, int siblingIndex) {
@@ -413,9 +400,10 @@ engine::Routine GamePlayScript::DealCardstoPlayersOnebyOneAndStartBidProcess() {
   if (IsOnlineTable(mTableType)) co_await engine::Seconds(0.2);
   const double step = IsLocalTable(mTableType) ? 0.1 : 0.05;
   VarnelPlayer* self = GetRealPlayerObject();
+  const std::vector<GameObject*> hand = self ? self->PlayCardObjects() : std::vector<GameObject*>{};
   for (int i = 0; i < TOTAL_TRICK_ROUNDS; ++i) {
-    if (self && i < static_cast<int>(self->mPlayCardObjects.size())) {
-      GameObject* card = self->mPlayCardObjects[static_cast<std::size_t>(i)].get();
+    if (i < static_cast<int>(hand.size())) {
+      GameObject* card = hand[static_cast<std::size_t>(i)];
       GameObject* slot = w_.handRows[TOTAL_TRICK_ROUNDS][static_cast<std::size_t>(i)].get();
       if (card && slot) {
         card->SetActive(true);
@@ -484,12 +472,48 @@ char GamePlayScript::TrumpLetter() const {
   return mTrumpSuiteString.size() == 1 ? mTrumpSuiteString[0] : kNoTrump;
 }
 
-TrickTable GamePlayScript::CurrentTrickTable() const {
-  TrickTable table;
-  for (std::size_t i = 0; i < mTrickRoundCards.size() && i < mTrickRoundPlayerIndexes.size(); ++i) {
-    table.push_back({mTrickRoundPlayerIndexes[i], mTrickRoundCards[i]});
+Hand GamePlayScript::mTrickRoundCards() const {
+  Hand cards;
+  for (const PlayedCard& played : mTrick) cards.push_back(played.card);
+  return cards;
+}
+
+std::vector<int> GamePlayScript::mTrickRoundPlayerIndexes() const {
+  std::vector<int> seats;
+  for (const PlayedCard& played : mTrick) seats.push_back(played.seat);
+  return seats;
+}
+
+std::optional<CardName> GamePlayScript::mFirstTrickRoundCard() const {
+  if (mTrick.empty()) return std::nullopt;
+  return mTrick.front().card;
+}
+
+std::vector<GameObject*> GamePlayScript::NestCardObjects() const {
+  std::vector<GameObject*> cards;
+  if (!mCardsDeck) return cards;
+  for (CardName name : mNestCards) {
+    if (GameObject* card = mCardsDeck->FindCardObject(name)) cards.push_back(card);
   }
-  return table;
+  return cards;
+}
+
+bool GamePlayScript::mGameBidWonByUs() const {
+  const VarnelPlayer* self = nullptr;
+  for (const auto& p : mAllPlayerList) {
+    if (p->mIsPlayerYOU) self = p.get();
+  }
+  return AreTeammates(self ? self->mPlayerSeatID : 0, mGameBidWinner);
+}
+
+Hand GamePlayScript::DiscardPicks() const {
+  Hand picks;
+  for (const DiscardCardInfo& pick : mDiscardCardObjects) {
+    if (!pick.discardCardObject) continue;
+    if (const Card* card = pick.discardCardObject->GetComponent<Card>())
+      picks.push_back(card->Name());
+  }
+  return picks;
 }
 
 void GamePlayScript::PutUnderBackground(GameObject* object) {

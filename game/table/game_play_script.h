@@ -16,6 +16,7 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "game/core/enums.h"
+#include "game/table/bid_rules.h"
 #include "game/table/card_name.h"
 #include "game/table/constants.h"
 #include "game/table/trick_rules.h"
@@ -150,6 +151,8 @@ class GamePlayScript : public engine::Component {
   void StartBiddingProcess();
   engine::Routine onChangeBiddingTurn(bool isPass);
   void ContinueBiddingProcess();
+  // A bid (an amount) or a pass of a seat, as the auction takes it; false when it refuses.
+  bool ApplyBid(VarnelPlayer& seat, int amount);
   bool CheckforBiddingProcessCompletion() const;
   int GetNumberOfPlayersPassedBid() const;
   int GetPlayerwhoWontheFinalBid() const;
@@ -157,7 +160,6 @@ class GamePlayScript : public engine::Component {
   void DisableRealPlayerBidButton(bool isDisable);
   void UpdateBiddingUIElements();
   void SetBiddingTextinUI(VarnelPlayer* playerObject, int bidAmount);
-  void UpdateBidWinningTeamInfo();
   std::string GetBidWinnerProfileName();
   void ShowBiddingUIControls(bool isShow);
   void HideAllBidRelatedUI();
@@ -194,6 +196,9 @@ class GamePlayScript : public engine::Component {
   void MoveCardToPlaceHolder(engine::GameObject* cardObject, VarnelPlayer* playerObj,
                              bool skipCardAck);
   int GetTrickRoundWinner() const;
+  const TrickTable& CurrentTrickTable() const { return mTrick; }
+  // The trump's colour letter, or kNoTrump before it is named.
+  char TrumpLetter() const;
   void HandleTrickRoundWinnerGamePlayState(int winnerSeat = kNoSeat);
   void RemoveCardFromPlaceHolder(engine::GameObject* cardObject, VarnelPlayer* winnerPlayer,
                                  bool lastTrick);
@@ -246,17 +251,38 @@ class GamePlayScript : public engine::Component {
   std::vector<std::unique_ptr<VarnelPlayer>> mAllPlayerList;
   std::vector<int> mPlayerTurnOrderList;
   int mPlayerTurnOrder = 0;
+
+  // The rules state of the round and the match. The rule functions decide from it; the design's
+  // fields below are reads of it, never second copies.
+  AuctionState mAuction;
   DeckOrder mCurrentCardDeckIndices;
-  std::vector<engine::Ref<engine::GameObject>> mNestCardObjects;
-  std::vector<CardName> mTrickRoundCards;
-  std::vector<engine::Ref<engine::GameObject>> mTrickRoundCardObjects;
-  std::vector<int> mTrickRoundPlayerIndexes;
-  std::map<int, CardName> mCardPayLoad;
+  // The nest: the five cards as dealt, then the five the bid winner laid back.
+  Hand mNestCards;
+  // The trick in play, in play order.
+  TrickTable mTrick;
   MatchScore mMatch;
+  TeamRoundScore mRoundPoints;
+
+  int& mGameBidAmount = mAuction.mGameBidAmount;
+  bool& mFirstBidAttempt = mAuction.mFirstBidAttempt;
+  int& mGameBidWinner = mAuction.mGameBidWinner;
   std::vector<int>& mOurTeamScore = mMatch.mOurTeamScore;
   std::vector<int>& mAITeamScore = mMatch.mAITeamScore;
   int& mGameRound = mMatch.mGameRound;
   bool& mbForceTieGame = mMatch.mbForceTieGame;
+  int& mFinalRoundScoreUs = mRoundPoints.us;
+  int& mFinalRoundScoreThem = mRoundPoints.them;
+  // The trick's names and seats in play order, and its led card.
+  Hand mTrickRoundCards() const;
+  std::vector<int> mTrickRoundPlayerIndexes() const;
+  std::optional<CardName> mFirstTrickRoundCard() const;
+  // The card objects of the nest, found through the deck.
+  std::vector<engine::GameObject*> NestCardObjects() const;
+  // The bid winner is the local seat or its partner.
+  bool mGameBidWonByUs() const;
+  // The names the local user has put aside for the nest so far, in pick order.
+  Hand DiscardPicks() const;
+
   struct DiscardCardInfo {
     engine::Ref<engine::GameObject> discardCardObject;
     engine::Vector3 discardCardPosition;
@@ -264,20 +290,12 @@ class GamePlayScript : public engine::Component {
     int cardIndex = 0;
   };
   std::vector<DiscardCardInfo> mDiscardCardObjects;
-  int mGameBidAmount = STARTING_BID_AMOUNT;
-  int mGameBidWinner = 0;
   int mStagedBidAmount = STARTING_BID_AMOUNT;
-  bool mFirstBidAttempt = true;
-  bool mGameBidWonByUs = false;
   bool mIsBidPassButtonClicked = false;
   int mTrumpSuiteIndex = 0;
   std::string mTrumpSuiteString = "NA";
   int mPlayerIndexToPlayCard = 0;
-  std::optional<CardName> mFirstTrickRoundCard;
   int mTrickRoundCount = 0;
-  int mPayerTrickPlayedCount = 0;
-  int mFinalRoundScoreUs = 0;
-  int mFinalRoundScoreThem = 0;
   bool mIsVarnelGameRoundInProgress = false;
   int mGameAICardDiscardState = eGameAIStateNone;
   int mDialogState = eGameDialogStateNone;
@@ -304,10 +322,11 @@ class GamePlayScript : public engine::Component {
  private:
   void CreateAllMembers();
   void DealCardsToAllPlayers();
+  // The deal's one body for every table type: seats reset, the hands and the nest from
+  // mCurrentCardDeckIndices, and the deal animation that ends in the auction.
+  void DealFromCurrentOrder();
   void PlaceCardOnSlot(engine::GameObject* card, engine::GameObject* slot, int siblingIndex);
-  char TrumpLetter() const;
   void ShowCardCount(VarnelPlayer* seat);
-  TrickTable CurrentTrickTable() const;
   void ShowToast(const std::string& text);
   void ShowLoading(const std::string& text);
   void HideLoading();

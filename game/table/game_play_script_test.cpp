@@ -22,7 +22,10 @@
 #include "game/core/game_skin_data.h"
 #include "game/table/card.h"
 #include "game/table/deck.h"
+#include "game/table/game_record.h"
+#include "game/table/game_record_check.h"
 #include "game/table/table_autopilot.h"
+#include "game/table/table_recording.h"
 #include "game/table/table_scene.h"
 #include "game/table/table_widgets.h"
 #include "game/table/varnel_player_state.h"
@@ -92,9 +95,9 @@ class OfflineTable : public ::testing::Test {
         ++count;
       }
     }
-    for (auto& ref : table_->mNestCardObjects) {
-      ASSERT_TRUE(ref);
-      seen.insert(ref->GetComponent<Card>()->Name().Index());
+    for (CardName c : table_->mNestCards) {
+      ASSERT_NE(table_->mCardsDeck->FindCardObject(c), nullptr);
+      seen.insert(c.Index());
       ++count;
     }
     EXPECT_EQ(count, TOTAL_PLAY_CARDS);
@@ -111,7 +114,7 @@ TEST_F(OfflineTable, NewGameStartsAfterSixTenthsAndDealsNineEach) {
   EXPECT_EQ(table_->mGameState, eGameStateNone);
   ASSERT_TRUE(RunUntilState(eGameDealCardsState, 0.2));
   for (int s = 0; s < 4; ++s) EXPECT_EQ(HandSize(s), 9) << "seat " << s;
-  EXPECT_EQ(table_->mNestCardObjects.size(), 5u);
+  EXPECT_EQ(table_->mNestCards.size(), 5u);
   ExpectWholeDeck();
   for (int s = 0; s < 4; ++s) {
     Hand sorted = Seat(s)->mPlayCards;
@@ -122,12 +125,12 @@ TEST_F(OfflineTable, NewGameStartsAfterSixTenthsAndDealsNineEach) {
   host_.RunFor(1.0);
   EXPECT_EQ(table_->mGameState, eGameDealCardsState);
   ASSERT_TRUE(RunUntilState(eGameBiddingState, 0.5));
-  for (auto& card : Seat(0)->mPlayCardObjects) {
+  for (GameObject* card : Seat(0)->PlayCardObjects()) {
     EXPECT_TRUE(card->activeInHierarchy());
     EXPECT_TRUE(card->Find("cardFace")->activeSelf());
   }
   for (int s = 1; s < 4; ++s) {
-    for (auto& card : Seat(s)->mPlayCardObjects) EXPECT_FALSE(card->activeInHierarchy());
+    for (GameObject* card : Seat(s)->PlayCardObjects()) EXPECT_FALSE(card->activeInHierarchy());
   }
   // The offline opener is one of seats 0 to 2.
   EXPECT_LE(table_->GetCurrentPlayerIndex(), 2);
@@ -144,7 +147,7 @@ TEST_F(OfflineTable, LocalUserWinsTheAuctionNamesTrumpAndLaysTheNestByTaps) {
   EXPECT_GT(bidsMade_, 0);
   ASSERT_EQ(table_->mGameState, eGameTrumpChooseState);
   EXPECT_EQ(table_->mGameBidWinner, 0);
-  EXPECT_TRUE(table_->mGameBidWonByUs);
+  EXPECT_TRUE(table_->mGameBidWonByUs());
   EXPECT_GE(table_->mGameBidAmount, 70);
   EXPECT_EQ(table_->mGameBidAmount % 5, 0);
   EXPECT_EQ(HandSize(0), 14);
@@ -182,9 +185,9 @@ TEST_F(OfflineTable, LocalUserWinsTheAuctionNamesTrumpAndLaysTheNestByTaps) {
   ASSERT_TRUE(Tap(w.nestChooseDoneButton.get()));
   host_.Step();
   EXPECT_EQ(HandSize(0), 9);
-  ASSERT_EQ(table_->mNestCardObjects.size(), 5u);
+  ASSERT_EQ(table_->mNestCards.size(), 5u);
   std::set<GameObject*> nest;
-  for (auto& ref : table_->mNestCardObjects) nest.insert(ref.get());
+  for (GameObject* card : table_->NestCardObjects()) nest.insert(card);
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(nest.count(hand[static_cast<std::size_t>(i)]));
   ExpectWholeDeck();
   // Trick play starts with the seat after the bid winner.
@@ -218,7 +221,7 @@ TEST_F(OfflineTable, ComputerWinnerTakesTheNestNamesTrumpAndDiscardsByItself) {
   EXPECT_EQ(toasts.size(), 4u);
   EXPECT_NE(table_->mTrumpSuiteString, "NA");
   EXPECT_EQ(HandSize(winner), 9);
-  EXPECT_EQ(table_->mNestCardObjects.size(), 5u);
+  EXPECT_EQ(table_->mNestCards.size(), 5u);
   ExpectWholeDeck();
   EXPECT_EQ(table_->GetCurrentPlayerIndex(), (winner + 1) % 4);
   EXPECT_TRUE(w.scoreBgRight->activeSelf());
@@ -242,7 +245,7 @@ class TimedOutTurn : public OfflineTable {
   }
   std::set<GameObject*> Nest() {
     std::set<GameObject*> nest;
-    for (auto& ref : table_->mNestCardObjects) nest.insert(ref.get());
+    for (GameObject* card : table_->NestCardObjects()) nest.insert(card);
     return nest;
   }
 };
@@ -262,7 +265,7 @@ TEST_F(TimedOutTurn, ATappedColourSurvivesATrumpTimeOut) {
   EXPECT_EQ(states, (std::vector<int>{eGameCardDiscardState, eGamePlayState,
                                       eGamePlayNewTrickCardPlayState}));
   EXPECT_EQ(HandSize(0), 9);
-  EXPECT_EQ(table_->mNestCardObjects.size(), 5u);
+  EXPECT_EQ(table_->mNestCards.size(), 5u);
   EXPECT_EQ(table_->mGameAICardDiscardState, eGameAIStateNone);
   ExpectWholeDeck();
 }
@@ -301,122 +304,25 @@ TEST_F(TimedOutTurn, ChangingTheTrumpKeepsThePicksAndResendsNothing) {
   EXPECT_TRUE(w.discardPanel->activeSelf());
 }
 
-// Watches a whole game from outside, frame by frame, through the table's own state.
-struct GameWatcher {
-  GamePlayScript* table = nullptr;
-  std::array<Hand, 4> handsBefore{};
-  std::size_t trickEntriesSeen = 0;
-  int tricksChecked = 0;
-  int roundsChecked = 0;
-  int lastTrickCount = 0;
-  int lastState = -1;
-  bool scoreShown = false;
-  int ourTotal = 0, theirTotal = 0;
-  std::vector<std::string> failures;
-
-  void Fail(const std::string& what) {
-    if (failures.size() < 10) failures.push_back(what);
-  }
-
-  void Frame() {
-    if (table->mAllPlayerList.size() != 4) return;
-    const char trump =
-        table->mTrumpSuiteString.size() == 1 ? table->mTrumpSuiteString[0] : kNoTrump;
-    // New cards on the table: each must have been playable from the hand it left.
-    if (table->mTrickRoundCards.size() < trickEntriesSeen) trickEntriesSeen = 0;
-    for (std::size_t i = trickEntriesSeen; i < table->mTrickRoundCards.size(); ++i) {
-      const int seat = table->mTrickRoundPlayerIndexes[i];
-      const CardName card = table->mTrickRoundCards[i];
-      std::optional<CardName> led;
-      if (i > 0) led = table->mTrickRoundCards[0];
-      if (!IsValidCardForTrick(handsBefore[static_cast<std::size_t>(seat)], card, led, trump)) {
-        Fail("seat " + std::to_string(seat) + " played " + card.ToString() + " illegally");
-      }
-      if (i > 0 && seat != (table->mTrickRoundPlayerIndexes[i - 1] + 1) % 4) {
-        Fail("out of turn");
-      }
-    }
-    trickEntriesSeen = table->mTrickRoundCards.size();
-    // A decided trick goes to the seat the rules name.
-    if (table->mTrickRoundCount != lastTrickCount) {
-      if (table->mTrickRoundCount == lastTrickCount + 1) {
-        TrickTable trick;
-        for (std::size_t i = 0; i < table->mTrickRoundCards.size(); ++i) {
-          trick.push_back({table->mTrickRoundPlayerIndexes[i], table->mTrickRoundCards[i]});
-        }
-        if (trick.size() != 4) Fail("a trick of " + std::to_string(trick.size()) + " cards");
-        if (GetTrickRoundWinner(trick, trump) != table->mPlayerIndexToPlayCard) {
-          Fail("trick to the wrong seat");
-        }
-        ++tricksChecked;
-      }
-      lastTrickCount = table->mTrickRoundCount;
-    }
-    if (table->mGameState != lastState) OnState(table->mGameState);
-    lastState = table->mGameState;
-    for (int s = 0; s < 4; ++s) {
-      handsBefore[static_cast<std::size_t>(s)] = table->GetPlayerObject(s)->mPlayCards;
-    }
-  }
-
-  void OnState(int state) {
-    if (state == eGameShowResultScreen) {
-      int claimed = 0;
-      std::array<int, 4> points{};
-      for (int s = 0; s < 4; ++s) {
-        points[static_cast<std::size_t>(s)] =
-            table->GetPlayerObject(s)->GetTotalCLaimedPointsForRound();
-        claimed += points[static_cast<std::size_t>(s)];
-      }
-      if (claimed != kRoundPoints) Fail("a round claimed " + std::to_string(claimed));
-      if (lastTrickCount != 9) Fail("a round of " + std::to_string(lastTrickCount) + " tricks");
-      const int us = points[0] + points[2];
-      const int them = points[1] + points[3];
-      const int bid = table->mGameBidAmount;
-      const bool ours = table->mGameBidWinner % 2 == 0;
-      const int expectUs = ours ? (us >= bid ? us : -bid) : us;
-      const int expectThem = ours ? them : (them >= bid ? them : -bid);
-      if (table->mOurTeamScore.back() != expectUs || table->mAITeamScore.back() != expectThem) {
-        Fail("round scored " + std::to_string(table->mOurTeamScore.back()) + "/" +
-             std::to_string(table->mAITeamScore.back()));
-      }
-      ourTotal = 0;
-      theirTotal = 0;
-      for (int v : table->mOurTeamScore) ourTotal += v;
-      for (int v : table->mAITeamScore) theirTotal += v;
-      ++roundsChecked;
-      lastTrickCount = 0;
-    }
-    if (state == eGameDealCardsState && lastState == eGameShowResultScreen) {
-      // The match went on: nobody may have reached 300 with unequal totals.
-      if (IsGameRoundCompleted(ourTotal, theirTotal)) Fail("a decided match went on");
-    }
-    if (state == eGameEndState) {
-      if (!IsGameRoundCompleted(ourTotal, theirTotal)) Fail("the match ended undecided");
-      scoreShown = true;
-    }
-  }
-};
-
 TEST_F(OfflineTable, AutopilotPlaysWholeGamesToTheFinalScoreAndIntoANewMatch) {
-  // An eighth of a game second a frame keeps the run short; waits and moves still end in order.
+  // The table reports every step to a recorder, and the record is judged by the independent
+  // check, which works the rules out for itself: legal plays, trick winners, 120 points a round,
+  // the score against the bid and the match's end.
   engine::Time::SetTimeScale(8);
   for (std::uint64_t seed : {3u, 21u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
+    GameRecorder recorder(0, seed);
+    TableRecording::SetRecorder(&recorder);
     ASSERT_NO_FATAL_FAILURE(Open(seed, true));
-    GameWatcher watcher;
-    watcher.table = table_;
-    ASSERT_TRUE(host_.RunUntil(
-        [&] {
-          watcher.Frame();
-          return watcher.scoreShown;
-        },
-        3600));
-    EXPECT_TRUE(watcher.failures.empty()) << watcher.failures.front();
-    EXPECT_GE(watcher.roundsChecked, 2);
-    EXPECT_EQ(watcher.tricksChecked, watcher.roundsChecked * 9);
-    EXPECT_GE(std::max(watcher.ourTotal, watcher.theirTotal), 300);
-    EXPECT_NE(watcher.ourTotal, watcher.theirTotal);
+    ASSERT_TRUE(host_.RunUntil([&] { return recorder.record().finished; }, 3600));
+    TableRecording::SetRecorder(nullptr);
+    const GameRecord& record = recorder.record();
+    const std::vector<std::string> problems = CheckGameRecord(record);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    ASSERT_GE(record.rounds.size(), 2u);
+    for (const RoundRecord& round : record.rounds) EXPECT_EQ(round.tricks.size(), 9u);
+    EXPECT_GE(std::max(record.totals.us, record.totals.them), 300);
+    EXPECT_NE(record.totals.us, record.totals.them);
     EXPECT_TRUE(table_->widgets().scorePanel->activeSelf());
     // The score panel's button starts a new match: a fresh deal with empty score lists.
     ASSERT_TRUE(RunUntilState(eGameBiddingState, 30));
@@ -503,7 +409,7 @@ TEST_F(RenderedTable, PicturesOfARoundFromTheDealToTheFinalScore) {
   ASSERT_TRUE(host_.RunUntil(
       [&] {
         return table_->mGameState == eGamePlayExistingTrickCardPlayState &&
-               table_->mTrickRoundCards.size() == 3;
+               table_->CurrentTrickTable().size() == 3;
       },
       120));
   host_.RunFor(0.3);

@@ -5,10 +5,11 @@
 
 #include "engine/core/random.h"
 #include "engine/core/routine.h"
+#include "game/multiplayer/photon_manager.h"
 #include "game/table/card.h"
 #include "game/table/computer_player.h"
+#include "game/table/deck.h"
 #include "game/table/game_play_script.h"
-#include "game/multiplayer/photon_manager.h"
 #include "game/table/table_motion.h"
 #include "game/table/table_recording.h"
 #include "game/table/table_widgets.h"
@@ -101,22 +102,13 @@ void GamePlayScript::HandleNewTrickCardPlayState(VarnelPlayer* seat, bool isAIPl
                                                  GameObject* card) {
   if (!card && isAIPlayer) {
     if (IsOnlineTable(mTableType) && !PhotonManager::IsMasterClient()) return;
-    if (auto name = GetNewPlayingCard(seat->mPlayCards, TrumpLetter())) {
+    if (auto name = ChooseComputerCard(seat->mPlayCards, seat->mPlayerSeatID, {}, TrumpLetter())) {
       card = seat->CardObjectOf(*name);
     }
   }
   if (!card) return;
-  CardName name = card->GetComponent<Card>()->Name();
-  mTrickRoundCards.clear();
-  mTrickRoundCardObjects.clear();
-  mTrickRoundPlayerIndexes.clear();
-  mCardPayLoad.clear();
-  mFirstTrickRoundCard = name;
-  mTrickRoundCards.push_back(name);
-  mTrickRoundCardObjects.emplace_back(card);
-  mTrickRoundPlayerIndexes.push_back(mPlayerIndexToPlayCard);
-  mCardPayLoad[mPlayerIndexToPlayCard] = name;
-  mPayerTrickPlayedCount = 1;
+  mTrick.clear();
+  mTrick.push_back({mPlayerIndexToPlayCard, card->GetComponent<Card>()->Name()});
   TableRecording::CardPlayed(*this);
   seat->RemovePlayingCard(card);
   ShowCardCount(seat);
@@ -130,26 +122,18 @@ void GamePlayScript::HandleExistingTrickCardPlayState(VarnelPlayer* seat, bool i
                                                       GameObject* card) {
   if (!card && isAIPlayer) {
     if (IsOnlineTable(mTableType) && !PhotonManager::IsMasterClient()) return;
-    TrickTable table = CurrentTrickTable();
-    const int winnerSoFar = table.size() >= 2 ? GetTrickRoundWinner() : kNoSeat;
-    if (auto name = GetPlayingCardForRound(seat->mPlayCards, seat->mPlayerSeatID, table,
-                                           TrumpLetter(), winnerSoFar)) {
+    if (auto name =
+            ChooseComputerCard(seat->mPlayCards, seat->mPlayerSeatID, mTrick, TrumpLetter())) {
       card = seat->CardObjectOf(*name);
     }
   }
   if (!card) return;
-  CardName name = card->GetComponent<Card>()->Name();
   mPlayerIndexToPlayCard = (mPlayerIndexToPlayCard + 1) % TOTAL_PLAYERS;
-  ++mPayerTrickPlayedCount;
-  mTrickRoundCards.push_back(name);
-  mTrickRoundCardObjects.emplace_back(card);
-  mTrickRoundPlayerIndexes.push_back(mPlayerIndexToPlayCard);
-  mCardPayLoad[mPlayerIndexToPlayCard] = name;
+  mTrick.push_back({mPlayerIndexToPlayCard, card->GetComponent<Card>()->Name()});
   TableRecording::CardPlayed(*this);
   seat->RemovePlayingCard(card);
   ShowCardCount(seat);
-  if (mPayerTrickPlayedCount == TOTAL_PLAYERS) {
-    mPayerTrickPlayedCount = 0;
+  if (static_cast<int>(mTrick.size()) == TOTAL_PLAYERS) {
     SetGameState(eGamePlayDecideTrickRoundWinnerState);
   }
   MoveCardToPlaceHolder(card, seat, false);
@@ -205,7 +189,7 @@ void GamePlayScript::ShowCardCount(VarnelPlayer* seat) {
 }
 
 int GamePlayScript::GetTrickRoundWinner() const {
-  return varnel::GetTrickRoundWinner(mTrickRoundCards, mTrickRoundPlayerIndexes, TrumpLetter());
+  return varnel::GetTrickRoundWinner(mTrick, TrumpLetter());
 }
 
 void GamePlayScript::HandleTrickRoundWinnerGamePlayState(int winnerSeat) {
@@ -218,9 +202,13 @@ void GamePlayScript::HandleTrickRoundWinnerGamePlayState(int winnerSeat) {
   VarnelPlayer* winnerPlayer = GetPlayerObject(winner);
   if (!winnerPlayer) return;
   std::vector<GameObject*> cards;
-  for (auto& ref : mTrickRoundCardObjects) {
-    if (ref) cards.push_back(ref.get());
+  for (const PlayedCard& played : mTrick) {
+    if (GameObject* card = mCardsDeck ? mCardsDeck->FindCardObject(played.card) : nullptr) {
+      cards.push_back(card);
+    }
   }
+  // The trick is over: the next one starts on an empty table.
+  mTrick.clear();
   winnerPlayer->AppendClaimedCardList(cards);
   UpdateScoreValueForPlayerTeam(winnerPlayer, false);
   const bool lastTrick = mTrickRoundCount >= TOTAL_TRICK_ROUNDS;
@@ -229,11 +217,7 @@ void GamePlayScript::HandleTrickRoundWinnerGamePlayState(int winnerSeat) {
   if (!lastTrick) {
     SetGameState(eGamePlayNewTrickCardPlayState);
   } else {
-    std::vector<GameObject*> nest;
-    for (auto& ref : mNestCardObjects) {
-      if (ref) nest.push_back(ref.get());
-    }
-    winnerPlayer->AppendClaimedCardList(nest);
+    winnerPlayer->AppendClaimedCardList(NestCardObjects());
     UpdateTeamRoundScore();
     SetGameState(eGamePlayIdleState);
   }
@@ -274,8 +258,8 @@ void GamePlayScript::SetNextGamePlayTurnAndContunieGame(int playerIndextoTurn) {
     if (!next) return;
     next->ShowTurnIndicatorforProfilePic(true, 0, mTableType);
     if (!next->mIsAIPlayer) {
-      if (mFirstTrickRoundCard)
-        next->SetValidCardObjectListForCard(*mFirstTrickRoundCard, TrumpLetter());
+      if (auto led = mFirstTrickRoundCard())
+        next->SetValidCardObjectListForCard(*led, TrumpLetter());
       return;
     }
     if (self) {
@@ -307,8 +291,9 @@ void GamePlayScript::HandleGamePlayNestCardClaimState() {
   ShowAllCardPlaceHolderUIElements(false);
   SetActive(w_.nestDisplay.get(), true);
   SetActive(w_.nestCardText.get(), true);
-  for (std::size_t i = 0; i < mNestCardObjects.size() && i < w_.nestDisplaySlots.size(); ++i) {
-    GameObject* card = mNestCardObjects[i].get();
+  const std::vector<GameObject*> nest = NestCardObjects();
+  for (std::size_t i = 0; i < nest.size() && i < w_.nestDisplaySlots.size(); ++i) {
+    GameObject* card = nest[i];
     GameObject* slot = w_.nestDisplaySlots[i].get();
     if (!card || !slot) continue;
     card->SetActive(true);
@@ -328,10 +313,9 @@ void GamePlayScript::RemoveNestCardsFromScene() {
   VarnelPlayer* winner = GetPlayerObject(mPlayerIndexToPlayCard);
   if (!winner || !winner->mProfilePicObject) return;
   auto arrived = std::make_shared<int>(0);
-  const int total = static_cast<int>(mNestCardObjects.size());
-  for (auto& ref : mNestCardObjects) {
-    GameObject* card = ref.get();
-    if (!card) continue;
+  const std::vector<GameObject*> nest = NestCardObjects();
+  const int total = static_cast<int>(nest.size());
+  for (GameObject* card : nest) {
     PutUnderBackground(card);
     Ref<GameObject> cardRef(card);
     TableMotion::Move(this, card, winner->mProfilePicObject->transform()->position(), 0.5,
@@ -350,7 +334,7 @@ void GamePlayScript::RemoveNestCardsFromScene() {
 void GamePlayScript::HandleDecideWinningGameState() {
   if (roundEndHandledThisRound_) return;
   roundEndHandledThisRound_ = true;
-  mNestCardObjects.clear();
+  mNestCards.clear();
   ShowAllCardPlaceHolderUIElements(false);
   ShowAllProfileandBidUIControls(false);
   if (mTableType == Constants::OFFLINE) WriteGameDataToPreferences();
@@ -378,16 +362,13 @@ void GamePlayScript::CalucateFinalRoundScoreForCurrentRound() {
     }
   }
   VarnelPlayer* self = GetRealPlayerObject();
-  TeamRoundScore score =
+  mRoundPoints =
       varnel::CalucateFinalRoundScoreForCurrentRound(points, self ? self->mPlayerSeatID : 0);
-  mFinalRoundScoreUs = score.us;
-  mFinalRoundScoreThem = score.them;
 }
 
 void GamePlayScript::UpdateTeamRoundScore() {
   CalucateFinalRoundScoreForCurrentRound();
-  mMatch.UpdateTeamRoundScore({mFinalRoundScoreUs, mFinalRoundScoreThem}, mGameBidAmount,
-                              mGameBidWonByUs);
+  mMatch.UpdateTeamRoundScore(mRoundPoints, mGameBidAmount, mGameBidWonByUs());
   TableRecording::RoundScored(*this);
 }
 

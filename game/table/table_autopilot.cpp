@@ -4,7 +4,6 @@
 
 #include "engine/core/pointer.h"
 #include "engine/core/time.h"
-#include "game/table/card.h"
 #include "game/table/computer_player.h"
 #include "game/table/game_play_script.h"
 #include "game/table/table_widgets.h"
@@ -30,21 +29,16 @@ void TableAutopilot::Update() {
   VarnelPlayer* self = table->GetRealPlayerObject();
   if (!self) return;
   const TableWidgets& w = table->widgets();
-  const char trump = table->mTrumpSuiteString.size() == 1 ? table->mTrumpSuiteString[0] : kNoTrump;
+  const char trump = table->TrumpLetter();
   // A key per decision point, so a new point restarts the wait.
   const int key = table->mGameState * 1000 + static_cast<int>(self->mPlayCards.size()) * 10 +
                   static_cast<int>(table->mDiscardCardObjects.size());
   switch (table->mGameState) {
     case eGameBiddingState: {
       if (!IsInteractable(w.bidButton.get())) return;
-      AuctionState auction;
-      auction.mGameBidAmount = table->mGameBidAmount;
-      auction.mFirstBidAttempt = table->mFirstBidAttempt;
-      for (auto& p : table->mAllPlayerList) {
-        auction.mBidPassed[static_cast<std::size_t>(p->mPlayerSeatID)] = p->mBidPassed;
-      }
-      VarnelPlayerState copy = *self;
-      const int bid = DecideComputerBid(copy, auction);
+      // A copy, so the bid ceiling it works out stays out of the seat.
+      VarnelPlayerState copy = self->mState;
+      const int bid = DecideComputerBid(copy, table->mAuction);
       TapWhenDue(bid == kBidPass ? w.passButton.get() : w.bidButton.get(), key);
       return;
     }
@@ -64,29 +58,15 @@ void TableAutopilot::Update() {
         TapWhenDue(w.nestChooseDoneButton.get(), key);
         return;
       }
-      std::vector<CardName> picked;
-      for (auto& d : table->mDiscardCardObjects) {
-        if (d.discardCardObject)
-          picked.push_back(d.discardCardObject->GetComponent<Card>()->Name());
-      }
-      auto rest = GetDiscardNestCardsFromPlayCards(self->mPlayCards, picked, trump);
+      auto rest = GetDiscardNestCardsFromPlayCards(self->mPlayCards, table->DiscardPicks(), trump);
       if (!rest.empty()) TapWhenDue(self->CardObjectOf(rest.front()), key);
       return;
     }
     case eGamePlayNewTrickCardPlayState:
     case eGamePlayExistingTrickCardPlayState: {
       if (table->GetCurrentPlayerIndex() != self->mPlayerSeatID) return;
-      std::optional<CardName> card;
-      if (table->mGameState == eGamePlayNewTrickCardPlayState) {
-        card = GetNewPlayingCard(self->mPlayCards, trump);
-      } else {
-        TrickTable played;
-        for (std::size_t i = 0; i < table->mTrickRoundCards.size(); ++i) {
-          played.push_back({table->mTrickRoundPlayerIndexes[i], table->mTrickRoundCards[i]});
-        }
-        const int winner = played.size() >= 2 ? table->GetTrickRoundWinner() : kNoSeat;
-        card = GetPlayingCardForRound(self->mPlayCards, self->mPlayerSeatID, played, trump, winner);
-      }
+      const std::optional<CardName> card = ChooseComputerCard(self->mPlayCards, self->mPlayerSeatID,
+                                                              table->CurrentTrickTable(), trump);
       if (card) TapWhenDue(self->CardObjectOf(*card), key + card->Index());
       return;
     }

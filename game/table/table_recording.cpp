@@ -1,6 +1,5 @@
 #include "game/table/table_recording.h"
 
-#include "game/table/card.h"
 #include "game/table/game_play_script.h"
 #include "game/table/game_record.h"
 
@@ -9,15 +8,6 @@ namespace varnel {
 namespace {
 
 GameRecorder* gRecorder = nullptr;
-
-Hand CardNames(const std::vector<engine::Ref<engine::GameObject>>& cards) {
-  Hand names;
-  for (const auto& ref : cards) {
-    if (!ref) continue;
-    if (const Card* card = ref->GetComponent<Card>()) names.push_back(card->Name());
-  }
-  return names;
-}
 
 }  // namespace
 
@@ -37,7 +27,7 @@ void TableRecording::Deal(const GamePlayScript& table) {
       hands[static_cast<std::size_t>(seat->mPlayerSeatID)] = seat->mPlayCards;
     }
   }
-  gRecorder->OnDeal(table.mCurrentCardDeckIndices, hands, CardNames(table.mNestCardObjects));
+  gRecorder->OnDeal(table.mCurrentCardDeckIndices, hands, table.mNestCards);
 }
 
 void TableRecording::Opener(const GamePlayScript& table) {
@@ -46,7 +36,10 @@ void TableRecording::Opener(const GamePlayScript& table) {
 
 void TableRecording::Bid(const GamePlayScript& table, const VarnelPlayer& seat) {
   if (!gRecorder) return;
-  gRecorder->OnBid(seat.mPlayerSeatID, seat.IsBidPassed() ? kBidPass : table.mGameBidAmount);
+  gRecorder->OnBid(seat.mPlayerSeatID,
+                   table.mAuction.mBidPassed[static_cast<std::size_t>(seat.mPlayerSeatID)]
+                       ? kBidPass
+                       : table.mGameBidAmount);
 }
 
 void TableRecording::BidWinner(const GamePlayScript& table) {
@@ -56,15 +49,12 @@ void TableRecording::BidWinner(const GamePlayScript& table) {
 void TableRecording::TrickPlayStarts(const GamePlayScript& table) {
   if (!gRecorder) return;
   gRecorder->OnTrump(table.mTrumpSuiteIndex);
-  gRecorder->OnNestDiscarded(CardNames(table.mNestCardObjects));
+  gRecorder->OnNestDiscarded(table.mNestCards);
 }
 
 void TableRecording::CardPlayed(const GamePlayScript& table) {
-  if (!gRecorder || table.mTrickRoundCards.empty() ||
-      table.mTrickRoundPlayerIndexes.size() != table.mTrickRoundCards.size()) {
-    return;
-  }
-  gRecorder->OnCardPlayed(table.mTrickRoundPlayerIndexes.back(), table.mTrickRoundCards.back());
+  if (!gRecorder || table.mTrick.empty()) return;
+  gRecorder->OnCardPlayed(table.mTrick.back().seat, table.mTrick.back().card);
 }
 
 void TableRecording::TrickWon(const GamePlayScript& table) {
@@ -73,7 +63,7 @@ void TableRecording::TrickWon(const GamePlayScript& table) {
 
 void TableRecording::RoundScored(const GamePlayScript& table) {
   if (!gRecorder || table.mOurTeamScore.empty() || table.mAITeamScore.empty()) return;
-  gRecorder->OnRoundScored({table.mFinalRoundScoreUs, table.mFinalRoundScoreThem},
+  gRecorder->OnRoundScored(table.mRoundPoints,
                            {table.mOurTeamScore.back(), table.mAITeamScore.back()});
 }
 

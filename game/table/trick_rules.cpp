@@ -54,10 +54,14 @@ TeamRoundScore CalucateFinalRoundScoreForCurrentRound(const std::vector<int>& cl
   return points;
 }
 
+bool IsBidMade(TeamRoundScore roundPoints, int gameBidAmount, bool gameBidWonByUs) {
+  return (gameBidWonByUs ? roundPoints.us : roundPoints.them) >= gameBidAmount;
+}
+
 TeamRoundScore ScoreRoundAgainstBid(TeamRoundScore roundPoints, int gameBidAmount,
                                     bool gameBidWonByUs) {
-  int& bidders = gameBidWonByUs ? roundPoints.us : roundPoints.them;
-  if (bidders < gameBidAmount) bidders = -gameBidAmount;
+  if (IsBidMade(roundPoints, gameBidAmount, gameBidWonByUs)) return roundPoints;
+  (gameBidWonByUs ? roundPoints.us : roundPoints.them) = -gameBidAmount;
   return roundPoints;
 }
 
@@ -73,16 +77,21 @@ void MatchScore::UpdateTeamRoundScore(TeamRoundScore roundPoints, int gameBidAmo
                                       bool gameBidWonByUs) {
   ++mGameRound;
   if (mbForceTieGame) {
-    int ours = VARNEL_TOTAL_WINNING_SCORE - OurTotal();
-    int theirs = VARNEL_TOTAL_WINNING_SCORE - TheirTotal();
-    mOurTeamScore.push_back(ours);
-    mAITeamScore.push_back(theirs);
-    mbForceTieGame = false;
+    ApplyForcedTie();
     return;
   }
   TeamRoundScore scored = ScoreRoundAgainstBid(roundPoints, gameBidAmount, gameBidWonByUs);
   mOurTeamScore.push_back(scored.us);
   mAITeamScore.push_back(scored.them);
+}
+
+void MatchScore::ApplyForcedTie() {
+  if (!mbForceTieGame) return;
+  const int ours = VARNEL_TOTAL_WINNING_SCORE - OurTotal();
+  const int theirs = VARNEL_TOTAL_WINNING_SCORE - TheirTotal();
+  mOurTeamScore.push_back(ours);
+  mAITeamScore.push_back(theirs);
+  mbForceTieGame = false;
 }
 
 void MatchScore::ClearTeamScores() {

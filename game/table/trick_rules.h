@@ -36,6 +36,9 @@ struct TeamRoundScore {
 TeamRoundScore CalucateFinalRoundScoreForCurrentRound(const std::vector<int>& claimedPointsBySeat,
                                                       int localSeat);
 
+// The bidding partnership reached its bid with the round's points.
+bool IsBidMade(TeamRoundScore roundPoints, int gameBidAmount, bool gameBidWonByUs);
+
 // The bidding partnership scores its points when they reach the bid and minus the bid when they
 // do not; the other partnership scores its points.
 TeamRoundScore ScoreRoundAgainstBid(TeamRoundScore roundPoints, int gameBidAmount,
@@ -62,6 +65,9 @@ struct MatchScore {
     return varnel::IsGameRoundCompleted(OurTotal(), TheirTotal());
   }
   bool IsGameTied() const { return varnel::IsGameTied(OurTotal(), TheirTotal()); }
+  // The entries a forced tie adds when the match ends on it: each total topped up to exactly
+  // the winning score. Clears the flag; nothing without it.
+  void ApplyForcedTie();
   void ClearTeamScores();
 };
 

@@ -10,6 +10,7 @@
 #include "game/core/player_preference.h"
 #include "game/services/player_profile.h"
 #include "game/table/card.h"
+#include "game/table/deck.h"
 #include "game/table/table_widgets.h"
 #include "game/table/timer.h"
 
@@ -31,8 +32,7 @@ void SetOverlay(GameObject* cardObject, bool shown) {
 
 void VarnelPlayer::AddPlayingCard(GameObject* cardObject) {
   if (!cardObject || !cardObject->GetComponent<Card>()) return;
-  mPlayCardObjects.emplace_back(cardObject);
-  VarnelPlayerState::AddPlayingCard(NameOf(cardObject));
+  mState.AddPlayingCard(NameOf(cardObject));
 }
 
 void VarnelPlayer::AppendPlayingCardList(const std::vector<GameObject*>& cardObjects) {
@@ -40,61 +40,38 @@ void VarnelPlayer::AppendPlayingCardList(const std::vector<GameObject*>& cardObj
 }
 
 void VarnelPlayer::RemovePlayingCard(GameObject* cardObject) {
-  if (!cardObject || mPlayCardObjects.empty()) return;
-  auto it = std::find_if(mPlayCardObjects.begin(), mPlayCardObjects.end(),
-                         [cardObject](const auto& ref) { return ref.get() == cardObject; });
-  if (it == mPlayCardObjects.end()) return;
-  mPlayCardObjects.erase(it);
-  VarnelPlayerState::RemovePlayingCard(NameOf(cardObject));
+  if (!cardObject || !cardObject->GetComponent<Card>()) return;
+  mState.RemovePlayingCard(NameOf(cardObject));
 }
 
 void VarnelPlayer::SortPlayingCards() {
-  std::vector<engine::Ref<GameObject>> before = mPlayCardObjects;
-  VarnelPlayerState::SortPlayingCards();
-  mPlayCardObjects.clear();
-  for (CardName name : mPlayCards) {
-    for (auto& ref : before) {
-      if (ref && NameOf(ref.get()) == name) {
-        mPlayCardObjects.push_back(ref);
-        break;
-      }
-    }
-  }
+  mState.SortPlayingCards();
 }
 
 GameObject* VarnelPlayer::CardObjectOf(CardName name) const {
-  for (auto& ref : mPlayCardObjects) {
-    if (ref && NameOf(ref.get()) == name) return ref.get();
-  }
-  return nullptr;
+  if (!mCardsDeck || !mState.HasPlayingCard(name)) return nullptr;
+  return mCardsDeck->FindCardObject(name);
 }
 
 std::vector<GameObject*> VarnelPlayer::PlayCardObjects() const {
   std::vector<GameObject*> out;
-  for (auto& ref : mPlayCardObjects) {
-    if (ref) out.push_back(ref.get());
+  if (!mCardsDeck) return out;
+  for (CardName name : mPlayCards) {
+    if (GameObject* card = mCardsDeck->FindCardObject(name)) out.push_back(card);
   }
   return out;
 }
 
 void VarnelPlayer::Reset(int tableType) {
-  VarnelPlayerState::Reset(tableType);
-  mPlayCardObjects.clear();
-  mClaimedCardsObject.clear();
+  mState.Reset(tableType);
 }
 
 void VarnelPlayer::AppendClaimedCardList(const std::vector<GameObject*>& cardObjects) {
   std::vector<CardName> names;
   for (GameObject* o : cardObjects) {
-    if (!o) continue;
-    CardName name = NameOf(o);
-    if (std::find(mClaimedCards.begin(), mClaimedCards.end(), name) != mClaimedCards.end()) {
-      continue;
-    }
-    mClaimedCardsObject.emplace_back(o);
-    names.push_back(name);
+    if (o && o->GetComponent<Card>()) names.push_back(NameOf(o));
   }
-  VarnelPlayerState::AppendClaimedCardList(names);
+  mState.AppendClaimedCardList(names);
 }
 
 void VarnelPlayer::MakeAllCardsValid(bool isValid, GameObject* excludeGameObj) {
@@ -193,18 +170,25 @@ int VarnelPlayer::FetchAndSetRandomAvatarToProfile(std::vector<PlayerProfileCC>&
                                                    const std::vector<int>& assignedAvatarIDs,
                                                    int tableType) {
   const int ownAvatar = PlayerPreference::avatarIndex();
-  for (int draw = 0; draw < 3; ++draw) {
-    mPlayerProfile = PlayerProfileCC("AI", "", 0, 0);
-    if (!pool.empty()) {
-      const int pick = engine::Random::Game().Range(0, static_cast<int>(pool.size()));
-      mPlayerProfile = pool[static_cast<std::size_t>(pick)];
-      pool.erase(pool.begin() + pick);
+  mPlayerProfile = PlayerProfileCC("AI", "", 0, 0);
+  // Exactly one draw from the game's stream per seat, whatever the skin's list holds and
+  // whichever avatar the user picked, so that neither changes the deal that follows. A clash
+  // of avatars moves on through the list instead of drawing again.
+  const auto draw = engine::Random::Game().NextU32();
+  if (!pool.empty()) {
+    const std::size_t first = draw % pool.size();
+    std::size_t pick = first;
+    for (std::size_t step = 0; step < pool.size(); ++step) {
+      const std::size_t at = (first + step) % pool.size();
+      const int avatar = pool[at].avatarID();
+      if (avatar != ownAvatar && std::find(assignedAvatarIDs.begin(), assignedAvatarIDs.end(),
+                                           avatar) == assignedAvatarIDs.end()) {
+        pick = at;
+        break;
+      }
     }
-    const int avatar = mPlayerProfile.avatarID();
-    if (avatar != ownAvatar && std::find(assignedAvatarIDs.begin(), assignedAvatarIDs.end(),
-                                         avatar) == assignedAvatarIDs.end()) {
-      break;
-    }
+    mPlayerProfile = pool[pick];
+    pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(pick));
   }
   guestAvatarIndex = mPlayerProfile.avatarID();
   mName = mPlayerProfile.playerName();

@@ -1,7 +1,7 @@
 #pragma once
 // One seat of the table: its plain state (VarnelPlayerState: hand names, claimed cards, bid
-// state, identities) beside the card objects of its hand and the widgets of its place. The
-// hand's object list is kept parallel to mPlayCards by every hand operation.
+// state, identities) and the widgets of its place. The hand is names only; a name's card object
+// is the deck's one object of that name, so no list of objects has to follow the hand.
 #include <string>
 #include <vector>
 
@@ -14,10 +14,43 @@
 
 namespace varnel {
 
+class Deck;
 class Timer;
 
-class VarnelPlayer : public VarnelPlayerState {
+class VarnelPlayer {
  public:
+  VarnelPlayer() = default;
+  VarnelPlayer(const VarnelPlayer&) = delete;
+  VarnelPlayer& operator=(const VarnelPlayer&) = delete;
+
+  // The seat's rules data; the design's fields below read and write it.
+  VarnelPlayerState mState;
+  Hand& mPlayCards = mState.mPlayCards;
+  std::vector<CardName>& mNestCards = mState.mNestCards;
+  std::vector<CardName>& mClaimedCards = mState.mClaimedCards;
+  std::string& mPlayFabID = mState.mPlayFabID;
+  std::string& mName = mState.mName;
+  int& mBetAmount = mState.mBetAmount;
+  int& mPlayerID = mState.mPlayerID;
+  int& mPlayerSeatID = mState.mPlayerSeatID;
+  int& mTeammatePlayerID = mState.mTeammatePlayerID;
+  int& mTeamId = mState.mTeamId;
+  int& mCurrentMaxCardValue = mState.mCurrentMaxCardValue;
+  int& mMaxBidAmount = mState.mMaxBidAmount;
+  int& mCurrentBidAmount = mState.mCurrentBidAmount;
+  bool& mBidPassed = mState.mBidPassed;
+  int& mRoundScore = mState.mRoundScore;
+  bool& isBidWinner = mState.isBidWinner;
+  bool& mPaused = mState.mPaused;
+  bool& mIsAIPlayer = mState.mIsAIPlayer;
+  bool& mIsPlayerYOU = mState.mIsPlayerYOU;
+  bool& mPlayerDidLeftRoom = mState.mPlayerDidLeftRoom;
+
+  void SetBidPassed() { mState.SetBidPassed(); }
+  bool IsBidPassed() const { return mState.IsBidPassed(); }
+  bool HasPlayingCard(CardName card) const { return mState.HasPlayingCard(card); }
+  int GetTotalCLaimedPointsForRound() const { return mState.GetTotalCLaimedPointsForRound(); }
+
   // Hand.
   void AddPlayingCard(engine::GameObject* cardObject);
   void AppendPlayingCardList(const std::vector<engine::GameObject*>& cardObjects);
@@ -59,8 +92,8 @@ class VarnelPlayer : public VarnelPlayerState {
   // Shows a picture on the avatar frame (the name's initial stays when there is none).
   void ShowProfilePicture(const engine::SpritePtr& picture);
 
-  std::vector<engine::Ref<engine::GameObject>> mPlayCardObjects;
-  std::vector<engine::Ref<engine::GameObject>> mClaimedCardsObject;
+  // Where the hand's card objects are found.
+  engine::Ref<Deck> mCardsDeck;
   engine::Ref<engine::GameObject> mProfilePicObject, mProfilePicTurnIndicator, mProfileNameText,
       mProfileScoreText, mChatDisplyText, mCardPlaceholderTransform, mBetAmountText,
       mProfilePicImage;
