@@ -11,12 +11,16 @@
 #include "game/core/game_skin_data.h"
 #include "game/core/player_preference.h"
 #include "game/core/ui_boot_scene.h"
+#include "game/services/player_profile.h"
+#include "game/services/playfab_manager.h"
 #include "game/menus/intro_start_screen.h"
 #include "game/table/constants.h"
 #include "game/table/game_play_script.h"
 #include "game/table/table_launch.h"
 #include "game/table/table_scene.h"
 #include "game/ui/dialog_probe.h"
+#include "platform/backend/in_process_backend.h"
+#include "platform/device_facts.h"
 #include "platform/localization_table.h"
 #include "platform/native_bridge.h"
 
@@ -28,7 +32,7 @@ class StartScreenTest : public ::testing::Test {
   void SetUp() override {
     Game::ResetForTests();
     AppPreferences::UseMemoryStore();
-    ASSERT_EQ(GameSkinData::Init(std::nullopt), "");
+    InstallServiceLinks();
     ASSERT_TRUE(platform::LocalizationTable::Shared().LoadFromFile(
         engine::Paths::AssetsDir() / platform::LocalizationTable::kDefaultFile));
     platform::LocalizationTable::Shared().SetLanguage("en");
@@ -39,20 +43,41 @@ class StartScreenTest : public ::testing::Test {
     RegisterScenes();
     RegisterTableScenes();
     RegisterMenuScenes();
+  }
+  void TearDown() override {
+    PlayFabManager::ResetForTests();
+    PlayerProfile::ResetForTests();
+    platform::DeviceFacts::ResetReachability();
+    Game::ResetForTests();
+  }
+
+  // Opens the menu scene on the built-in offline skin, or on the online one with the server's
+  // cores in process.
+  void Open(bool online) {
+    GameSkinData::builtInSkinMode = online ? GameMode::Online : GameMode::Offline;
+    ASSERT_EQ(GameSkinData::Init(std::nullopt), "");
+    if (online) {
+      auto backend = std::make_unique<platform::InProcessBackend>();
+      backend->SetLatency(1.0);  // the overlay shows while the answer is on its way
+      backend_ = backend.get();
+      PlayFabManager::UseClient(std::move(backend));
+      PlayFabManager::deviceUniqueIdentifier = [] { return std::string("start-screen-device"); };
+    }
     host_.Boot(Game::INTROSCENENAME);
     host_.RunFor(0.5);
   }
-  void TearDown() override { Game::ResetForTests(); }
 
   bool SceneLoaded(const char* name) { return engine::SceneManager::GetSceneByName(name) != nullptr; }
 
   engine::HeadlessHost host_;
   DialogProbe probe_;
   platform::RecordingNativeBridge* bridge_ = nullptr;
+  platform::InProcessBackend* backend_ = nullptr;
 };
 }  // namespace
 
 TEST_F(StartScreenTest, PlayOpensTheOfflineTableWithItsHud) {
+  Open(false);
   EXPECT_EQ(Game::uiScreen(), UIScreens::MainMenuScreen);
   ASSERT_TRUE(host_.Tap("MenuCanvas/MainMenu/PlayButton"));
   ASSERT_TRUE(host_.RunUntil([&] { return SceneLoaded("GameScene"); }, 2));
@@ -66,6 +91,7 @@ TEST_F(StartScreenTest, PlayOpensTheOfflineTableWithItsHud) {
 }
 
 TEST_F(StartScreenTest, WithoutTheStakeThePlayerIsToldAndStaysInTheMenu) {
+  Open(false);
   PlayerPreference::coins(100);
   ASSERT_TRUE(host_.Tap("MenuCanvas/MainMenu/PlayButton"));
   ASSERT_TRUE(host_.RunUntil([&] { return probe_.lastDialog().has_value(); }, 2));
@@ -75,6 +101,7 @@ TEST_F(StartScreenTest, WithoutTheStakeThePlayerIsToldAndStaysInTheMenu) {
 }
 
 TEST_F(StartScreenTest, QuitAsksFirstAndTheBackKeyAsksToo) {
+  Open(false);
   host_.PressBack();
   ASSERT_TRUE(host_.RunUntil([&] { return probe_.lastDialog().has_value(); }, 2));
   EXPECT_EQ(probe_.lastDialog()->body, Game::GetLocTxt(LKeys::QUITCONFIRMATION));
@@ -89,4 +116,40 @@ TEST_F(StartScreenTest, QuitAsksFirstAndTheBackKeyAsksToo) {
   ASSERT_TRUE(host_.RunUntil([] { return engine::Application::quitRequested(); }, 3));
   ASSERT_FALSE(bridge_->calls().empty());
   EXPECT_EQ(bridge_->calls().back().what, "quit");
+}
+
+TEST_F(StartScreenTest, OnTheOnlineSkinTheScreenLogsInAsAGuestBehindALoadingOverlay) {
+  Open(true);
+  EXPECT_TRUE(DialogBox::showingLoadingScreen());
+  ASSERT_TRUE(host_.RunUntil([] { return PlayFabManager::loggedInToCurrentSession(); }, 3));
+  ASSERT_TRUE(host_.RunUntil([] { return !DialogBox::showingLoadingScreen(); }, 3));
+  EXPECT_TRUE(PlayFabManager::isNewAccount());
+  EXPECT_EQ(PlayerProfile::totalCoins(), 1000);
+  EXPECT_EQ(PlayerProfile::playerName(), "Player");
+  EXPECT_TRUE(probe_.shown(DialogKind::Message).empty());
+  auto* guest = engine::HeadlessHost::Find("MenuCanvas/MainMenu/GuestLoginButton");
+  ASSERT_NE(guest, nullptr);
+  EXPECT_FALSE(guest->activeSelf());
+  // Logged in, Play opens the table and the stake leaves the backend balance.
+  ASSERT_TRUE(host_.Tap("MenuCanvas/MainMenu/PlayButton"));
+  ASSERT_TRUE(host_.RunUntil([&] { return SceneLoaded("GameScene"); }, 2));
+}
+
+TEST_F(StartScreenTest, AFailedLoginOffersTheGuestLoginAgain) {
+  GameSkinData::builtInSkinMode = GameMode::Online;
+  ASSERT_EQ(GameSkinData::Init(std::nullopt), "");
+  auto backend = std::make_unique<platform::InProcessBackend>();
+  backend->FailNext("LoginWithCustomId", platform::kBackendServiceUnavailable);
+  PlayFabManager::UseClient(std::move(backend));
+  host_.Boot(Game::INTROSCENENAME);
+  ASSERT_TRUE(host_.RunUntil([&] { return probe_.lastDialog().has_value(); }, 3));
+  EXPECT_EQ(probe_.lastDialog()->body, Game::GetLocTxt(LKeys::CONNECTFAILED));
+  EXPECT_FALSE(DialogBox::showingLoadingScreen());
+  ASSERT_TRUE(probe_.Answer(DialogProbe::Reply::Confirm));
+  ASSERT_TRUE(host_.RunUntil([] { return !DialogBox::showingDialog(); }, 2));
+  host_.RunFor(0.5);
+  EXPECT_TRUE(bridge_->calls().empty());  // the server answered, so the app does not quit
+  ASSERT_TRUE(host_.Tap("MenuCanvas/MainMenu/GuestLoginButton"));
+  ASSERT_TRUE(host_.RunUntil([] { return PlayFabManager::loggedInToCurrentSession(); }, 3));
+  EXPECT_FALSE(engine::HeadlessHost::Find("MenuCanvas/MainMenu/GuestLoginButton")->activeSelf());
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/varnel/server_setup.h"
 #include "engine/app/app_options.h"
 #include "engine/app/headless_host.h"
 #include "engine/app/window_host.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/screenshot.h"
 #include "engine/ui/ui_renderer.h"
 #include "game/core/app_preferences.h"
+#include "game/core/game_skin_data.h"
 #include "game/core/ui_boot_scene.h"
 #include "game/menus/intro_start_screen.h"
 #include "game/ui/adaptive_performance_controller.h"
@@ -25,6 +27,7 @@
 #include "game/table/table_launch.h"
 #include "game/table/table_scene.h"
 #include "game/menus/dialog_preview_scene.h"
+#include "game/services/playfab_manager.h"
 #include "platform/localization_table.h"
 #include "platform/native_bridge.h"
 
@@ -96,6 +99,14 @@ int main(int argc, char** argv) {
   engine::RealtimePacing::SetTimeScale(options->timeScale);
   if (!options->dataDir.empty()) engine::Paths::SetDataDir(options->dataDir);
   varnel::AppPreferences::Open(engine::Paths::DataDir());
+  varnel::InstallServiceLinks();
+  // A table opened from the command line plays offline, against computer seats.
+  if (!table.empty()) varnel::GameSkinData::builtInSkinMode = varnel::GameMode::Offline;
+  varnel::ServerSetup serverSetup = varnel::SetUpServer(*options);
+  if (!serverSetup.error.empty()) {
+    std::fprintf(stderr, "varnel: %s\n", serverSetup.error.c_str());
+    return 2;
+  }
   platform::LocalizationTable::Shared().Initialise(engine::Paths::AssetsDir());
   varnel::RegisterScenes();
   varnel::RegisterTableScenes();
@@ -145,6 +156,7 @@ int main(int argc, char** argv) {
     settings.width = options->width;
     settings.height = options->height;
     settings.timeScale = options->timeScale;
+    settings.title = "Varnel — " + serverSetup.description;
     engine::WindowHost host(settings);
     if (!host.ok()) {
       std::fprintf(stderr, "varnel: %s\n", host.error().c_str());
@@ -170,6 +182,7 @@ int main(int argc, char** argv) {
     engine::UIRenderer::SetBackend(nullptr);  // its textures belong to the host's renderer
     engine::Audio::SetDevice(nullptr);  // closes the mixer before the window host shuts SDL down
   }
+  varnel::TearDownServer(serverSetup);
   if (!varnel::UIBootScene::bootError.empty()) status = 1;
   varnel::AppPreferences::Store().Save();
   return status;

@@ -68,6 +68,8 @@ std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args
       if (!value(o.screenshot)) return std::nullopt;
     } else if (a == "--server") {
       if (!value(o.server)) return std::nullopt;
+    } else if (a == "--offline") {
+      o.offline = true;
     } else if (a == "--size") {
       if (!value(v)) return std::nullopt;
       auto x = v.find('x');
@@ -94,7 +96,9 @@ std::string AppOptions::Usage() {
          "  --time-scale K      game time runs K times real time while sockets are in use\n"
          "  --trace             one line on stdout per scene load, UI state and dialog\n"
          "  --screenshot FILE   write the frame at --seconds as a PNG\n"
-         "  --server HOST:PORT  the varnel-server to play online with\n"
+         "  --server HOST:PORT  the varnel-server to play online with (else VARNEL_SERVER;\n"
+         "                      else a window runs its own server on 127.0.0.1:47800)\n"
+         "  --offline           the offline game only: no server, no login\n"
          "  --size WxH          window size (default 1280x720; headless 1920x1080)\n";
 }
 

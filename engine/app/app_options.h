@@ -16,6 +16,7 @@ struct AppOptions {
   bool trace = false;
   std::string screenshot;  // write the frame at --seconds to this PNG
   std::string server;      // HOST:PORT of varnel-server
+  bool offline = false;    // no server: the offline skin, never online
   int width = 1280;
   int height = 720;
   bool sizeGiven = false;  // headless keeps 1920x1080 unless --size says otherwise

@@ -103,9 +103,20 @@ std::optional<GameSkins>& Kept() {
 }
 
 std::optional<GameSkins> LoadBuiltIn(std::string* error) {
-  return GameSkins::Load(engine::Paths::AssetsDir() / GameSkinData::kSkinsFile, error);
+  auto skins = GameSkins::Load(engine::Paths::AssetsDir() / GameSkinData::kSkinsFile, error);
+  if (skins && GameSkinData::builtInSkinMode) {
+    for (std::size_t i = 0; i < skins->skins.size(); ++i) {
+      if (skins->skins[i].gameData.gameMode() == *GameSkinData::builtInSkinMode) {
+        skins->_skinIndex = static_cast<int>(i);
+        break;
+      }
+    }
+  }
+  return skins;
 }
 }  // namespace
+
+std::optional<GameMode> GameSkinData::builtInSkinMode;
 
 std::string GameSkinData::Init(std::optional<GameSkins> gameSkins) {
   std::string error;

@@ -149,6 +149,10 @@ class GameSkinData {
   static const GameSkins* gameSkin();
   // The current skin's build mode; Online while no skins are loaded.
   static GameMode CurrentGameMode();
+  // When set, the built-in skins start on their first skin of this build mode instead of the
+  // shipped current one (--offline, the simulator and the offline-table runs take the offline
+  // skin).
+  static std::optional<GameMode> builtInSkinMode;
   static void Reset();  // tests
 };
 

@@ -103,9 +103,8 @@ TEST(GameSkins, ShippedSkinsAreCompleteAndCarryNoSigningKey) {
   ASSERT_TRUE(skins) << error;
   ASSERT_GE(skins->skins.size(), 2u);
   EXPECT_EQ(skins->Check(), "");
-  // The offline skin is current until the app logs in to the backend.
-  EXPECT_EQ(skins->currentSkinIndex(), 0);
-  EXPECT_EQ(skins->currentGameData().gameMode(), GameMode::Offline);
+  // The shipped game is the online one; the offline skin is there for --offline.
+  EXPECT_EQ(skins->currentGameData().gameMode(), GameMode::Online);
   bool hasOffline = false;
   for (const auto& skin : skins->skins) {
     const GameData& d = skin.gameData;

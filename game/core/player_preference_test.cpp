@@ -112,7 +112,7 @@ TEST_F(PlayerPreferenceTest, EnumerationsAreStoredByMemberName) {
 TEST_F(PlayerPreferenceTest, CoinsEventFollowsTheSkinAndTheBackendLogin) {
   struct Case {
     const char* name;
-    std::optional<GameMode> skin;  // none: the built-in skins (the offline one is current)
+    std::optional<GameMode> skin;  // none: the built-in skins (the online one is current)
     std::optional<bool> loggedIn;  // none: no backend layer
     bool raised;
   };
@@ -122,7 +122,7 @@ TEST_F(PlayerPreferenceTest, CoinsEventFollowsTheSkinAndTheBackendLogin) {
       {"online skin, logged in", GameMode::Online, true, false},
       {"online skin, logged out", GameMode::Online, false, true},
       {"online skin, no backend", GameMode::Online, std::nullopt, true},
-      {"built-in skins, logged in", std::nullopt, true, true},
+      {"built-in skins, logged in", std::nullopt, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

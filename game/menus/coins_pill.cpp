@@ -24,7 +24,12 @@ void CoinsLabel::OnEnable() {
   Refresh();
   offlineToken_ =
       PlayerPreference::onPlayerOfflineCoinsUpdatedEvent.Subscribe([this](int, int) { Refresh(); });
-  onlineToken_ = Currency::onPlayerCoinsUpdatedEvent.Subscribe([this](int, int) { Refresh(); });
+  // The coin store's event carries the new total: the store of a login announces its balance
+  // before the profile holds it.
+  onlineToken_ = Currency::onPlayerCoinsUpdatedEvent.Subscribe([this](int, int total) {
+    if (auto* label = gameObject()->GetComponent<engine::Label>())
+      label->SetText(CoinsText(total));
+  });
 }
 
 void CoinsLabel::OnDisable() {

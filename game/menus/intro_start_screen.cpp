@@ -15,7 +15,9 @@
 #include "engine/ui/rect_transform.h"
 #include "game/core/game.h"
 #include "game/core/ui_boot_scene.h"
+#include "game/core/game_skin_data.h"
 #include "game/services/player_profile.h"
+#include "game/services/playfab_manager.h"
 #include "game/table/table_launch.h"
 #include "game/ui/dialog_box.h"
 #include "game/ui/dialog_template.h"
@@ -72,6 +74,54 @@ void IntroStartController::InitApp() {
   UIController::InitApp();
   Game::tweeningUI = false;
   ShowScreen(UIScreens::MainMenuScreen);
+  // Only the menu scene carries the backend manager; a review scene shows the screen alone.
+  if (GameSkinData::CurrentGameMode() == GameMode::Online && PlayFabManager::instance) StartLogin();
+}
+
+void IntroStartController::StartLogin() {
+  engine::Ref<IntroStartController> self(this);
+  nameSub_ = engine::Event<const std::string&>::Subscription(
+      PlayerProfile::onPlayerNameUpdatedEvent, [self](const std::string& name) {
+        if (self && self->playerNameLabel) self->playerNameLabel->SetText(name);
+      });
+  setupCompleteSub_ =
+      engine::Event<bool>::Subscription(PlayFabManager::onPlayfabSetupCompleteEvent, [](bool ok) {
+        DialogBox::HideLoadingScreen();
+        if (ok) PlayerProfile::SyncGameCounters();
+      });
+  PlayFabManager::menuLinks.showSplashStatus = [](LKeys key) {
+    if (DialogBox::showingLoadingScreen()) DialogBox::ShowLoadingScreen(Game::GetLocTxt(key));
+  };
+  // The login screen and its guest window are the menu's; here the guest login is offered again.
+  PlayFabManager::menuLinks.showLoginScreen = [self] {
+    DialogBox::HideLoadingScreen();
+    if (self) self->ShowLoginOffer(true);
+  };
+  PlayFabManager::menuLinks.showGuestLoginWindow = nullptr;
+  if (PlayFabManager::loggedInToCurrentSession()) return;
+  OnGuestLoginButtonClick();
+}
+
+void IntroStartController::OnGuestLoginButtonClick() {
+  if (PlayFabManager::loggedInToCurrentSession() || DialogBox::showingDialog()) return;
+  ShowLoginOffer(false);
+  if (Game::isConnectedToInternet()) DialogBox::ShowLoadingScreen(Game::GetLocTxt(LKeys::LOGGINGIN));
+  engine::Ref<IntroStartController> self(this);
+  // A failure without a dialog (another error code) offers the login again too.
+  auto token = std::make_shared<std::uint64_t>(0);
+  *token = PlayFabManager::onLoginEvent.Subscribe(
+      [self, token](bool ok, LoginType, bool, const platform::BackendError*) {
+        PlayFabManager::onLoginEvent.Unsubscribe(*token);
+        if (ok) return;
+        DialogBox::HideLoadingScreen();
+        if (self) self->ShowLoginOffer(true);
+      });
+  PlayFabManager::LoginOnLaunch();
+  if (!DialogBox::showingLoadingScreen()) PlayFabManager::onLoginEvent.Unsubscribe(*token);
+}
+
+void IntroStartController::ShowLoginOffer(bool show) {
+  if (guestLoginButton) guestLoginButton->SetActive(show);
 }
 
 void IntroStartController::HandleBack() {
@@ -155,6 +205,21 @@ IntroStartController* BuildIntroStartScreen() {
 
   BuildCoinsPill(screenObject, {1, 1}, {-40, -40});
 
+  if (GameSkinData::CurrentGameMode() == GameMode::Online) {
+    GameObject* name = Node("PlayerName", screenObject, {600, 80}, {-380, -40});
+    engine::RectOf(name)->SetAnchors({1, 1}, {1, 1});
+    engine::RectOf(name)->SetPivot({1, 1});
+    controller->playerNameLabel = Text(name, PlayerProfile::playerName(), 40, Color::White());
+    controller->playerNameLabel->SetAlignment(engine::TextAlign::Right);
+    UIButton* guest =
+        StartButton(screenObject, "GuestLoginButton", LKeys::LOGINASGUEST, {0, -380}, false);
+    guest->onButtonPressAction.Subscribe([self] {
+      if (self) self->OnGuestLoginButtonClick();
+    });
+    controller->guestLoginButton = guest->gameObject();
+    guest->gameObject()->SetActive(false);
+  }
+
   CreateDialogBox();
   return controller;
 }
@@ -165,6 +230,7 @@ namespace varnel {
 void RegisterMenuScenes() {
   engine::SceneManager::Register(Game::INTROSCENENAME, [] {
     BuildIntroManagers();
+    PlayFabManager::Create();
     BuildIntroStartScreen();
   });
   engine::SceneManager::Register(Game::GAMESCENEHUDNAME, BuildGameSceneHud);

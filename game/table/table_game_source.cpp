@@ -6,6 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
+#include "game/core/game_skin_data.h"
 #include "game/core/ui_boot_scene.h"
 #include "game/table/constants.h"
 #include "game/table/game_play_script.h"
@@ -16,6 +17,7 @@
 namespace varnel {
 
 std::string TableGameSource::LoadSkin() {
+  GameSkinData::builtInSkinMode = GameMode::Offline;  // the simulator plays offline tables
   return UIBootScene::skinInit ? UIBootScene::skinInit() : std::string();
 }
 

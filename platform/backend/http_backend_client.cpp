@@ -6,6 +6,7 @@
 #include <mutex>
 #include <utility>
 
+#include "engine/app/headless_host.h"
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
 
@@ -39,6 +40,8 @@ HttpBackendClient::HttpBackendClient(HttpBackendOptions options) : options_(std:
   GlobalInit();
   multi_ = curl_multi_init();
   worker_ = std::thread([this] { Run(); });
+  // Answers come in real time, so a headless run paces its clock while this client exists.
+  engine::RealtimePacing::Acquire();
 }
 
 HttpBackendClient::~HttpBackendClient() {
@@ -49,6 +52,7 @@ HttpBackendClient::~HttpBackendClient() {
   curl_multi_wakeup(static_cast<CURLM*>(multi_));
   worker_.join();
   curl_multi_cleanup(static_cast<CURLM*>(multi_));
+  engine::RealtimePacing::Release();
 }
 
 void HttpBackendClient::Transport(const std::string& call, std::string body,
