@@ -85,6 +85,22 @@ TEST(ExtensionUtils, ClipboardGoesThroughTheNativeBridge) {
   EXPECT_TRUE(raw->OpenURL("https://example.org"));
 }
 
+struct NamedRecord {
+  std::string name;
+  int level = 0;
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(NamedRecord, name, level)
+
+TEST(JSONHelper, InvalidUtf8InATextFieldIsReplacedNotThrown) {
+  const NamedRecord record{std::string("ab\xff\xc3") + "cd", 4};
+  std::string text;
+  ASSERT_NO_THROW(text = JSONHelper::SerializeJSON(record));
+  auto back = JSONHelper::DeSerializeJSON<NamedRecord>(text);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->name, "ab\xEF\xBF\xBD\xEF\xBF\xBD" "cd");  // each bad sequence is one U+FFFD
+  EXPECT_EQ(back->level, 4);
+}
+
 TEST(JSONHelper, RoundTripKeepsAbsentFieldsAndRejectsBadText) {
   GameConfig cfg{3, 7};
   std::string text = JSONHelper::SerializeJSON(cfg);

@@ -13,9 +13,11 @@ namespace varnel {
 
 class JSONHelper {
  public:
+  // Text fields with invalid UTF-8 are written with U+FFFD in place of the bad bytes, as the
+  // preference store does; the dump never throws.
   template <class T>
   static std::string SerializeJSON(const T& record) {
-    return nlohmann::json(record).dump();
+    return nlohmann::json(record).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   }
 
   template <class T>

@@ -6,6 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/ui/label.h"
 #include "game/core/game.h"
+#include "game/core/game_skin_data.h"
 #include "game/table/card.h"
 #include "game/table/table_widgets.h"
 
@@ -14,7 +15,10 @@ namespace varnel {
 using engine::GameObject;
 using engine::Vector3;
 
-int Deck::skinIndex = 0;
+int Deck::skinIndex() {
+  const GameSkins* skins = GameSkinData::gameSkin();
+  return skins ? skins->currentSkinIndex() : 0;
+}
 
 namespace {
 constexpr Vector3 kSpawnPoint{1, 1, 1};
@@ -122,14 +126,14 @@ void Deck::setCardNumberValue(GameObject* cardObject, CardName cardName) {
   };
   GameObject* background = face->Find("card_bg");
   if (letter == kDunloLetter) {
-    SetColor(background, HexColor(skinIndex == 1 ? "#1d70c6" : "#007fa9"));
+    SetColor(background, HexColor(skinIndex() == 1 ? "#1d70c6" : "#007fa9"));
     SetText(face->Find("color_text"), " ");
     SetActive(face->Find("center_num"), false);
     SetActive(face->Find("dunlo_image"), true);
   } else {
     for (const Look& look : kLooks) {
       if (look.letter != letter) continue;
-      SetColor(background, HexColor(skinIndex == 1 ? look.skin1 : look.other));
+      SetColor(background, HexColor(skinIndex() == 1 ? look.skin1 : look.other));
       card->mCardSuite = look.suite;
       SetText(face->Find("color_text"), Game::GetLocTxt(look.key));
     }

@@ -17,8 +17,8 @@ class Card;
 
 class Deck : public engine::Component {
  public:
-  // GameSkins.skinIndex of the current skin; skin 1 has its own card colours.
-  static int skinIndex;
+  // The current skin's index (0 before the skins are loaded); skin 1 has its own card colours.
+  static int skinIndex();
 
   void createVarnelCardDeck() { state_.createVarnelCardDeck(); }
   DeckOrder shuffleIndices();

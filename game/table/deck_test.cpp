@@ -8,6 +8,7 @@
 #include "engine/app/headless_host.h"
 #include "engine/core/random.h"
 #include "engine/ui/image.h"
+#include "game/core/game_skin_data.h"
 #include "game/table/card.h"
 #include "game/table/table_widgets.h"
 
@@ -16,6 +17,15 @@ namespace {
 
 using engine::GameObject;
 
+// Two skins with `index` current, as the boot and a skin switch leave them.
+void UseSkin(int index) {
+  GameSkins skins;
+  skins.skins.resize(2);
+  skins._skinIndex = index;
+  GameSkinData::Reset();
+  ASSERT_EQ(GameSkinData::Init(skins), "");
+}
+
 class DeckObjects : public ::testing::Test {
  protected:
   DeckObjects() {
@@ -23,7 +33,7 @@ class DeckObjects : public ::testing::Test {
     deck = root->AddComponent<Deck>();
     deck->mDeckParent = root;
   }
-  ~DeckObjects() override { Deck::skinIndex = 0; }
+  ~DeckObjects() override { GameSkinData::Reset(); }
   engine::HeadlessHost host;
   Deck* deck = nullptr;
 };
@@ -75,7 +85,8 @@ TEST_F(DeckObjects, FacesCarryNumberPointsColourAndTheDunloEmblem) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.name) + " skin " + std::to_string(row.skin));
-    Deck::skinIndex = row.skin;
+    UseSkin(row.skin);
+    ASSERT_EQ(Deck::skinIndex(), row.skin);
     GameObject* object = engine::Instantiate(BuildCardTemplate, nullptr);
     CardName name = *CardName::Parse(row.name);
     deck->setCardNumberValue(object, name);

@@ -433,36 +433,14 @@ engine::Routine GamePlayScript::DealCardstoPlayersOnebyOneAndStartBidProcess() {
 // Small widgets.
 
 void GamePlayScript::ShowToast(const std::string& text) {
-  // The app's dialog layer shows toasts when it is loaded; the table's own line otherwise.
-  if (DialogBox::mInst) {
-    DialogBox::ShowToastMessage(text, 2.0f);
-    return;
-  }
-  SetText(w_.toastText.get(), text);
-  SetActive(w_.toast.get(), true);
-  const int serial = ++toastSerial_;
-  Invoke("HideToast", 2.0, [this, serial] {
-    if (serial == toastSerial_) SetActive(w_.toast.get(), false);
-  });
+  DialogBox::ShowToastMessage(text, 2.0f);
 }
 
-std::string GamePlayScript::CurrentToast() const {
-  return w_.toast && w_.toast->activeSelf() ? TextOf(w_.toastText.get()) : std::string();
-}
+std::string GamePlayScript::CurrentToast() const { return DialogBox::currentToast(); }
 
-void GamePlayScript::ShowLoading(const std::string& text) {
-  if (DialogBox::mInst) {
-    DialogBox::ShowLoadingScreen(text);
-    return;
-  }
-  SetText(w_.loadingText.get(), text);
-  SetActive(w_.loading.get(), true);
-}
+void GamePlayScript::ShowLoading(const std::string& text) { DialogBox::ShowLoadingScreen(text); }
 
-void GamePlayScript::HideLoading() {
-  if (DialogBox::mInst) DialogBox::HideLoadingScreen();
-  SetActive(w_.loading.get(), false);
-}
+void GamePlayScript::HideLoading() { DialogBox::HideLoadingScreen(); }
 
 void GamePlayScript::PlayOneShot(AudioClips clip) {
   if (SoundManager::instance) SoundManager::instance->PlayOneShot(clip);

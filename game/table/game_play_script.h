@@ -92,8 +92,8 @@ struct TableWidgets {
       scoreThemTotal, scorePlayButton, scorePlayText, scoreMenuButton, scoreWonAnim, scoreLostAnim,
       scoreCountdownText;
   std::array<engine::Ref<engine::GameObject>, 4> scoreNameTexts;
-  // Stake panel, overlay, loading screen, toast.
-  engine::Ref<engine::GameObject> betObject, overlay, loading, loadingText, toast, toastText;
+  // Stake panel and overlay; dialogs, toasts and the loading screen are the dialog layer's.
+  engine::Ref<engine::GameObject> betObject, overlay;
 };
 
 class GamePlayScript : public engine::Component {
@@ -357,7 +357,6 @@ class GamePlayScript : public engine::Component {
   bool roundEndHandledThisRound_ = false;
   bool resultClosing_ = false;
   bool scoreClosing_ = false;
-  int toastSerial_ = 0;
   std::uint64_t timeOutToken_ = 0, threeSecondsToken_ = 0, oneSecondToken_ = 0;
 };
 

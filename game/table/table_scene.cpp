@@ -15,6 +15,7 @@
 #include "game/table/table_autopilot.h"
 #include "game/table/table_layout.h"
 #include "game/table/table_widgets.h"
+#include "game/ui/dialog_template.h"
 #include "game/ui/ui_root_scaler.h"
 
 namespace varnel {
@@ -348,21 +349,6 @@ void BuildFinalScorePanel(SceneBuild& b) {
   w.scorePanel = score;
 }
 
-// Loading text and toast.
-void BuildNotices(SceneBuild& b) {
-  TableWidgets& w = b.w;
-  GameObject* loading =
-      Shaped("Loading", b.root, {0, 0, 0}, Shape::RoundRect, {6.0f, 1.0f}, kPanel);
-  w.loadingText = Label("text", loading, {0, 0, 0}, "", 0.36f);
-  loading->SetActive(false);
-  w.loading = loading;
-  GameObject* toast =
-      Shaped("Toast", b.root, {0, 3.0f, 0}, Shape::RoundRect, {9.0f, 0.8f}, Color(0, 0, 0, 0.78f));
-  w.toastText = Label("text", toast, {0, 0, 0}, "", 0.32f);
-  toast->SetActive(false);
-  w.toast = toast;
-}
-
 // Wires the buttons to the controller.
 void WireButtons(const TableWidgets& w, GamePlayScript* table, Deck* deck) {
   deck->onCardTapped = [table](GameObject* card) { table->onCardClick(card); };
@@ -406,7 +392,8 @@ GamePlayScript* BuildGameScene() {
   BuildTrumpAndDiscard(b);
   BuildResultPanel(b);
   BuildFinalScorePanel(b);
-  BuildNotices(b);
+  // The scene's own dialog layer: the table's questions, toasts and loading screen.
+  CreateDialogBox();
 
   auto* deck = root->AddComponent<Deck>();
   deck->mDeckParent = w.deckParent;

@@ -1,5 +1,7 @@
 #include "game/ui/dialog_box.h"
 
+#include "engine/ui/label.h"
+
 #include "engine/core/object.h"
 #include "game/core/extension_utils.h"
 #include "game/ui/ui_sound.h"
@@ -121,6 +123,12 @@ bool DialogBox::showingDialog() {
 bool DialogBox::showingLoadingScreen() {
   Dialog* box = mInst ? mInst->mBox.get() : nullptr;
   return box && box->_showingLoading;
+}
+
+std::string DialogBox::currentToast() {
+  Dialog* box = mInst ? mInst->mBox.get() : nullptr;
+  if (!box || !box->toastScreen || !box->toastScreen->activeSelf() || !box->toastText) return {};
+  return box->toastText->text();
 }
 
 }  // namespace varnel

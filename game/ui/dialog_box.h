@@ -49,6 +49,8 @@ class DialogBox : public engine::Component {
   static void ForceCloseDialogWithCancelCallback();
   static bool showingDialog();
   static bool showingLoadingScreen();
+  // The toast's text while it shows; empty otherwise.
+  static std::string currentToast();
 
   // The dialog of the instance, made from the template when needed; null when there is none.
   static Dialog* Box();

@@ -134,6 +134,20 @@ TEST_F(DialogTest, TwoShowsInARowCancelTheFirstAndShowTheSecond) {
   EXPECT_FALSE(box()->okButton->gameObject()->activeSelf());
 }
 
+// The dialog turns its buttons back on while they are hidden; their labels must recover too.
+TEST_F(DialogTest, AfterANoTheNextQuestionShowsItsLabelsAtFullAlpha) {
+  DialogBox::Show("Quit", "Sure?", "Yes", "No", Record("first"));
+  Run(0.6);
+  ASSERT_TRUE(probe.Answer(DialogProbe::Reply::Other));
+  Run(1.5);
+  ASSERT_EQ(AnswersOf("first"), std::vector<Answer>{kNo});
+  DialogBox::Show("Quit", "Sure?", "Yes", "No", Record("second"));
+  Run(1.5);
+  ASSERT_TRUE(panelVisible());
+  EXPECT_EQ(box()->noButtonText->color().a, 1.0f);
+  EXPECT_EQ(box()->yesButtonText->color().a, 1.0f);
+}
+
 TEST_F(DialogTest, AutoCloseHidesOnlyTheDialogItWasScheduledFor) {
   DialogBox::Show("Gone soon", "a", "OK", Record("auto"), false, true);
   Run(0.6);

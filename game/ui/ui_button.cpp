@@ -104,9 +104,10 @@ void UIButton::UpdateButtonState() {
   if (engine::Image* image = _buttonSprite.get())
     image->SetColor(enabled ? style->_normalColor : style->_disabledColor);
   const float alpha = enabled ? 1.0f : 0.5f;
-  ExtensionUtils::SetTransparency(gameObject()->GetComponentInChildren<engine::Label>(), alpha);
+  // Hidden buttons are painted too: a dialog re-enables its buttons before it shows them.
+  ExtensionUtils::SetTransparency(gameObject()->GetComponentInChildren<engine::Label>(true), alpha);
   // The picture on the button (its first child image), unless it keeps its own look.
-  auto images = gameObject()->GetComponentsInChildren<engine::Image>();
+  auto images = gameObject()->GetComponentsInChildren<engine::Image>(true);
   if (images.size() > 1 && !images[1]->gameObject()->CompareTag(Game::TAG_NONBUTTONCHILDTAG))
     ExtensionUtils::SetTransparency(images[1], alpha);
 }
