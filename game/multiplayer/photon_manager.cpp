@@ -9,6 +9,7 @@
 #include "game/core/game.h"
 #include "game/core/game_skin_data.h"
 #include "game/services/player_profile.h"
+#include "game/services/playfab_manager.h"
 #include "game/ui/dialog_box.h"
 #include "platform/native_bridge.h"
 #include "server/rooms/room_codes.h"
@@ -89,6 +90,11 @@ void PhotonManager::Awake() {
 
 void PhotonManager::Start() {
   playerLeftList.clear();
+  if (!isDevice_) {
+    setupComplete_ = engine::Event<bool>::Subscription(
+        PlayFabManager::onPlayfabSetupCompleteEvent,
+        [this](bool success) { OnBackendSetupComplete(success); });
+  }
   InvokeRepeating("PingCheck", 1.0, 10.0, [this] {
     if (isConnectedAndReady()) onPhotonPingBroadcastEvent.Raise(client_->RoundTripTime());
   });
@@ -169,6 +175,7 @@ bool PhotonManager::CheckForNewVersion() {
 void PhotonManager::OnBackendSetupComplete(bool /*success*/) {
   if (versionCheckScheduled_) return;
   versionCheckScheduled_ = true;
+  setupComplete_.Reset();
   Invoke("CheckForNewVersion", 2.0, [this] { CheckForNewVersion(); });
 }
 
@@ -375,6 +382,7 @@ void PhotonManager::onPlayersFound() {
   StopPlayerSearch();
   CloseRoom();
   protocol_.SetActivePlayersFromRoom();
+  engine::Trace::Emit("players-found", std::to_string(n));
   events_->onPlayersJoined.Raise(client_->PlayerList());
 }
 

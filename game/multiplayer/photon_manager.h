@@ -173,6 +173,7 @@ class PhotonManager : public engine::Component, public platform::RoomCallbacks {
   bool wantsRoom_ = false;
   int createTries_ = 0;
   bool versionCheckScheduled_ = false;
+  engine::Event<bool>::Subscription setupComplete_;
 };
 
 }  // namespace varnel

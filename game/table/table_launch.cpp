@@ -15,4 +15,14 @@ void WriteOfflineLaunchSettings(int stake) {
   Game::SetGameMode(PlayModes::Offline);
 }
 
+void WriteOnlineLaunchSettings(int tableType, const std::string& code, int stake) {
+  GamePlayScript::mTableType = tableType;
+  GamePlayScript::mBetAmount = stake;
+  GamePlayScript::isSavedGameExists = false;
+  GamePlayScript::mIsInvitedToGame = false;
+  GamePlayScript::mJoinRoomCode = tableType == Constants::PRIVATE_TABLE ? code : std::string();
+  Game::SetGameMode(tableType == Constants::PRIVATE_TABLE ? PlayModes::OnlinePrivate
+                                                         : PlayModes::OnlineRandom);
+}
+
 }  // namespace varnel

@@ -1,5 +1,8 @@
 #include "game/table/table_recording.h"
 
+#include <string>
+
+#include "engine/core/trace.h"
 #include "game/table/game_play_script.h"
 #include "game/table/game_record.h"
 
@@ -35,11 +38,13 @@ void TableRecording::Opener(const GamePlayScript& table) {
 }
 
 void TableRecording::Bid(const GamePlayScript& table, const VarnelPlayer& seat) {
-  if (!gRecorder) return;
-  gRecorder->OnBid(seat.mPlayerSeatID,
-                   table.mAuction.mBidPassed[static_cast<std::size_t>(seat.mPlayerSeatID)]
-                       ? kBidPass
-                       : table.mGameBidAmount);
+  const int amount = table.mAuction.mBidPassed[static_cast<std::size_t>(seat.mPlayerSeatID)]
+                         ? kBidPass
+                         : table.mGameBidAmount;
+  // Online, the room layer traces each bid as the device receives it.
+  if (IsLocalTable(GamePlayScript::mTableType))
+    engine::Trace::Emit("bid", std::to_string(seat.mPlayerSeatID) + " " + std::to_string(amount));
+  if (gRecorder) gRecorder->OnBid(seat.mPlayerSeatID, amount);
 }
 
 void TableRecording::BidWinner(const GamePlayScript& table) {

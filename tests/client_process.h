@@ -1,0 +1,120 @@
+#pragma once
+// Runs one headless `varnel` as a child process (one device) and collects its trace lines as
+// they come, so a test can wait for a line without sleeping.
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace varnel::testing {
+
+class ClientProcess {
+ public:
+  // Starts `varnel` with its own data directory and the given arguments.
+  explicit ClientProcess(std::vector<std::string> args) {
+    dataDir_ = std::filesystem::temp_directory_path() /
+               ("varnel-client-test-" + std::to_string(::getpid()) + "-" +
+                std::to_string(counter_++));
+    std::filesystem::remove_all(dataDir_);
+    std::filesystem::create_directories(dataDir_);
+    std::vector<std::string> argv = {std::string(VARNEL_BINARY_DIR) + "/bin/varnel", "--data-dir",
+                                     dataDir_.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    int out[2];
+    if (::pipe(out) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out[1], 1);
+      ::close(out[0]);
+      ::close(out[1]);
+      std::vector<char*> raw;
+      for (auto& a : argv) raw.push_back(a.data());
+      raw.push_back(nullptr);
+      ::execv(raw[0], raw.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    reader_ = std::thread([this, fd = out[0]] { Read(fd); });
+  }
+
+  ~ClientProcess() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (reader_.joinable()) reader_.join();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+  }
+
+  // The first line holding `text`, waiting up to `seconds` of real time for it.
+  std::optional<std::string> WaitFor(const std::string& text, double seconds) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    std::optional<std::string> found;
+    changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
+      for (auto& line : lines_)
+        if (line.find(text) != std::string::npos) {
+          found = line;
+          return true;
+        }
+      return done_;
+    });
+    return found;
+  }
+
+  // The lines read so far whose trace kind is `kind`, without the time stamp.
+  std::vector<std::string> Lines(const std::string& kind) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> out;
+    const std::string marker = " " + kind + " ";
+    for (auto& line : lines_)
+      if (auto at = line.find(marker); line.rfind("T ", 0) == 0 && at != std::string::npos)
+        out.push_back(line.substr(at + 1));
+    return out;
+  }
+
+  std::string Output() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string all;
+    for (auto& line : lines_) all += line + "\n";
+    return all;
+  }
+
+ private:
+  void Read(int fd) {
+    std::FILE* in = ::fdopen(fd, "r");
+    char buf[4096];
+    while (in && std::fgets(buf, sizeof buf, in)) {
+      std::string line(buf);
+      if (!line.empty() && line.back() == '\n') line.pop_back();
+      std::lock_guard<std::mutex> lock(mutex_);
+      lines_.push_back(line);
+      changed_.notify_all();
+    }
+    if (in) std::fclose(in);
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_ = true;
+    changed_.notify_all();
+  }
+
+  static inline int counter_ = 0;
+  pid_t pid_ = -1;
+  std::filesystem::path dataDir_;
+  std::thread reader_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> lines_;
+  bool done_ = false;
+};
+
+}  // namespace varnel::testing
