@@ -6,6 +6,7 @@
 
 #include "apps/varnel/server_setup.h"
 #include "engine/app/app_options.h"
+#include "engine/app/headless_control.h"
 #include "engine/app/headless_host.h"
 #include "engine/app/window_host.h"
 #include "engine/audio/sdl_audio_device.h"
@@ -27,6 +28,7 @@
 #include "game/table/table_launch.h"
 #include "game/table/table_scene.h"
 #include "game/menus/dialog_preview_scene.h"
+#include "game/menus/push_invite_links.h"
 #include "game/services/playfab_manager.h"
 #include "platform/localization_table.h"
 #include "platform/native_bridge.h"
@@ -67,7 +69,8 @@ std::string Usage() {
   return engine::AppOptions::Usage() +
          "  --table offline     open the card table against three computer seats\n"
          "  --autopilot         the computer player plays the local seat\n"
-         "  --scene NAME        open a review scene instead of the boot (DialogPreview)\n";
+         "  --scene NAME        open a review scene instead of the boot (DialogPreview)\n"
+         "  --accept-invites    accept every private-table invitation (headless control)\n";
 }
 
 }  // namespace
@@ -78,6 +81,7 @@ int main(int argc, char** argv) {
   std::string table;
   bool autopilot = false;
   std::string scene;
+  const bool acceptInvites = varnel::TakeAcceptInvitesOption(args);
   if (!TakeTableOptions(args, table, autopilot, scene, error)) {
     std::fprintf(stderr, "varnel: %s\n%s", error.c_str(), Usage().c_str());
     return 2;
@@ -117,6 +121,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   varnel::GamePlayScript::mAutopilot = autopilot;
+  varnel::SetAcceptInvites(acceptInvites);
   // What the boot and the menu do before the table opens: the skin, the launch settings.
   if (!table.empty()) {
     if (varnel::UIBootScene::skinInit) {
@@ -143,7 +148,9 @@ int main(int argc, char** argv) {
     engine::UIRenderer::SetBackend(std::make_unique<engine::NullBackend>());
     host.Boot(firstScene);
     openHud();
+    engine::HeadlessControl::StartReadingStandardInput();
     host.RunUntilQuit(options->seconds.value_or(0));
+    engine::HeadlessControl::StopReading();
     if (!options->screenshot.empty() && !engine::WriteScreenshot(options->screenshot)) {
       std::fprintf(stderr, "varnel: cannot write %s\n", options->screenshot.c_str());
       status = 1;

@@ -6,9 +6,12 @@
 #include "engine/core/paths.h"
 #include "game/core/game_skin_data.h"
 #include "game/services/playfab_manager.h"
+#include "game/services/push_notification_manager.h"
 #include "platform/backend/http_backend_client.h"
 #include "platform/backend/in_process_backend.h"
 #include "platform/device_facts.h"
+#include "platform/push/relay_push_client.h"
+#include "platform/push/socket_push_link.h"
 #include "platform/server_address.h"
 #include "server/server_app.h"
 
@@ -44,10 +47,13 @@ std::unique_ptr<server::ServerApp> StartEmbedded(double timeScale, std::uint16_t
   return nullptr;
 }
 
-void UseHttpClient() {
+// The backend over HTTP and the push relay over a WebSocket, both at the server's address.
+void UseServerClients(const std::string& address) {
   platform::HttpBackendOptions http;
   http.baseUrl = platform::ServerAddress::BaseUrl();
   PlayFabManager::UseClient(std::make_unique<platform::HttpBackendClient>(http));
+  if (auto hostPort = platform::ParseHostPort(address))
+    PushNotificationManager::UseClient(platform::MakeSocketPushClient(hostPort->host, hostPort->port));
 }
 
 }  // namespace
@@ -70,12 +76,18 @@ ServerSetup SetUpServer(const engine::AppOptions& options) {
       return setup;
     }
     platform::ServerAddress::Set(address, false);
-    UseHttpClient();
+    UseServerClients(address);
     setup.description = "server " + address;
     return setup;
   }
   if (options.headless) {
-    PlayFabManager::UseClient(std::make_unique<platform::InProcessBackend>());
+    auto backend = std::make_unique<platform::InProcessBackend>();
+    // The relay checks sessions against this backend, which lives until the push client is gone.
+    setup.pushRelay =
+        std::make_unique<platform::InProcessPushRelay>(platform::SessionsOf(backend->service()));
+    PlayFabManager::UseClient(std::move(backend));
+    PushNotificationManager::UseClient(
+        std::make_unique<platform::RelayPushClient>(setup.pushRelay->NewLink()));
     setup.description = "in-process server";
     return setup;
   }
@@ -88,12 +100,15 @@ ServerSetup SetUpServer(const engine::AppOptions& options) {
   setup.error.clear();
   const std::string own = "127.0.0.1:" + std::to_string(port);
   platform::ServerAddress::Set(own, true);
-  UseHttpClient();
+  UseServerClients(own);
   setup.description = "own server " + own;
   return setup;
 }
 
 void TearDownServer(ServerSetup& setup) {
+  // The push client's socket thread stops here, not among the statics at exit.
+  PushNotificationManager::UseClient(nullptr);
+  setup.pushRelay.reset();
   PlayFabManager::UseClient(nullptr);
   if (setup.embedded) setup.embedded->Stop();
   setup.embedded.reset();

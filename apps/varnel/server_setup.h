@@ -8,22 +8,25 @@
 #include <string>
 
 #include "engine/app/app_options.h"
+#include "platform/push/in_process_push_relay.h"
 #include "server/server_app.h"
 
 namespace varnel {
 
 struct ServerSetup {
   std::unique_ptr<server::ServerApp> embedded;  // the game's own server, when it runs one
+  // The push relay's core, when the game talks to the server's cores in process.
+  std::unique_ptr<platform::InProcessPushRelay> pushRelay;
   std::string description;                      // for the window title
   std::string error;                            // why the game cannot start
 };
 
 inline constexpr unsigned short kEmbeddedServerPort = 47800;
 
-// Chooses the server, starts the embedded one when needed and hands the backend manager its
-// client. On an error nothing is started.
+// Chooses the server, starts the embedded one when needed and hands the backend and push
+// managers their clients. On an error nothing is started.
 ServerSetup SetUpServer(const engine::AppOptions& options);
-// Drops the backend client, then stops the embedded server.
+// Drops the push and backend clients, then stops the embedded server.
 void TearDownServer(ServerSetup& setup);
 
 }  // namespace varnel

@@ -3,6 +3,7 @@
 #include "game/menus/coins_pill.h"
 #include "game/ui/ui_root_scaler.h"
 #include "game/menus/game_scene_hud.h"
+#include "game/menus/push_invite_links.h"
 
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "game/core/game_skin_data.h"
 #include "game/services/player_profile.h"
 #include "game/services/playfab_manager.h"
+#include "game/services/push_notification_manager.h"
 #include "game/table/table_launch.h"
 #include "game/ui/dialog_box.h"
 #include "game/ui/dialog_template.h"
@@ -228,9 +230,11 @@ IntroStartController* BuildIntroStartScreen() {
 
 namespace varnel {
 void RegisterMenuScenes() {
+  InstallPushInviteLinks();
   engine::SceneManager::Register(Game::INTROSCENENAME, [] {
     BuildIntroManagers();
     PlayFabManager::Create();
+    PushNotificationManager::Create();
     BuildIntroStartScreen();
   });
   engine::SceneManager::Register(Game::GAMESCENEHUDNAME, BuildGameSceneHud);

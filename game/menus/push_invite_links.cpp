@@ -1,0 +1,114 @@
+#include "game/menus/push_invite_links.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "engine/app/headless_control.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/trace.h"
+#include "game/core/game.h"
+#include "game/multiplayer/photon_manager.h"
+#include "game/services/player_profile.h"
+#include "game/services/push_notification_manager.h"
+#include "game/table/constants.h"
+#include "game/table/game_play_script.h"
+#include "game/table/table_launch.h"
+#include "game/ui/dialog_box.h"
+#include "game/ui/dialog_probe.h"
+
+namespace varnel {
+
+namespace {
+
+// Answers invitation dialogs by their buttons, as a player would.
+DialogProbe& Probe() {
+  static DialogProbe probe;
+  return probe;
+}
+
+engine::Event<const std::string&>::Token acceptToken = 0;
+
+// The menu's private-table flow for an accepted invitation: the start screen opens the table at
+// the stake it plays for, when the player has the coins.
+InviteFollow PlayOnlinePrivateFromInvite() {
+  if (Game::tweeningUI || DialogBox::showingDialog()) return InviteFollow::NotNow;
+  if (PlayerProfile::totalCoins() < kOfflineStake) {
+    DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::NOTENOUGHCOINS),
+                    Game::GetLocTxt(LKeys::OK), nullptr);
+    return InviteFollow::Refused;
+  }
+  Game::SetGameMode(PlayModes::OnlinePrivate);
+  GamePlayScript::mTableType = Constants::PRIVATE_TABLE;
+  GamePlayScript::mBetAmount = kOfflineStake;
+  GamePlayScript::isSavedGameExists = false;
+  engine::SceneManager::LoadScene(Game::GAMESCENENAME, engine::LoadSceneMode::Single);
+  engine::SceneManager::LoadScene(Game::GAMESCENEHUDNAME, engine::LoadSceneMode::Additive);
+  return InviteFollow::Done;
+}
+
+bool InviteCommand(const std::vector<std::string>& args, std::string& error) {
+  if (args.size() != 1) {
+    error = "invite takes one player id";
+    return false;
+  }
+  const std::string playerId = args[0];
+  PushNotificationManager::InvitePlayer(playerId, [playerId](bool ok, const std::string& why) {
+    if (ok) {
+      engine::Trace::Emit("invite-sent", playerId);
+      return;
+    }
+    std::fprintf(stderr, "varnel: invite %s: %s\n", playerId.c_str(), why.c_str());
+    engine::Trace::Emit("command-error", "invite " + playerId);
+  });
+  return true;
+}
+
+bool AcceptCommand(const std::vector<std::string>&, std::string& error) {
+  auto* manager = PushNotificationManager::instance.get();
+  if (!manager || !manager->invitationShowing()) {
+    error = "no invitation is showing";
+    return false;
+  }
+  if (!Probe().Answer(DialogProbe::Reply::Confirm)) {
+    error = "the invitation's Join button is not there";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void InstallPushInviteLinks() {
+  PushInviteLinks& l = PushNotificationManager::links;
+  l.leaveRoomAndDisconnect = [] { PhotonManager::LeaveRoomAndDisconnectFromPhoton(); };
+  l.roomServiceConnected = [] { return PhotonManager::IsConnected(); };
+  l.setJoinRoomCode = [](const std::string& code) { GamePlayScript::mJoinRoomCode = code; };
+  l.setPrivateTableType = [] { GamePlayScript::mTableType = Constants::PRIVATE_TABLE; };
+  l.setInvitedToGame = [](bool invited) { GamePlayScript::mIsInvitedToGame = invited; };
+  l.tableExists = [] { return static_cast<bool>(GamePlayScript::mObjInstance); };
+  l.playOnlinePrivate = PlayOnlinePrivateFromInvite;
+  engine::HeadlessControl::Register(
+      "invite", "invite <player id>  invite the player to this device's private table",
+      InviteCommand);
+  engine::HeadlessControl::Register(
+      "accept", "accept  accept the invitation whose dialog is showing", AcceptCommand);
+}
+
+bool TakeAcceptInvitesOption(std::vector<std::string>& args) {
+  auto it = std::find(args.begin(), args.end(), "--accept-invites");
+  if (it == args.end()) return false;
+  args.erase(it);
+  return true;
+}
+
+void SetAcceptInvites(bool accept) {
+  if (acceptToken) PushNotificationManager::onInviteReceived.Unsubscribe(acceptToken);
+  acceptToken = 0;
+  if (!accept) return;
+  acceptToken = PushNotificationManager::onInviteReceived.Subscribe(
+      [](const std::string&) { Probe().Answer(DialogProbe::Reply::Confirm); });
+}
+
+
+}  // namespace varnel
