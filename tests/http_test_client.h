@@ -48,6 +48,7 @@ class HttpTestClient {
           stream_.reset();
           return {};
         }
+        engine::net::SetNoDelay(stream_->socket());
       }
       http::request<http::string_body> req(verb, path, 11);
       req.set(http::field::host, "127.0.0.1");

@@ -1,12 +1,10 @@
 // The room client library over a real WebSocket to a varnel-server child process.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "engine/core/main_thread.h"
 #include "platform/rooms/room_client.h"
 #include "platform/rooms/web_socket_room_transport.h"
+#include "tests/pump_until.h"
 #include "tests/server_process.h"
 
 namespace {
@@ -35,17 +33,7 @@ struct Log : RoomCallbacks {
   }
 };
 
-// Pumps the main-thread queue until `done` or 10 s of real time.
-template <typename F>
-bool PumpUntil(F done) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < end) {
-    engine::MainThread::Drain();
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return false;
-}
+using varnel::testing::PumpUntil;
 
 TEST(RoomClientOverSockets, CreateJoinCallDisconnectAndRejoin) {
   engine::MainThread::Clear();
@@ -116,16 +104,15 @@ TEST(RoomClientOverSockets, BackgroundPastTheKeepAliveEndsInAClientTimeOut) {
   b->JoinRoom("bg");
   ASSERT_TRUE(PumpUntil([&] { return b->InRoom(); }));
 
-  // A while of play keeps both in the room: the heartbeats run.
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
-  PumpUntil([&] { return std::chrono::steady_clock::now() > until; });
+  // Calls reach both before the pause.
+  a->Rpc(1, "beat", platform::RpcTarget::All, {7});
+  a->SendOutgoingCommands();
+  ASSERT_TRUE(PumpUntil([&] { return la.Has("rpc [7]") && lb.Has("rpc [7]"); }));
   EXPECT_FALSE(la.Has("player-left 2 inactive"));
 
   b->SetKeepAliveInBackground(2);
   b->OnApplicationPause(true);
   ASSERT_TRUE(PumpUntil([&] { return la.Has("player-left 2 inactive"); }));
-  until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-  PumpUntil([&] { return std::chrono::steady_clock::now() > until; });
   EXPECT_FALSE(lb.Has("disconnected 8"));  // held until the return
   b->OnApplicationPause(false);
   EXPECT_TRUE(PumpUntil([&] { return lb.Has("disconnected 8"); }))

@@ -2,65 +2,14 @@
 // exchange calls in one order, and one of them loses its connection and rejoins.
 #include <gtest/gtest.h>
 
-#include "engine/net/asio.h"
 #include "server/rooms/wire.h"
+#include "tests/room_test_socket.h"
 #include "tests/server_process.h"
 
 namespace {
 
-namespace beast = boost::beast;
-namespace net = boost::asio;
 using server::rooms::Json;
-using tcp = net::ip::tcp;
-
-class TestSocket {
- public:
-  explicit TestSocket(std::uint16_t port) : ws_(ioc_) {
-    beast::get_lowest_layer(ws_).connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
-    ws_.handshake("127.0.0.1", "/v1/rooms");
-    ws_.binary(true);
-  }
-
-  void Send(const Json& m) { ws_.write(net::buffer(server::rooms::EncodeFrame(m))); }
-
-  // The next message of the given type (others are kept for later calls), or null after 10 s.
-  Json Next(const std::string& type) {
-    for (;;) {
-      for (std::size_t i = 0; i < pending_.size(); ++i) {
-        if (pending_[i]["t"] == type) {
-          Json m = pending_[i];
-          pending_.erase(pending_.begin() + static_cast<long>(i));
-          return m;
-        }
-      }
-      if (!ReadOne()) return nullptr;
-    }
-  }
-
-  void ForgetPending() { pending_.clear(); }
-
-  void Kill() { beast::get_lowest_layer(ws_).socket().close(); }
-
- private:
-  bool ReadOne() {
-    beast::flat_buffer buffer;
-    bool done = false;
-    beast::error_code ec;
-    ws_.async_read(buffer, [&](beast::error_code e, std::size_t) { ec = e, done = true; });
-    ioc_.restart();
-    ioc_.run_for(std::chrono::seconds(10));
-    if (!done || ec) return false;
-    auto m = server::rooms::DecodeFrame(
-        std::string_view(static_cast<const char*>(buffer.data().data()), buffer.data().size()));
-    if (!m) return false;
-    pending_.push_back(*m);
-    return true;
-  }
-
-  net::io_context ioc_;
-  beast::websocket::stream<beast::tcp_stream> ws_;
-  std::vector<Json> pending_;
-};
+using varnel::testing::TestSocket;
 
 std::unique_ptr<TestSocket> Connected(std::uint16_t port, const std::string& user) {
   auto s = std::make_unique<TestSocket>(port);

@@ -1,5 +1,6 @@
 #include "engine/core/main_thread.h"
 
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -16,6 +17,10 @@ std::vector<std::function<void()>>& Queue() {
   static std::vector<std::function<void()>> q;
   return q;
 }
+std::condition_variable& Posted() {
+  static std::condition_variable c;
+  return c;
+}
 std::thread::id& MainId() {
   static std::thread::id id = std::this_thread::get_id();
   return id;
@@ -24,8 +29,16 @@ std::thread::id& MainId() {
 
 void MainThread::Post(std::function<void()> action) {
   if (!action) return;
-  std::lock_guard<std::mutex> lock(QueueMutex());
-  Queue().push_back(std::move(action));
+  {
+    std::lock_guard<std::mutex> lock(QueueMutex());
+    Queue().push_back(std::move(action));
+  }
+  Posted().notify_all();
+}
+
+bool MainThread::WaitForPost(std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(QueueMutex());
+  return Posted().wait_for(lock, timeout, [] { return !Queue().empty(); });
 }
 
 void MainThread::Drain() {

@@ -33,6 +33,7 @@ struct Listener::Impl {
         // At the descriptor limit the pending connection stays queued and every retry fails at
         // once: retrying without a pause would spin a core and starve the live sessions.
         ++backOffs;
+        if (options.onAcceptBackOff) options.onAcceptBackOff();
         backOffDelay = std::clamp(backOffDelay * 2, std::chrono::milliseconds(10),
                                   std::chrono::milliseconds(1000));
         backOff->expires_after(backOffDelay);

@@ -3,6 +3,7 @@
 // registered path become WebSocket sessions of that endpoint.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,8 @@ struct ListenerOptions {
   std::size_t maxFrameBytes = 64 * 1024;         // a bigger WebSocket frame closes that session
   std::size_t maxBodyBytes = 1024 * 1024;        // a bigger HTTP body gets 413
   std::size_t maxQueuedBytes = 8 * 1024 * 1024;  // a peer that reads slower is dropped
+  // Called on an I/O thread each time accepting pauses for want of descriptors.
+  std::function<void()> onAcceptBackOff;
 };
 
 class Listener {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <condition_variable>
 #include <mutex>
 #include <set>
 
@@ -129,6 +133,86 @@ TEST(Listener, UpgradeAtUnknownPathIsRefused) {
   beast::error_code ec;
   ws.handshake("127.0.0.1", "/nowhere", ec);
   EXPECT_TRUE(ec);
+}
+
+// The status of the answer to raw request bytes, or 0 when the server closed without one.
+int RawStatus(std::uint16_t port, const std::string& bytes) {
+  net::io_context ioc;
+  tcp::socket s(ioc);
+  s.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+  net::write(s, net::buffer(bytes));
+  beast::flat_buffer buffer;
+  beast::http::response<beast::http::string_body> res;
+  beast::error_code ec;
+  beast::http::read(s, buffer, res, ec);
+  return ec ? 0 : res.result_int();
+}
+
+TEST(Listener, MalformedRequestsAreAnsweredBeforeTheClose) {
+  Fixture f;
+  struct Case {
+    const char* what;
+    std::string request;
+    int status;
+  };
+  const std::string head = "POST /v1/echo HTTP/1.1\r\nHost: x\r\n";
+  const Case cases[] = {
+      {"two lengths", head + "Content-Length: 1\r\nContent-Length: 2\r\n\r\nab", 400},
+      {"a length beside chunked",
+       head + "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400},
+      {"a NUL in a field", head + std::string("X-A: a\0b\r\n\r\n", 13), 400},
+      {"an 8 KB header", head + "X-Big: " + std::string(9000, 'x') + "\r\n\r\n", 431},
+      {"a sound request", "GET /v1/echo?x=1 HTTP/1.1\r\nHost: x\r\n\r\n", 200},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RawStatus(f.port, c.request), c.status) << c.what;
+}
+
+TEST(Listener, AtTheDescriptorLimitAcceptingBacksOffAndResumesOnceDescriptorsFree) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int backOffs = 0;
+  Router router;
+  router.Add("GET", "/v1/echo", [](const Request&) { return Response::Json(200, "ok"); });
+  ListenerOptions options;
+  options.onAcceptBackOff = [&] {
+    std::lock_guard lock(mutex);
+    ++backOffs;
+    changed.notify_all();
+  };
+  Listener listener(router, options);
+  auto port = listener.Start(nullptr);
+  ASSERT_TRUE(port);
+
+  // One request first: the sanitizers' first look at a type needs descriptors of its own.
+  ASSERT_EQ(RawStatus(*port, "GET /v1/echo HTTP/1.1\r\nHost: x\r\n\r\n"), 200);
+  // Everything the client needs exists before the descriptors run out: connecting an open
+  // socket takes none.
+  net::io_context ioc;
+  tcp::socket client(ioc);
+  client.open(tcp::v4());
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 4096);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> filler;
+  for (int fd; (fd = ::dup(0)) >= 0;) filler.push_back(fd);
+  client.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), *port));
+  {
+    std::unique_lock lock(mutex);
+    EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return backOffs >= 3; }));
+  }
+  for (int fd : filler) ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+
+  std::string request = "GET /v1/echo HTTP/1.1\r\nHost: x\r\n\r\n";
+  net::write(client, net::buffer(request));
+  beast::flat_buffer buffer;
+  beast::http::response<beast::http::string_body> res;
+  beast::http::read(client, buffer, res);
+  EXPECT_EQ(res.result_int(), 200);
+  // Retrying at once would have failed thousands of times in the same while.
+  EXPECT_LT(listener.AcceptBackOffs(), 20u);
 }
 
 }  // namespace
