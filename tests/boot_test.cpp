@@ -6,22 +6,11 @@
 #include <filesystem>
 #include <string>
 
-namespace {
-struct ClientRun {
-  std::string out;
-  int status = -1;
-};
+#include "tests/client_process.h"
 
-ClientRun RunClient(const std::string& args) {
-  std::string cmd = std::string(VARNEL_BINARY_DIR) + "/bin/varnel " + args + " 2>&1";
-  ClientRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-  r.status = pclose(p);
-  return r;
-}
+namespace {
+using varnel::testing::ClientRun;
+using varnel::testing::RunClient;
 }  // namespace
 
 TEST(Client, HeadlessBootLoadsIntroSceneAtOneSecondAndExitsCleanly) {

@@ -1,6 +1,7 @@
 #pragma once
 // Runs one headless `varnel` as a child process (one device) and collects its trace lines as
-// they come, so a test can wait for a line without sleeping.
+// they come, so a test can wait for a line without sleeping; or runs it to its end and collects
+// what it printed.
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -116,5 +117,22 @@ class ClientProcess {
   std::vector<std::string> lines_;
   bool done_ = false;
 };
+
+struct ClientRun {
+  std::string out;  // stdout and stderr together
+  int status = -1;  // as pclose gives it
+};
+
+// Runs `varnel` with the arguments to its end.
+inline ClientRun RunClient(const std::string& args) {
+  std::string cmd = std::string(VARNEL_BINARY_DIR) + "/bin/varnel " + args + " 2>&1";
+  ClientRun r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+  r.status = pclose(p);
+  return r;
+}
 
 }  // namespace varnel::testing

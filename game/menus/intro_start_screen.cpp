@@ -17,6 +17,7 @@
 #include "game/core/game.h"
 #include "game/core/ui_boot_scene.h"
 #include "game/core/game_skin_data.h"
+#include "game/core/player_preference.h"
 #include "game/services/player_profile.h"
 #include "game/services/playfab_manager.h"
 #include "game/services/push_notification_manager.h"
@@ -89,7 +90,9 @@ void IntroStartController::StartLogin() {
   setupCompleteSub_ =
       engine::Event<bool>::Subscription(PlayFabManager::onPlayfabSetupCompleteEvent, [](bool ok) {
         DialogBox::HideLoadingScreen();
-        if (ok) PlayerProfile::SyncGameCounters();
+        if (!ok) return;
+        PlayerProfile::SyncGameCounters();
+        PlayFabManager::LoadPlayFabFriendsToCachedList();
       });
   PlayFabManager::menuLinks.showSplashStatus = [](LKeys key) {
     if (DialogBox::showingLoadingScreen()) DialogBox::ShowLoadingScreen(Game::GetLocTxt(key));
@@ -100,7 +103,11 @@ void IntroStartController::StartLogin() {
     if (self) self->ShowLoginOffer(true);
   };
   PlayFabManager::menuLinks.showGuestLoginWindow = nullptr;
-  if (PlayFabManager::loggedInToCurrentSession()) return;
+  if (PlayFabManager::loggedInToCurrentSession()) {
+    // Each entry of the menu tries the friend list again until it has loaded once.
+    PlayFabManager::LoadPlayFabFriendsToCachedList();
+    return;
+  }
   OnGuestLoginButtonClick();
 }
 
@@ -109,14 +116,17 @@ void IntroStartController::OnGuestLoginButtonClick() {
   ShowLoginOffer(false);
   if (Game::isConnectedToInternet()) DialogBox::ShowLoadingScreen(Game::GetLocTxt(LKeys::LOGGINGIN));
   engine::Ref<IntroStartController> self(this);
-  // A failure without a dialog (another error code) offers the login again too.
+  // A failure without the connect-failed dialog offers the login again at once; after that
+  // dialog its close decides (the login screen, or quitting when the device is offline).
   auto token = std::make_shared<std::uint64_t>(0);
   *token = PlayFabManager::onLoginEvent.Subscribe(
-      [self, token](bool ok, LoginType, bool, const platform::BackendError*) {
+      [self, token](bool ok, LoginType, bool, const platform::BackendError* error) {
         PlayFabManager::onLoginEvent.Unsubscribe(*token);
         if (ok) return;
         DialogBox::HideLoadingScreen();
-        if (self) self->ShowLoginOffer(true);
+        const bool dialogFollows = !PlayerPreference::isLoggedIn() && error &&
+                                   error->errorCode == platform::kBackendServiceUnavailable;
+        if (self && !dialogFollows) self->ShowLoginOffer(true);
       });
   PlayFabManager::LoginOnLaunch();
   if (!DialogBox::showingLoadingScreen()) PlayFabManager::onLoginEvent.Unsubscribe(*token);
