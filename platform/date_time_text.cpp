@@ -8,11 +8,4 @@ std::optional<std::int64_t> ParseRoundTripDateTime(std::string_view text) {
   return server::backend::ParseIso8601(text);
 }
 
-std::string FormatRoundTripDateTime(std::int64_t ms) {
-  // Six fraction digits from the server's formatter, then the seventh of the round-trip form.
-  std::string text = server::backend::FormatIso8601(ms, 0, 6);
-  if (!text.empty() && text.back() == 'Z') text.insert(text.size() - 1, "0");
-  return text;
-}
-
 }  // namespace platform

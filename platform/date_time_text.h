@@ -3,7 +3,6 @@
 // or with a "+hh:mm" offset), read into milliseconds since the Unix epoch.
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace platform {
@@ -12,7 +11,5 @@ namespace platform {
 inline constexpr std::int64_t kMinDateTimeMs = -62135596800000;
 
 std::optional<std::int64_t> ParseRoundTripDateTime(std::string_view text);
-// UTC with seven fraction digits and "Z".
-std::string FormatRoundTripDateTime(std::int64_t ms);
 
 }  // namespace platform

@@ -141,4 +141,23 @@ TEST_F(OnlineLoginOverSockets, ABadServerAddressIsRefused) {
   EXPECT_NE(run.out.find("HOST:PORT"), std::string::npos) << run.out;
 }
 
+
+TEST(OnlineLogin, HeadlessWithoutAServerLogsInInProcessAndOfflinePlaysTheOfflineSkin) {
+  auto dir = std::filesystem::temp_directory_path() /
+             ("varnel-login-modes-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  ClientRun inProcess = RunClient("--headless --trace --seconds 2 --data-dir " + dir.string());
+  EXPECT_EQ(inProcess.status, 0) << inProcess.out;
+  auto login = LoginLine(inProcess.out);
+  ASSERT_TRUE(login) << inProcess.out;
+  EXPECT_TRUE(login->success);
+  std::filesystem::remove_all(dir);
+  ClientRun offline =
+      RunClient("--headless --trace --seconds 2 --offline --data-dir " + dir.string());
+  EXPECT_EQ(offline.status, 0) << offline.out;
+  EXPECT_FALSE(LoginLine(offline.out)) << offline.out;
+  EXPECT_NE(offline.out.find("ui-state MainMenuScreen"), std::string::npos) << offline.out;
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace

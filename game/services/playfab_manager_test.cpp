@@ -583,4 +583,47 @@ TEST_F(PlayFabManagerTest, DailyRewardStateIsReadAtLoginAndWrittenAsGiven) {
   EXPECT_EQ(PlayFabManager::lastRewardTime(), 1736204400000);
 }
 
+
+TEST_F(PlayFabManagerTest, TwoGamesWonGiveEachBoardTwoAndTheBoardListsThePlayer) {
+  LogIn();
+  for (int game = 0; game < 2; ++game) {
+    PlayFabManager::SubmitStatistic(Game::STATS_WEEKLY_LEADERBOARD, 1);
+    PlayFabManager::SubmitStatistic(Game::STATS_HIGHSCORE_LEADERBOARD, 1);
+  }
+  host_.RunFor(0.5);
+  EXPECT_EQ(Sent("UpdateStatistics"), 4);
+  for (const char* board : {Game::STATS_WEEKLY_LEADERBOARD, Game::STATS_HIGHSCORE_LEADERBOARD}) {
+    SCOPED_TRACE(board);
+    std::optional<std::vector<platform::BackendLeaderboardEntry>> entries;
+    PlayFabManager::GetTopPlayersLeaderboard(
+        board, 100, [&](bool ok, const std::vector<platform::BackendLeaderboardEntry>& e) {
+          EXPECT_TRUE(ok);
+          entries = e;
+        });
+    host_.RunFor(0.2);
+    ASSERT_TRUE(entries);
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ(entries->front().playerId, PlayerProfile::playFabID());
+    EXPECT_EQ(entries->front().statValue, 2);
+    EXPECT_EQ(entries->front().displayName, "Player");
+  }
+}
+
+TEST_F(PlayFabManagerTest, TheCounterSyncKeepsTheLargerCountAndWritesMissingKeys) {
+  LogIn();
+  PlayerPreference::gamesPlayed(9);  // a run without the backend counted further
+  platform::BackendLoginPayload payload;
+  payload.userData["gamesPlayed"].value = "4";
+  payload.userData["gamesWon"].value = "3";
+  payload.userData["gameRoundsWon"].value = "x";
+  PlayFabManager::ProcessPlayerDataPayLoad(payload);
+  PlayerProfile::SyncGameCounters();
+  host_.RunFor(0.5);
+  EXPECT_EQ(PlayerProfile::gamesPlayed(), 9);
+  EXPECT_EQ(PlayerProfile::gamesWon(), 3);
+  EXPECT_EQ(PlayerProfile::gameRoundsWon(), 0);
+  EXPECT_EQ(Stored("gamesPlayed"), "9");
+  EXPECT_EQ(Stored("gameRoundsPlayed"), "0");  // missing: written
+}
+
 }  // namespace
