@@ -251,7 +251,11 @@ class Transform : public Component {
   virtual Vector3 localPosition() const { return localPosition_; }
   virtual void SetLocalPosition(Vector3 p) { localPosition_ = p; MarkChanged(); }
   Vector3 localEulerAngles() const { return localEuler_; }
-  void SetLocalEulerAngles(Vector3 e) { localEuler_ = e; MarkChanged(); }
+  void SetLocalEulerAngles(Vector3 e) {
+    localEuler_ = e;
+    ++turns_;
+    MarkChanged();
+  }
   Vector3 localScale() const { return localScale_; }
   void SetLocalScale(Vector3 s) { localScale_ = s; MarkChanged(); }
 
@@ -266,6 +270,8 @@ class Transform : public Component {
   Transform* parent() const;
   // Bumped on every change of this transform; renderers compare it to skip unchanged work.
   std::uint64_t version() const { return version_; }
+  // The same, not counting turns: what a picture that looks the same at any angle depends on.
+  std::uint64_t versionIgnoringTurns() const { return version_ - turns_; }
 
  protected:
   void MarkChanged();
@@ -275,6 +281,7 @@ class Transform : public Component {
   Vector3 localEuler_{};
   Vector3 localScale_ = Vector3::One();
   std::uint64_t version_ = 0;
+  std::uint64_t turns_ = 0;
 };
 
 void Destroy(GameObject* object);

@@ -45,6 +45,10 @@ class Graphic : public Component {
   Color color() const { return color_; }
   void SetColor(Color c);
   void SetAlpha(float a);
+  // A picture that looks the same at any angle (a plain ring): turning it alone, as a spinning
+  // indicator does, draws nothing new.
+  bool rotationInvariant() const { return rotationInvariant_; }
+  void SetRotationInvariant(bool v) { rotationInvariant_ = v; }
   bool raycastTarget() const { return raycastTarget_; }
   void SetRaycastTarget(bool v) { raycastTarget_ = v; }
   std::uint64_t version() const { return version_; }
@@ -71,6 +75,7 @@ class Graphic : public Component {
  private:
   Color color_ = Color::White();
   bool raycastTarget_ = true;
+  bool rotationInvariant_ = false;
   std::uint64_t version_ = 1;
   std::uint64_t builtVersion_ = 0;
   Rect builtRect_;

@@ -78,12 +78,13 @@ std::uint64_t Signature() {
   }
   UIRenderer::ForEachInDrawOrder([&](GameObject* o, const ClipRect*) {
     h.Add(o);
-    h.Add(o->transform()->version());
+    bool turnsUnseen = false;
     const auto& comps = o->components();
     for (std::size_t i = 1; i < comps.size(); ++i) {  // the first is the transform
       Component* c = comps[i].get();
       if (auto* g = dynamic_cast<Graphic*>(c)) {
         h.Add(g->enabled() ? g->version() : ~0ULL);
+        turnsUnseen = g->rotationInvariant() && o->childCount() == 0;
       } else if (auto* cg = dynamic_cast<CanvasGroup*>(c)) {
         h.Add(cg->enabled() ? cg->version() : ~1ULL);
       } else if (auto* m = dynamic_cast<RectMask*>(c)) {
@@ -94,6 +95,7 @@ std::uint64_t Signature() {
         for (Transform* t = r->transform()->parent(); t; t = t->parent()) h.Add(t->version());
       }
     }
+    h.Add(turnsUnseen ? o->transform()->versionIgnoringTurns() : o->transform()->version());
   });
   return h.h;
 }

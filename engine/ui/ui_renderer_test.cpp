@@ -275,6 +275,29 @@ TEST_F(RenderTest, AnUnchangedFrameDoesNoWorkAndAChangedLabelRendersOnlyItself) 
   EXPECT_EQ(s.glyphsRasterised, moved.glyphsRasterised);
 }
 
+// A turning ring looks still and draws nothing new; the same turn of a picture that shows its
+// angle, or a move of the ring, is drawn.
+TEST_F(RenderTest, TurningAPictureThatLooksTheSameAtAnyAngleDrawsNothing) {
+  Canvas* canvas = CreateCanvas("Canvas");
+  GameObject* ring = Box("Ring", canvas->gameObject(), {0, 0}, {200, 200}, Color::White());
+  ring->GetComponent<Image>()->SetRotationInvariant(true);
+  GameObject* arrow = Box("Arrow", canvas->gameObject(), {400, 0}, {200, 100}, Color::White());
+  host.Step();
+  RenderStats& s = RenderStats::Get();
+  const RenderStats before = s;
+  for (int i = 1; i <= 10; ++i) {
+    ring->transform()->SetLocalEulerAngles({0, 0, -36.0f * static_cast<float>(i)});
+    host.Step();
+  }
+  EXPECT_EQ(s.framesPresented, before.framesPresented);
+  ring->transform()->SetLocalScale({1.2f, 1.2f, 1});
+  host.Step();
+  EXPECT_EQ(s.framesPresented, before.framesPresented + 1);
+  arrow->transform()->SetLocalEulerAngles({0, 0, 30});
+  host.Step();
+  EXPECT_EQ(s.framesPresented, before.framesPresented + 2);
+}
+
 TEST_F(RenderTest, WorldSpritesSortBetweenCanvasesAndTakeTaps) {
   Canvas* table = CreateCanvas("Table", 0);
   GameObject* felt = Box("Felt", table->gameObject(), {0, 0}, {0, 0}, {0.8f, 0, 0, 1});

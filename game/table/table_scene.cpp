@@ -52,9 +52,13 @@ GameObject* Shaped(const char* name, GameObject* parent, Vector3 at, Shape shape
     case Shape::Circle:
       AddImage(o, color, std::min(size.x, size.y) / 2);
       break;
-    case Shape::Ring:
-      AddImage(o, color, 0, "table/ring")->SetRaycastTarget(false);
+    case Shape::Ring: {
+      // A plain ring looks the same at any angle, so the turning turn ring draws nothing new.
+      engine::Image* ring = AddImage(o, color, 0, "table/ring");
+      ring->SetRaycastTarget(false);
+      ring->SetRotationInvariant(true);
       break;
+    }
   }
   return o;
 }

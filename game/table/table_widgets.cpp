@@ -100,8 +100,7 @@ void RegisterTableSprites() {
   engine::Sprites::Add(Sprite::FromSvg(
       "table/ring",
       "<svg xmlns='http://www.w3.org/2000/svg' width='128' height='128'>"
-      "<circle cx='64' cy='64' r='58' fill='none' stroke='#ffffff' stroke-width='10'/>"
-      "<circle cx='64' cy='6' r='7' fill='#ffffff'/></svg>"));
+      "<circle cx='64' cy='64' r='58' fill='none' stroke='#ffffff' stroke-width='10'/></svg>"));
   engine::Sprites::Add(Sprite::FromSvg(
       "table/card_back",
       "<svg xmlns='http://www.w3.org/2000/svg' width='130' height='190'>"
