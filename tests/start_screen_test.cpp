@@ -14,6 +14,9 @@
 #include "game/services/player_profile.h"
 #include "game/services/playfab_manager.h"
 #include "game/menus/intro_start_screen.h"
+#include "game/services/ads_manager.h"
+#include "game/services/ads_settings.h"
+#include "game/services/house_ad_layer.h"
 #include "game/table/constants.h"
 #include "game/table/game_play_script.h"
 #include "game/table/table_launch.h"
@@ -45,6 +48,8 @@ class StartScreenTest : public ::testing::Test {
     RegisterMenuScenes();
   }
   void TearDown() override {
+    AdsManager::ResetForTests();
+    AdsSettings::ResetForTests();
     PlayFabManager::ResetForTests();
     PlayerProfile::ResetForTests();
     platform::DeviceFacts::ResetReachability();
@@ -95,9 +100,42 @@ TEST_F(StartScreenTest, WithoutTheStakeThePlayerIsToldAndStaysInTheMenu) {
   PlayerPreference::coins(100);
   ASSERT_TRUE(host_.Tap("MenuCanvas/MainMenu/PlayButton"));
   ASSERT_TRUE(host_.RunUntil([&] { return probe_.lastDialog().has_value(); }, 2));
-  EXPECT_EQ(probe_.lastDialog()->body, Game::GetLocTxt(LKeys::NOTENOUGHCOINS));
+  // Ads are off here, so no video is offered.
+  EXPECT_EQ(probe_.lastDialog()->body, Game::GetLocTxt(LKeys::STR_NOCOINS_MENU));
+  EXPECT_EQ(probe_.lastDialog()->kind, DialogKind::Message);
   host_.RunFor(1);
   EXPECT_FALSE(SceneLoaded("GameScene"));
+  EXPECT_FALSE(HouseAdLayer::instance->showingConsentForm());  // ads off: no consent asked
+}
+
+// With the simulated networks, a player short of the stake is offered a rewarded video; it pays
+// the skin's coins only once its countdown has run to the end.
+TEST_F(StartScreenTest, TheNoCoinsOfferPaysAfterTheRewardedCountdown) {
+  AdsSettings::SetCommandLine(platform::AdsMode::Sim);
+  AdsSettings::Boot(5, &AppPreferences::Store());
+  Open(false);  // a first start with ads on
+  ASSERT_TRUE(host_.RunUntil([] { return HouseAdLayer::instance->showingConsentForm(); }, 3));
+  HouseAdLayer::autopilot = true;  // consents and closes the ad as a player would
+  ASSERT_TRUE(host_.RunUntil([] { return AdsManager::instance->rewardVideoReady(); }, 10));
+  EXPECT_TRUE(engine::HeadlessHost::Find("MenuCanvas/MainMenu/PrivacyButton"));
+
+  PlayerPreference::coins(100);
+  const int reward = GameSkinData::gameSkin()->currentGameData().rewardAdCoins();
+  ASSERT_TRUE(host_.Tap("MenuCanvas/MainMenu/PlayButton"));
+  ASSERT_TRUE(host_.RunUntil([&] { return probe_.lastDialog().has_value(); }, 2));
+  EXPECT_EQ(probe_.lastDialog()->body, Game::GetLocTxt(LKeys::STR_NOCOINS_500_DESC));
+  EXPECT_EQ(probe_.lastDialog()->confirmLabel, Game::GetLocTxt(LKeys::WATCH));
+  probe_.Clear();
+  ASSERT_TRUE(probe_.Answer(DialogProbe::Reply::Confirm));
+  ASSERT_TRUE(host_.RunUntil([] { return HouseAdLayer::instance->showingFullScreen(); }, 3));
+  host_.RunFor(9);
+  EXPECT_EQ(PlayerPreference::coins(), 100);  // nothing before the countdown ends
+  ASSERT_TRUE(host_.RunUntil([&] { return probe_.lastDialog().has_value(); }, 5));
+  EXPECT_EQ(probe_.lastDialog()->title, "FREE COINS");
+  EXPECT_EQ(PlayerPreference::coins(), 100 + reward);
+  // Paid when the countdown ended; the player then closes the ad and finds the dialog.
+  ASSERT_TRUE(host_.RunUntil([] { return !HouseAdLayer::instance->showingFullScreen(); }, 2));
+  EXPECT_TRUE(DialogBox::showingDialog());
 }
 
 TEST_F(StartScreenTest, QuitAsksFirstAndTheBackKeyAsksToo) {

@@ -23,6 +23,9 @@
 #include "game/core/game_skin_data.h"
 #include "game/core/ui_boot_scene.h"
 #include "game/menus/intro_start_screen.h"
+#include "game/services/ads_manager.h"
+#include "game/services/ads_settings.h"
+#include "game/services/house_ad_layer.h"
 #include "game/ui/adaptive_performance_controller.h"
 #include "game/table/game_play_script.h"
 #include "game/table/table_launch.h"
@@ -70,7 +73,8 @@ std::string Usage() {
          "  --table offline     open the card table against three computer seats\n"
          "  --autopilot         the computer player plays the local seat\n"
          "  --scene NAME        open a review scene instead of the boot (DialogPreview)\n"
-         "  --accept-invites    accept every private-table invitation (headless control)\n";
+         "  --accept-invites    accept every private-table invitation (headless control)\n"
+         "  --ads off|sim       no advertising, or the simulated ad networks (default: title data)\n";
 }
 
 }  // namespace
@@ -82,7 +86,8 @@ int main(int argc, char** argv) {
   bool autopilot = false;
   std::string scene;
   const bool acceptInvites = varnel::TakeAcceptInvitesOption(args);
-  if (!TakeTableOptions(args, table, autopilot, scene, error)) {
+  if (!TakeTableOptions(args, table, autopilot, scene, error) ||
+      !varnel::AdsSettings::TakeCommandLine(args, error)) {
     std::fprintf(stderr, "varnel: %s\n%s", error.c_str(), Usage().c_str());
     return 2;
   }
@@ -111,6 +116,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "varnel: %s\n", serverSetup.error.c_str());
     return 2;
   }
+  varnel::AdsSettings::Boot(seed, &varnel::AppPreferences::Store());
+  varnel::HouseAdLayer::autopilot = autopilot;
   platform::LocalizationTable::Shared().Initialise(engine::Paths::AssetsDir());
   varnel::RegisterScenes();
   varnel::RegisterTableScenes();
@@ -138,6 +145,8 @@ int main(int argc, char** argv) {
   auto openHud = [&table] {
     if (!table.empty()) {
       engine::SceneManager::LoadScene("GameSceneHUD", engine::LoadSceneMode::Additive);
+      // The ad manager the menu would have made, for the table's interstitials.
+      varnel::AdsManager::Create()->StartAdManager();
     }
   };
 

@@ -18,6 +18,7 @@
 #include "game/core/ui_boot_scene.h"
 #include "game/core/game_skin_data.h"
 #include "game/core/player_preference.h"
+#include "game/services/ads_manager.h"
 #include "game/services/player_profile.h"
 #include "game/services/playfab_manager.h"
 #include "game/services/push_notification_manager.h"
@@ -75,10 +76,17 @@ UIButton* StartButton(GameObject* parent, const char* name, LKeys key, Vector2 p
 
 void IntroStartController::InitApp() {
   UIController::InitApp();
+  // The first call gathers the consent; the call on reaching the main menu sets the ads up
+  // once the consent allows it.
+  if (AdsManager::instance) AdsManager::instance->StartAdManager();
   Game::tweeningUI = false;
   ShowScreen(UIScreens::MainMenuScreen);
   // Only the menu scene carries the backend manager; a review scene shows the screen alone.
   if (GameSkinData::CurrentGameMode() == GameMode::Online && PlayFabManager::instance) StartLogin();
+  if (AdsManager::instance) {
+    AdsManager::instance->StartAdManager();
+    AdsManager::instance->HideBanner();
+  }
 }
 
 void IntroStartController::StartLogin() {
@@ -136,6 +144,43 @@ void IntroStartController::ShowLoginOffer(bool show) {
   if (guestLoginButton) guestLoginButton->SetActive(show);
 }
 
+void IntroStartController::Update() {
+  // The consent service learns whether a privacy-options entry point is required a moment
+  // after start-up.
+  const bool wanted = AdsManager::instance && AdsManager::instance->IsPrivacyButtonDisplyRequired();
+  if (mPrivacyButton && mPrivacyButton->activeSelf() != wanted) mPrivacyButton->SetActive(wanted);
+}
+
+void IntroStartController::ShowAdMobPrivacyOptionScreen() {
+  if (AdsManager::instance) AdsManager::instance->OnPrivacyOptionButtonClicked();
+}
+
+void IntroStartController::HandleNoBetCoinsDialog() {
+  AdsManager* ads = AdsManager::instance.get();
+  if (!ads || !ads->rewardVideoReady()) {
+    DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::STR_NOCOINS_MENU),
+                    Game::GetLocTxt(LKeys::OK), nullptr);
+    return;
+  }
+  DialogBox::Show(
+      Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::STR_NOCOINS_500_DESC),
+      Game::GetLocTxt(LKeys::WATCH), Game::GetLocTxt(LKeys::LATER), [](bool response, bool) {
+        if (!response || !AdsManager::instance) return;
+        AdsManager::instance->ShowRewardVideo([](bool completed, int reward) {
+          if (!completed) return;
+          // Credited here, at the reward, so that a dialog closed without its callback (an
+          // overlay can hide one) never loses the coins.
+          PlayerProfile::AddCoins(reward);
+          DialogBox::Show(Game::GetLocTxt(LKeys::FREECOINS),
+                          Game::GetLocTxt(LKeys::YOUGOT) + " " + std::to_string(reward) + " " +
+                              Game::GetLocTxt(LKeys::COINS) + ".\n " +
+                              Game::GetLocTxt(LKeys::WATCHGAINANDGETMOREREAWRDS),
+                          Game::GetLocTxt(LKeys::OK), nullptr);
+          if (DialogBox::showingLoadingScreen()) DialogBox::HideLoadingScreen();
+        });
+      });
+}
+
 void IntroStartController::HandleBack() {
   if (DialogBox::showingLoadingScreen()) return;
   if (DialogBox::showingDialog()) {
@@ -148,8 +193,7 @@ void IntroStartController::HandleBack() {
 void IntroStartController::OnPlayButtonClick() {
   if (Game::tweeningUI || DialogBox::showingDialog()) return;
   if (PlayerProfile::totalCoins() < kOfflineStake) {
-    DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::NOTENOUGHCOINS),
-                    Game::GetLocTxt(LKeys::OK), nullptr);
+    HandleNoBetCoinsDialog();
     return;
   }
   LaunchOfflineTable();
@@ -232,6 +276,23 @@ IntroStartController* BuildIntroStartScreen() {
     guest->gameObject()->SetActive(false);
   }
 
+  GameObject* privacy = Node("PrivacyButton", screenObject, {260, 72}, {0, 0});
+  engine::RectOf(privacy)->SetAnchors({0, 1}, {0, 1});
+  engine::RectOf(privacy)->SetAnchoredPosition({170, -76});
+  privacy->AddComponent<engine::Image>()->SetCornerRadius(36);
+  auto* privacyButton = privacy->AddComponent<UIButton>();
+  privacyButton->_style = SharedStyle<UIButtonStyle>("SecondaryButton");
+  GameObject* privacyText = engine::CreateUIObject("Text", privacy);
+  engine::RectOf(privacyText)->SetAnchors({0, 0}, {1, 1});
+  engine::RectOf(privacyText)->Stretch();
+  Text(privacyText, Game::GetLocTxt(LKeys::PRIVACY), 30, Color{0.23f, 0.18f, 0.18f, 1});
+  privacyText->AddComponent<UILocalizedText>()->key = LKeys::PRIVACY;
+  privacyButton->onButtonPressAction.Subscribe([self] {
+    if (self) self->ShowAdMobPrivacyOptionScreen();
+  });
+  privacy->SetActive(false);
+  controller->mPrivacyButton = privacy;
+
   CreateDialogBox();
   return controller;
 }
@@ -245,6 +306,7 @@ void RegisterMenuScenes() {
     BuildIntroManagers();
     PlayFabManager::Create();
     PushNotificationManager::Create();
+    AdsManager::Create();
     BuildIntroStartScreen();
   });
   engine::SceneManager::Register(Game::GAMESCENEHUDNAME, BuildGameSceneHud);

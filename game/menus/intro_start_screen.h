@@ -17,7 +17,10 @@ class IntroStartController : public UIController {
   void InitApp() override;
   void HandleBack() override;
 
-  // Opens the offline table when the player has coins for the stake; otherwise says so.
+  void Update() override;
+
+  // Opens the offline table when the player has coins for the stake; otherwise the no-coins
+  // offer (a rewarded video for coins when one is ready).
   void OnPlayButtonClick();
   void OnQuitButtonClick();
   // Logs in when no login of this run holds yet.
@@ -25,6 +28,12 @@ class IntroStartController : public UIController {
 
   engine::Ref<engine::GameObject> guestLoginButton;
   engine::Ref<engine::Label> playerNameLabel;
+
+  void HandleNoBetCoinsDialog();
+  void ShowAdMobPrivacyOptionScreen();
+
+  // Shown while the consent service asks for a privacy-options entry point.
+  engine::Ref<engine::GameObject> mPrivacyButton;
 
   // What the menu writes before it opens a table, then the table scene and its HUD.
   static void LaunchOfflineTable();

@@ -7,6 +7,7 @@
 #include "game/core/extension_utils.h"
 #include "game/core/game.h"
 #include "game/multiplayer/photon_manager.h"
+#include "game/services/ads_manager.h"
 #include "game/table/card.h"
 #include "game/table/deck.h"
 #include "game/table/game_play_script.h"
@@ -242,14 +243,67 @@ void GamePlayScript::MoveAllCardsToOutofScreen() {
   }
 }
 
+bool GamePlayScript::InterstitialDue() {
+  AdsManager* ads = AdsManager::instance.get();
+  return ads && ads->goodTimeToShowInterstitial() && ads->interstitialAdReady();
+}
+
+void GamePlayScript::ShowInterstitialThen(bool GamePlayScript::*next) {
+  ShowLoading(Game::GetLocTxt(LKeys::STR_LOADING_AD));
+  ExtensionUtils::InvokeDelayed(
+      this,
+      [this, next] {
+        HideLoading();
+        this->*next = true;
+        if (AdsManager* ads = AdsManager::instance.get()) {
+          ads->ShowInterstitial(false);
+        } else {
+          OnInterstitiaAdClosed();  // the ad manager went away meanwhile: nothing to wait for
+        }
+      },
+      1.0f);
+}
+
 void GamePlayScript::WatchAdsandStartNewRound() {
-  // No advertisement is shown between rounds yet: the next round starts at once.
+  if (mTableType == Constants::OFFLINE && InterstitialDue()) {
+    ShowInterstitialThen(&GamePlayScript::mbStartNewGame);
+    return;
+  }
   StartVarnelGame();
 }
 
 void GamePlayScript::WatchAdsandShowScoreScreen() {
+  if (mTableType == Constants::OFFLINE && InterstitialDue()) {
+    ShowInterstitialThen(&GamePlayScript::mbShowScoreScreen);
+    return;
+  }
   ShowScoreScreenDialog(true, false, 10);
 }
+
+void GamePlayScript::OnInterstitiaAdClosed() {
+  if (mbStartNewGame) {
+    mbStartNewGame = false;
+    SetActive(w_.overlay.get(), false);
+    ExtensionUtils::InvokeDelayed(this, [this] { fireStartVarnelGame(); }, 1.0f);
+  } else if (mbShowScoreScreen) {
+    mbShowScoreScreen = false;
+    SetActive(w_.overlay.get(), false);
+    ExtensionUtils::InvokeDelayed(this, [this] { fireShowScoreScreenDialog(); }, 1.0f);
+  } else if (mbGotoMainMenu) {
+    mbGotoMainMenu = false;
+    SetActive(w_.overlay.get(), false);
+    ExtensionUtils::InvokeDelayed(this, [this] { fireGoToMainMenu(); }, 0.5f);
+  }
+}
+
+void GamePlayScript::fireStartVarnelGame() { StartVarnelGame(); }
+
+void GamePlayScript::fireShowScoreScreenDialog() {
+  HideLoading();
+  ShowScoreScreenDialog(true, false, 10);
+}
+
+void GamePlayScript::fireGoToMainMenu() { engine::SceneManager::LoadScene(Game::INTROSCENENAME); }
 
 void GamePlayScript::ShowScoreScreenDialog(bool isShow, bool /*forceStartTimer*/,
                                            int forceTimerVal) {
@@ -366,7 +420,14 @@ void GamePlayScript::OnScoreDialogMenuButtonClick() {
     SetActive(w_.scoreLostAnim.get(), false);
     mIsShowingScoreScene = false;
     if (IsOnlineTable(mTableType)) PhotonManager::LeaveRoomAndDisconnectFromPhoton();
-    engine::SceneManager::LoadScene(Game::INTROSCENENAME);
+    if (InterstitialDue()) {
+      ShowInterstitialThen(&GamePlayScript::mbGotoMainMenu);
+    } else if (mTableType == Constants::MULTIPLAYER || mTableType == Constants::PRIVATE_TABLE) {
+      ExtensionUtils::InvokeDelayed(this, [] { engine::SceneManager::LoadScene(Game::INTROSCENENAME); },
+                                    2.0f);
+    } else {
+      engine::SceneManager::LoadScene(Game::INTROSCENENAME);
+    }
   });
 }
 

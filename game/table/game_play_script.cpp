@@ -11,6 +11,7 @@
 #include "game/core/game_skin_data.h"
 #include "game/core/sound_manager.h"
 #include "game/multiplayer/photon_manager.h"
+#include "game/services/ads_manager.h"
 #include "game/table/card.h"
 #include "game/table/deck.h"
 #include "game/table/table_motion.h"
@@ -65,10 +66,14 @@ GamePlayScript::GamePlayScript(TableWidgets widgets) : w_(std::move(widgets)) {}
 void GamePlayScript::OnEnable() {
   // The room layer's events and the turn timers' events are wired here once they exist; the
   // offline table raises none of them.
+  interstitialClosed_ = engine::Event<>::Subscription(AdsManager::onInterstitialClosed, [this] {
+    OnInterstitiaAdClosed();
+  });
 }
 
 void GamePlayScript::OnDisable() {
   VLOG("GamePlayScript: unregistering all events");
+  interstitialClosed_.Reset();
 }
 
 void GamePlayScript::Start() {

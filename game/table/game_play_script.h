@@ -228,9 +228,15 @@ class GamePlayScript : public engine::Component {
   void OnResultDialogTieGameButtonClick();
   void MoveAllCardsToOutofScreen();
   void ShowAllProfileandBidUIControls(bool isShow);
-  // Stake and interstitial steps of the flows (no advertisement, the stake check passes).
+  // Stake and interstitial steps of the flows (the stake check passes). Between rounds and
+  // before the score screen of an offline table, and on the way to the menu, an interstitial
+  // is shown when one is due; the table goes on when it closes.
   void WatchAdsandStartNewRound();
   void WatchAdsandShowScoreScreen();
+  void OnInterstitiaAdClosed();
+  void fireStartVarnelGame();
+  void fireShowScoreScreenDialog();
+  void fireGoToMainMenu();
   void HandleBetAndStartNewGame(int betAmountTobeDedeucted, bool autostartNewGame);
   void ShowChooseBetElements(bool isShow, bool gotoMenu);
   int GetSavedBetAmount() const { return mBetAmount; }
@@ -313,6 +319,10 @@ class GamePlayScript : public engine::Component {
   bool mWeWontheBet = false;
   bool mAutoMoveToMainMenu = true;
   bool mIsShowingNocoinsDialog = false;
+  // What follows the interstitial being shown; at most one is acted on.
+  bool mbStartNewGame = false;
+  bool mbShowScoreScreen = false;
+  bool mbGotoMainMenu = false;
   // The result panel has arrived and its countdown runs; the score panel likewise.
   bool mResultPanelReady = false;
   bool mScorePanelReady = false;
@@ -330,6 +340,11 @@ class GamePlayScript : public engine::Component {
   void ShowToast(const std::string& text);
   void ShowLoading(const std::string& text);
   void HideLoading();
+  // True when an interstitial may be shown now (a good time has come and one is ready).
+  static bool InterstitialDue();
+  // The advert step: the wait overlay, and 1 s later the interstitial with `next` set.
+  void ShowInterstitialThen(bool GamePlayScript::*next);
+  engine::Event<>::Subscription interstitialClosed_;
   void PlayOneShot(AudioClips clip);
   void SetupResultScreenData();
   void ClearResultScreenData();
