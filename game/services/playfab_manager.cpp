@@ -12,6 +12,7 @@
 #include "game/core/game_skin_data.h"
 #include "game/core/json_helper.h"
 #include "game/core/player_preference.h"
+#include "game/services/ads_settings.h"
 #include "game/services/player_profile.h"
 #include "game/services/update_user_data.h"
 #include "game/ui/dialog_box.h"
@@ -320,6 +321,10 @@ void PlayFabManager::ProcessPlayerDataPayLoad(const platform::BackendLoginPayloa
   _crossPromotionDataJSON = crossPromotion ? *crossPromotion : std::string();
   if (const std::string* ads = TitleValue(payload, Game::TD_AD_CONFIG); ads && !ads->empty())
     ApplyAdConfig(*ads);
+  // The simulated ad networks' knobs, which the command line may override.
+  if (const std::string* networks = TitleValue(payload, AdsSettings::TD_AD_NETWORKS);
+      networks && !networks->empty())
+    AdsSettings::ApplyTitleData(*networks);
   if (const std::string* config = TitleValue(payload, Game::TD_GAME_CONFIG);
       config && !config->empty())
     ProcessGameConfig(*config);

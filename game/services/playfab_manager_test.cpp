@@ -13,6 +13,7 @@
 #include "game/core/game.h"
 #include "game/core/game_skin_data.h"
 #include "game/core/player_preference.h"
+#include "game/services/ads_settings.h"
 #include "game/services/player_profile.h"
 #include "game/services/update_user_data.h"
 #include "game/ui/dialog_probe.h"
@@ -227,6 +228,12 @@ TEST_F(PlayFabManagerTest, TitleDataValuesLandByTheirRules) {
          EXPECT_EQ(PlayFabManager::gameRedirectConfig(), "[1]");
          EXPECT_EQ(PlayFabManager::crossPromotionDataJSON(), "[2]");
        }},
+      {"simulated ad networks",
+       {{"adnetworks", R"({"mode":"off","first":{"fill":{"interstitial":0.5}}})"}},
+       [] {
+         EXPECT_EQ(AdsSettings::mode(), platform::AdsMode::Off);
+         EXPECT_DOUBLE_EQ(AdsSettings::config().first.FillOf("interstitial"), 0.5);
+       }},
       {"consent test ids",
        {{"admobumptestid_android", "A1"}, {"admobumptestid_ios", "I1"}},
        [] {
@@ -238,6 +245,7 @@ TEST_F(PlayFabManagerTest, TitleDataValuesLandByTheirRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Game::ResetForTests();
+    AdsSettings::ResetForTests();
     AppPreferences::UseMemoryStore();
     int setups = 0;
     PlayFabManager::onPlayfabSetupCompleteEvent.Clear();
