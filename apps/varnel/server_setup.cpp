@@ -27,7 +27,7 @@ std::unique_ptr<server::ServerApp> StartEmbedded(double timeScale, std::uint16_t
   options.timeScale = timeScale;
   options.threads = 2;
   // The title data the game ships with: the ad settings and the ad networks' knobs.
-  options.titleDataFile = engine::Paths::AssetsDir() / "backend/title_data.json";
+  options.backend.titleDataFile = engine::Paths::AssetsDir() / "backend/title_data.json";
   std::error_code ec;
   std::filesystem::create_directories(options.dataDir, ec);
   if (ec) {
