@@ -152,8 +152,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
     writing_ = true;
     ws_.async_write(net::buffer(queue_.front()),
                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                      self->queue_.pop_front();
-                      self->Written();
+                      // Shutdown leaves the frame in flight for this handler to remove.
+                      if (!self->queue_.empty()) {
+                        self->queue_.pop_front();
+                        self->Written();
+                      }
                       if (ec) {
                         self->writing_ = false;
                         return;  // the read side reports it
@@ -183,7 +186,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
     timer_.cancel();
     resolver_.cancel();
     beast::get_lowest_layer(ws_).socket().close(ec);
-    while (!queue_.empty()) queue_.pop_front(), Written();
+    // A write still in flight owns the front frame's bytes until its handler runs.
+    const std::size_t inFlight = writing_ ? 1 : 0;
+    while (queue_.size() > inFlight) queue_.pop_back(), Written();
   }
 
   void Fail(int cause) {
