@@ -124,6 +124,12 @@ void PhotonManager::OnApplicationQuit() {
 
 bool PhotonManager::IsMasterClient() { return instance && instance->isMasterClient(); }
 
+int PhotonManager::MasterClientActorNumber() {
+  if (!instance || !instance->client_) return -1;
+  std::optional<platform::RoomPlayer> master = instance->client_->MasterClient();
+  return master ? master->actorNumber : -1;
+}
+
 bool PhotonManager::IsConnected() { return instance && instance->isConnectedAndReady(); }
 
 void PhotonManager::InitPhoton() {

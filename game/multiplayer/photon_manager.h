@@ -55,6 +55,8 @@ class PhotonManager : public engine::Component, public platform::RoomCallbacks {
 
   // The card table's calls on the process-wide layer.
   static bool IsMasterClient();
+  // The room's master client's network number, or -1 outside a room.
+  static int MasterClientActorNumber();
   static bool IsConnected();
   static void InitPhoton();
   static void ResetRoundVariables();

@@ -79,9 +79,10 @@ void GamePlayScript::OnDisable() {
 void GamePlayScript::Start() {
   mObjInstance = this;
   CreateAllMembers();
-  if (isSavedGameExists) {
-    // Resuming a saved game comes with the saved-game records; until then a new game starts.
-    VLOG("GamePlayScript: no saved-game reader yet, starting a new game");
+  if (isSavedGameExists && mTableType == Constants::OFFLINE) {
+    mIsVarnelGameRoundInProgress = true;
+    StartCoroutine(loadSavedGame(), "loadSavedGame");
+    return;
   }
   StartCoroutine(launchNewGame(), "launchNewGame");
 }
@@ -431,6 +432,7 @@ engine::Routine GamePlayScript::DealCardstoPlayersOnebyOneAndStartBidProcess() {
   if (mGameRound == 0) {
     // The stake labels fly to the HUD's pot, which counts up, once the HUD is there.
     deductCoins();
+    WriteBetStatusToPreferences(mBetAmount);
   }
   StartBiddingProcess();
 }

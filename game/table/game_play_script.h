@@ -19,6 +19,7 @@
 #include "game/table/bid_rules.h"
 #include "game/table/card_name.h"
 #include "game/table/constants.h"
+#include "game/table/table_snapshot.h"
 #include "game/table/trick_rules.h"
 #include "game/table/varnel_player.h"
 
@@ -239,12 +240,42 @@ class GamePlayScript : public engine::Component {
   void fireGoToMainMenu();
   void HandleBetAndStartNewGame(int betAmountTobeDedeucted, bool autostartNewGame);
   void ShowChooseBetElements(bool isShow, bool gotoMenu);
-  int GetSavedBetAmount() const { return mBetAmount; }
 
-  // Hooks of later steps: the stake deduction, the saved game.
+  // Hook of a later step: the stake deduction.
   void deductCoins() {}
-  void WriteGameDataToPreferences() {}
-  void DeleteSavedGame() {}
+
+  // Snapshots and the offline saved game. The keys are the device preferences the saved game
+  // owns; the game record in progress is kept beside it, written in the same save.
+  static constexpr const char* kSavedGameKey = "gamedata";
+  static constexpr const char* kSavedGameStateKey = "gamestate";
+  static constexpr const char* kBetStatusKey = "betstatus";
+  static constexpr const char* kBetStatusOnlineKey = "betstatus_online";
+  static constexpr const char* kBetAmountKey = "betamount";
+  static constexpr const char* kBetAmountOnlineKey = "betamount_online";
+  static constexpr const char* kSavedGameRecordKey = "gamerecord";
+  VarnelData mVarnelData;
+  GameBidStageData mDunlo_BidData;
+  void CopyGameDatatoDataSerializableClass();
+  void CopyBidGameDataToDataSerializableClass();
+  void CopyGameDataFromDataSerializableClass();
+  void CopyBidGameDataFromDataSerializableClass();
+  // Saves the record as last filled, when the table is offline and in a state it saves in.
+  void WriteGameDataToPreferences();
+  void WriteGameStateToPreferences();
+  // Reads, checks and applies the saved game; false (nothing applied) when there is none or it
+  // cannot be resumed.
+  bool ReadGameDataFromPreferences();
+  static bool IsGameDataPreferenceExists();
+  static bool IsSavedGameDataProgressExists();
+  static void DeleteGameDataSaveGame();
+  // The saved game's deletion at a new game and at the final score: offline tables only.
+  void DeleteSavedGame();
+  static void WriteBetStatusToPreferences(int betAmount);
+  static int GetSavedBetAmount();
+  engine::Routine loadSavedGame();
+  void OnContinueGameButtonClick();
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
 
   // State.
   void SetGameState(int state);
@@ -336,6 +367,10 @@ class GamePlayScript : public engine::Component {
   // mCurrentCardDeckIndices, and the deal animation that ends in the auction.
   void DealFromCurrentOrder();
   void PlaceCardOnSlot(engine::GameObject* card, engine::GameObject* slot, int siblingIndex);
+  // A save point of an offline game: the record filled from the table, then saved.
+  void SaveOfflineGame();
+  // The trick's cards laid at their players' places, face up, with no turn following.
+  void PlaceTrickCardsOnTable();
   void ShowCardCount(VarnelPlayer* seat);
   void ShowToast(const std::string& text);
   void ShowLoading(const std::string& text);
@@ -365,6 +400,8 @@ class GamePlayScript : public engine::Component {
   engine::Vector3 PanelHome() const;
 
   TableWidgets w_;
+  // The game record in progress as it stood at the last save point.
+  std::string mSavedGameRecordText;
   std::vector<int> mProfileAvatarIDs;
   std::vector<engine::Ref<engine::GameObject>> mScoreScrollContentUs, mScoreScrollContentThem;
   // The nest claim and the round's end run once per round, however many turn changes reach them.

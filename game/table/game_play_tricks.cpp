@@ -32,7 +32,7 @@ void GamePlayScript::StartGamePlayLoop() {
   SetGameState(eGamePlayNewTrickCardPlayState);
   mIsFirstTrickCardTobePlayed = true;
   UpdateLeftScorePanelValues();
-  if (mTableType == Constants::OFFLINE) WriteGameDataToPreferences();
+  SaveOfflineGame();
   VarnelPlayer* seat = GetPlayerObject(leader);
   if (!seat) return;
   if (seat->mIsAIPlayer) {
@@ -88,7 +88,7 @@ engine::Routine GamePlayScript::onChangeTurn(bool isAIPlayer, Ref<GameObject> cl
       HandleTrickRoundWinnerGamePlayState();
       break;
     case eGamePlayIdleState:
-      if (mTableType == Constants::OFFLINE) WriteGameDataToPreferences();
+      SaveOfflineGame();
       break;
     case eGameDecideWinningTeamState:
       HandleDecideWinningGameState();
@@ -221,7 +221,7 @@ void GamePlayScript::HandleTrickRoundWinnerGamePlayState(int winnerSeat) {
     UpdateTeamRoundScore();
     SetGameState(eGamePlayIdleState);
   }
-  if (mTableType == Constants::OFFLINE) WriteGameDataToPreferences();
+  SaveOfflineGame();
   if (IsLocalTable(mTableType)) SetNextGamePlayTurnAndContunieGame(winner);
 }
 
@@ -287,7 +287,7 @@ void GamePlayScript::SetNextGamePlayTurnAndContunieGame(int playerIndextoTurn) {
 void GamePlayScript::HandleGamePlayNestCardClaimState() {
   if (nestClaimedThisRound_) return;
   nestClaimedThisRound_ = true;
-  if (mTableType == Constants::OFFLINE) WriteGameDataToPreferences();
+  SaveOfflineGame();
   ShowAllCardPlaceHolderUIElements(false);
   SetActive(w_.nestDisplay.get(), true);
   SetActive(w_.nestCardText.get(), true);
@@ -337,7 +337,7 @@ void GamePlayScript::HandleDecideWinningGameState() {
   mNestCards.clear();
   ShowAllCardPlaceHolderUIElements(false);
   ShowAllProfileandBidUIControls(false);
-  if (mTableType == Constants::OFFLINE) WriteGameDataToPreferences();
+  SaveOfflineGame();
   ShowResultScreenDialog(true, false, 10, false);
 }
 

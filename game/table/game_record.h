@@ -76,6 +76,8 @@ class GameRecorder {
   void OnFailure(std::string_view why);
 
   const GameRecord& record() const { return record_; }
+  // Goes on from a game recorded up to a saved step (a resumed game).
+  void Restore(GameRecord record) { record_ = std::move(record); }
   GameRecord TakeRecord() { return std::move(record_); }
 
  private:

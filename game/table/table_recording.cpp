@@ -78,4 +78,13 @@ void TableRecording::GameEnd(const GamePlayScript& table) {
                        table.mWeWontheBet ? MatchWinner::Us : MatchWinner::Them);
 }
 
+std::string TableRecording::SaveInProgress() {
+  return gRecorder ? GameRecordToJson(gRecorder->record()) : std::string();
+}
+
+void TableRecording::RestoreInProgress(const std::string& text) {
+  if (!gRecorder || text.empty()) return;
+  if (std::optional<GameRecord> record = ParseGameRecord(text)) gRecorder->Restore(std::move(*record));
+}
+
 }  // namespace varnel

@@ -3,6 +3,8 @@
 // what it reports from the table's own state at that moment. Nothing happens while no recorder
 // is set, which is always so outside the simulator and its tests. The recorder is process-wide,
 // like the table's launch settings: one table runs per process.
+#include <string>
+
 namespace varnel {
 
 class GamePlayScript;
@@ -29,6 +31,12 @@ class TableRecording {
   static void RoundScored(const GamePlayScript& table);
   // The match is decided, before its score lists are cleared.
   static void GameEnd(const GamePlayScript& table);
+
+  // The recorder's game so far as text, kept with a saved game so that a resumed game goes on
+  // recording from the same step; empty while no recorder is set.
+  static std::string SaveInProgress();
+  // Puts a game saved that way back into the recorder; an empty or unreadable text leaves it.
+  static void RestoreInProgress(const std::string& text);
 };
 
 }  // namespace varnel
