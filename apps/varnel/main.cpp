@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/varnel/online_launch.h"
 #include "apps/varnel/server_setup.h"
 #include "engine/app/app_options.h"
 #include "engine/app/headless_control.h"
@@ -28,7 +29,10 @@
 #include "game/services/house_ad_layer.h"
 #include "game/ui/adaptive_performance_controller.h"
 #include "game/table/game_play_script.h"
+#include "game/multiplayer/photon_manager.h"
+#include "game/table/constants.h"
 #include "game/table/table_launch.h"
+#include "game/table/table_room_link.h"
 #include "game/table/table_scene.h"
 #include "game/menus/dialog_preview_scene.h"
 #include "game/menus/push_invite_links.h"
@@ -38,11 +42,12 @@
 
 namespace {
 
-// The table's own options: `--table offline` opens the card table directly, as the menu will;
-// `--autopilot` lets the computer player play the local seat; `--scene NAME` opens a review
-// scene (DialogPreview) instead of the boot. They are taken out of args.
-bool TakeTableOptions(std::vector<std::string>& args, std::string& table, bool& autopilot,
-                      std::string& scene, std::string& error) {
+// The table's own options: `--table offline|random|private` opens the card table directly, as
+// the menu will (an online one after the guest login; `--code NNNN` joins a private table by
+// its code); `--autopilot` lets the computer player play the local seat; `--scene NAME` opens a
+// review scene (DialogPreview) instead of the boot. They are taken out of args.
+bool TakeTableOptions(std::vector<std::string>& args, std::string& table, std::string& code,
+                      bool& autopilot, std::string& scene, std::string& error) {
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--autopilot") {
@@ -54,14 +59,27 @@ bool TakeTableOptions(std::vector<std::string>& args, std::string& table, bool& 
       }
       scene = args[++i];
     } else if (args[i] == "--table") {
-      if (i + 1 >= args.size() || args[i + 1] != "offline") {
-        error = "--table takes the table type 'offline'";
+      if (i + 1 >= args.size() ||
+          (args[i + 1] != "offline" && args[i + 1] != "random" && args[i + 1] != "private")) {
+        error = "--table takes the table type 'offline', 'random' or 'private'";
         return false;
       }
       table = args[++i];
+    } else if (args[i] == "--code") {
+      const bool fourDigits = i + 1 < args.size() && args[i + 1].size() == 4 &&
+                              args[i + 1].find_first_not_of("0123456789") == std::string::npos;
+      if (!fourDigits) {
+        error = "--code takes the four digits of a private table";
+        return false;
+      }
+      code = args[++i];
     } else {
       rest.push_back(args[i]);
     }
+  }
+  if (!code.empty() && table != "private") {
+    error = "--code goes with --table private";
+    return false;
   }
   args = std::move(rest);
   return true;
@@ -71,6 +89,9 @@ bool TakeTableOptions(std::vector<std::string>& args, std::string& table, bool& 
 std::string Usage() {
   return engine::AppOptions::Usage() +
          "  --table offline     open the card table against three computer seats\n"
+         "  --table random      log in as a guest, then sit at a random online table\n"
+         "  --table private     log in as a guest, then create a private table\n"
+         "  --code NNNN         with --table private: join the private table of that code\n"
          "  --autopilot         the computer player plays the local seat\n"
          "  --scene NAME        open a review scene instead of the boot (DialogPreview)\n"
          "  --accept-invites    accept every private-table invitation (headless control)\n"
@@ -83,10 +104,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   std::string table;
+  std::string code;
   bool autopilot = false;
   std::string scene;
   const bool acceptInvites = varnel::TakeAcceptInvitesOption(args);
-  if (!TakeTableOptions(args, table, autopilot, scene, error) ||
+  if (!TakeTableOptions(args, table, code, autopilot, scene, error) ||
       !varnel::AdsSettings::TakeCommandLine(args, error)) {
     std::fprintf(stderr, "varnel: %s\n%s", error.c_str(), Usage().c_str());
     return 2;
@@ -109,8 +131,9 @@ int main(int argc, char** argv) {
   if (!options->dataDir.empty()) engine::Paths::SetDataDir(options->dataDir);
   varnel::AppPreferences::Open(engine::Paths::DataDir());
   varnel::InstallServiceLinks();
-  // A table opened from the command line plays offline, against computer seats.
-  if (!table.empty()) varnel::GameSkinData::builtInSkinMode = varnel::GameMode::Offline;
+  const bool onlineTable = table == "random" || table == "private";
+  // An offline table opened from the command line plays the offline skin.
+  if (table == "offline") varnel::GameSkinData::builtInSkinMode = varnel::GameMode::Offline;
   varnel::ServerSetup serverSetup = varnel::SetUpServer(*options);
   if (!serverSetup.error.empty()) {
     std::fprintf(stderr, "varnel: %s\n", serverSetup.error.c_str());
@@ -118,6 +141,8 @@ int main(int argc, char** argv) {
   }
   varnel::AdsSettings::Boot(seed, &varnel::AppPreferences::Store());
   varnel::HouseAdLayer::autopilot = autopilot;
+  if (!options->offline) varnel::InstallRoomClient(options->timeScale);
+  varnel::TableRoomLink::Install();
   platform::LocalizationTable::Shared().Initialise(engine::Paths::AssetsDir());
   varnel::RegisterScenes();
   varnel::RegisterTableScenes();
@@ -129,8 +154,18 @@ int main(int argc, char** argv) {
   }
   varnel::GamePlayScript::mAutopilot = autopilot;
   varnel::SetAcceptInvites(acceptInvites);
-  // What the boot and the menu do before the table opens: the skin, the launch settings.
-  if (!table.empty()) {
+  // An online table opens once the menu's guest login has set the backend up.
+  if (onlineTable) {
+    if (options->offline) {
+      std::fprintf(stderr, "varnel: --table %s needs the server\n", table.c_str());
+      return 2;
+    }
+    varnel::OpenOnlineTableAfterSetUp(table == "random" ? varnel::Constants::MULTIPLAYER
+                                                        : varnel::Constants::PRIVATE_TABLE,
+                                      code);
+  }
+  // What the boot and the menu do before the offline table opens: the skin, the launch settings.
+  if (table == "offline") {
     if (varnel::UIBootScene::skinInit) {
       const std::string skinError = varnel::UIBootScene::skinInit();
       if (!skinError.empty()) {
@@ -140,10 +175,11 @@ int main(int argc, char** argv) {
     }
     varnel::WriteOfflineLaunchSettings();
   }
-  std::string firstScene = table.empty() ? varnel::UIBootScene::kSceneName : "GameScene";
+  std::string firstScene =
+      table == "offline" ? "GameScene" : std::string(varnel::UIBootScene::kSceneName);
   if (!scene.empty()) firstScene = scene;
   auto openHud = [&table] {
-    if (!table.empty()) {
+    if (table == "offline") {
       engine::SceneManager::LoadScene("GameSceneHUD", engine::LoadSceneMode::Additive);
       // The ad manager the menu would have made, for the table's interstitials.
       varnel::AdsManager::Create()->StartAdManager();
@@ -157,6 +193,7 @@ int main(int argc, char** argv) {
     engine::UIRenderer::SetBackend(std::make_unique<engine::NullBackend>());
     host.Boot(firstScene);
     openHud();
+    if (varnel::PhotonManager::clientFactory) varnel::PhotonManager::Create();
     engine::HeadlessControl::StartReadingStandardInput();
     host.RunUntilQuit(options->seconds.value_or(0));
     engine::HeadlessControl::StopReading();
@@ -187,6 +224,7 @@ int main(int argc, char** argv) {
     host.SetPresenter([window](SDL_Renderer*) { return window->TakeDrawn(); });
     host.Boot(firstScene);
     openHud();
+    if (varnel::PhotonManager::clientFactory) varnel::PhotonManager::Create();
     engine::GameObject::Create("AdaptivePerformance")
         ->AddComponent<varnel::AdaptivePerformanceController>();
     host.Run(options->seconds);
