@@ -2,6 +2,7 @@
 // Runs one headless `varnel` as a child process (one device) and collects its trace lines as
 // they come, so a test can wait for a line without sleeping; or runs it to its end and collects
 // what it printed.
+#include <algorithm>
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -30,6 +31,11 @@ class ClientProcess {
     std::filesystem::create_directories(dataDir_);
     std::vector<std::string> argv = {std::string(VARNEL_BINARY_DIR) + "/bin/varnel", "--data-dir",
                                      dataDir_.string()};
+    // Tests run without advertising unless they ask for it.
+    if (std::find(args.begin(), args.end(), "--ads") == args.end()) {
+      argv.push_back("--ads");
+      argv.push_back("off");
+    }
     argv.insert(argv.end(), args.begin(), args.end());
     int out[2];
     if (::pipe(out) != 0) return;
@@ -125,7 +131,9 @@ struct ClientRun {
 
 // Runs `varnel` with the arguments to its end.
 inline ClientRun RunClient(const std::string& args) {
-  std::string cmd = std::string(VARNEL_BINARY_DIR) + "/bin/varnel " + args + " 2>&1";
+  // Tests run without advertising unless they ask for it.
+  const std::string ads = args.find("--ads") == std::string::npos ? "--ads off " : "";
+  std::string cmd = std::string(VARNEL_BINARY_DIR) + "/bin/varnel " + ads + args + " 2>&1";
   ClientRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;

@@ -213,7 +213,12 @@ void AdsManager::RequestBanner() {
     if (self) self->_admobBannerLoaded = false;
   };
   _bannerView->LoadAd();
-  _bannerView->Show();
+  // Shown at once, unless the title data switched banners off.
+  if (Game::showBanner) {
+    _bannerView->Show();
+  } else {
+    _bannerView->Hide();
+  }
 }
 
 engine::Routine AdsManager::RequestTavoBannerAd() {

@@ -16,6 +16,7 @@
 #include "engine/ui/ui_renderer.h"
 #include "game/ui/style_library.h"
 #include "game/ui/ui_button.h"
+#include "game/ui/ui_root_scaler.h"
 #include "platform/localization_table.h"
 
 namespace varnel {
@@ -136,6 +137,8 @@ engine::Ref<HouseAdLayer> HouseAdLayer::instance;
 HouseAdLayer* HouseAdLayer::Create() {
   if (instance) return instance.get();
   engine::Canvas* canvas = engine::CreateCanvas("AdsCanvas", kSortOrder);
+  // Like the dialog layer: the whole reference area stays on screen at any window shape.
+  FitRootCanvasToAnyWindow(canvas, false);
   return canvas->gameObject()->AddComponent<HouseAdLayer>();
 }
 
@@ -200,7 +203,16 @@ void HouseAdLayer::Build() {
   }
   adTitle_ = Text(Band("Title", face, 0.84f, 130, 60), 84, Color::White(), engine::kFontBold);
   adBody_ = Text(Band("Body", face, 0.24f, 150, 80), 40, Color{0.92f, 0.96f, 0.92f, 1});
-  countdown_ = Text(Band("Countdown", face, 0.08f, 70, 80), 36, kTag, engine::kFontBold);
+  countdown_ = Text(Band("Countdown", face, 0.10f, 70, 80), 36, kTag, engine::kFontBold);
+  // A rewarded view's countdown as a bar that fills to its end.
+  GameObject* bar = Band("Progress", face, 0.045f, 18, 220);
+  Fill(bar, {0, 0, 0, 0.35f}, 9);
+  GameObject* fill = Stretched("Fill", bar);
+  progressFill_ = Fill(fill, kTag, 9);
+  progressFill_->SetType(engine::Image::Type::Filled);
+  progressFill_->SetFillMethod(engine::Image::FillMethod::Horizontal);
+  progressFill_->SetFillAmount(0);
+  progress_ = bar;
   GameObject* tag = Node("Tag", face, {96, 48});
   engine::RectOf(tag)->SetAnchors({0, 1}, {0, 1});
   engine::RectOf(tag)->SetAnchoredPosition({90, -60});
@@ -292,6 +304,8 @@ void HouseAdLayer::ShowFullScreen(const platform::HouseAdRequest& request,
   // their close button has appeared.
   closeButton_->SetActive(rewarded);
   countdown_->SetText("");
+  progress_->SetActive(rewarded);
+  progressFill_->SetFillAmount(0);
   fullScreen_->SetActive(true);
   Update();
 }
@@ -342,7 +356,10 @@ void HouseAdLayer::Update() {
     const bool back = engine::Input::ConsumeBack();
     const double elapsed = now - view_->shownAt;
     if (view_->request.kind == platform::HouseAdKind::Rewarded) {
-      const double left = view_->request.rewardSeconds - elapsed;
+      const double length = view_->request.rewardSeconds;
+      const double left = length - elapsed;
+      progressFill_->SetFillAmount(
+          length > 0 ? static_cast<float>(std::clamp(elapsed / length, 0.0, 1.0)) : 1.0f);
       if (left <= 0 && !view_->rewardEarned) {
         view_->rewardEarned = true;
         if (view_->earned) view_->earned();

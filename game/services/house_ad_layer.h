@@ -13,6 +13,7 @@
 #include "platform/ads/house_ads.h"
 
 namespace engine {
+class Image;
 class Label;
 }
 
@@ -21,7 +22,7 @@ namespace varnel {
 class HouseAdLayer : public engine::Component, public platform::HouseAdPresenter {
  public:
   // Shown banners are drawn this many reference pixels per banner pixel.
-  static constexpr float kBannerScale = 1.6f;
+  static constexpr float kBannerScale = 1.0f;
   // Seconds the autopilot waits before it taps what a player would tap.
   static constexpr double kAutopilotDelay = 0.5;
 
@@ -75,6 +76,8 @@ class HouseAdLayer : public engine::Component, public platform::HouseAdPresenter
   engine::Ref<engine::GameObject> fullScreen_, closeButton_, consentForm_, consentYes_,
       consentNo_;
   engine::Ref<engine::Label> adTitle_, adBody_, adTag_, countdown_, formTitle_, formBody_;
+  engine::Ref<engine::GameObject> progress_;
+  engine::Ref<engine::Image> progressFill_;
 };
 
 }  // namespace varnel

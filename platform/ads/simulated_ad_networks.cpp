@@ -141,7 +141,7 @@ class SimBannerView : public BannerView {
   AdNetworkSim config_;
   std::shared_ptr<AdSimRuntime> runtime_;
   bool loaded_ = false;
-  bool visible_ = true;
+  bool visible_ = false;
   bool destroyed_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
