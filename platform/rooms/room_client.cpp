@@ -109,6 +109,7 @@ bool RoomClient::ConnectUsingSettings() {
   if (state_ != State::Disconnected) return false;
   state_ = State::Connecting;
   serverCause_ = 0;
+  pausedThisConnection_ = paused_;
   int generation = ++generation_;
   std::weak_ptr<bool> alive = alive_;
   auto guard = [this, alive, generation](std::function<void()> action) {
@@ -267,7 +268,10 @@ void RoomClient::OnApplicationPause(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
   transport_->SetPaused(paused, keepAliveSeconds_);
-  if (paused) return;
+  if (paused) {
+    pausedThisConnection_ = true;
+    return;
+  }
   auto held = std::move(heldWhilePaused_);
   heldWhilePaused_.clear();
   replayingHeld_ = true;
@@ -404,7 +408,10 @@ void RoomClient::HandleMessage(const Json& m) {
     Each([](RoomCallbacks& t) { t.OnConnectedToMaster(); });
   } else if (type == "disconnect") {
     // Told while we were away: the connection died in the background, our own time-out.
-    serverCause_ = replayingHeld_ ? rooms::cause::kClientTimeout : actorField("cause");
+    const int cause = actorField("cause");
+    const bool silentInBackground =
+        replayingHeld_ || (pausedThisConnection_ && cause == rooms::cause::kServerTimeout);
+    serverCause_ = silentInBackground ? rooms::cause::kClientTimeout : cause;
   } else if (!InRoom() && state_ != State::Leaving) {
     if (type == "error")
       VLOG_WARN("rooms: server refused " << rooms::GetString(m, "op").value_or("?"));

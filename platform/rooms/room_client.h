@@ -165,6 +165,9 @@ class RoomClient {
   bool inLobby_ = false;
   bool paused_ = false;
   bool replayingHeld_ = false;
+  // The app went to the background during this connection: a later drop for silence is the
+  // client's own time-out, however late the server's word of it arrives.
+  bool pausedThisConnection_ = false;
   std::vector<std::function<void()>> heldWhilePaused_;
   int serverCause_ = 0;
   double keepAliveSeconds_ = 30;
