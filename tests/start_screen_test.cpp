@@ -10,6 +10,7 @@
 #include "game/core/game.h"
 #include "game/core/game_skin_data.h"
 #include "game/core/player_preference.h"
+#include "game/core/table_launch_settings.h"
 #include "game/core/ui_boot_scene.h"
 #include "game/services/player_profile.h"
 #include "game/services/playfab_manager.h"
@@ -19,7 +20,6 @@
 #include "game/services/house_ad_layer.h"
 #include "game/table/constants.h"
 #include "game/table/game_play_script.h"
-#include "game/table/table_launch.h"
 #include "game/table/table_scene.h"
 #include "game/ui/dialog_probe.h"
 #include "platform/backend/in_process_backend.h"
@@ -72,7 +72,9 @@ class StartScreenTest : public ::testing::Test {
     host_.RunFor(0.5);
   }
 
-  bool SceneLoaded(const char* name) { return engine::SceneManager::GetSceneByName(name) != nullptr; }
+  bool SceneLoaded(const char* name) {
+    return engine::SceneManager::GetSceneByName(name) != nullptr;
+  }
 
   engine::HeadlessHost host_;
   DialogProbe probe_;

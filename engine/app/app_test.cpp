@@ -5,16 +5,20 @@
 #include "engine/core/frame.h"
 #include "engine/core/input.h"
 #include "engine/core/pointer.h"
+#include "engine/core/screen.h"
 #include "engine/core/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 
 using namespace engine;
 
 TEST(AppOptions, ParsesEveryOptionAndRejectsBadValues) {
   std::string error;
-  auto o = AppOptions::Parse({"--headless", "--seconds", "3", "--seed", "42", "--data-dir", "d",
-                              "--time-scale", "8", "--trace", "--screenshot", "s.png", "--server",
-                              "127.0.0.1:9000", "--size", "800x600"},
-                             error);
+  auto o = AppOptions::Parse(
+      {"--headless", "--seconds", "3", "--seed", "42", "--data-dir", "d", "--time-scale", "8",
+       "--trace", "--screenshot", "s.png", "--server", "127.0.0.1:9000", "--size", "800x600"},
+      error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
   EXPECT_DOUBLE_EQ(*o->seconds, 3);
@@ -25,9 +29,12 @@ TEST(AppOptions, ParsesEveryOptionAndRejectsBadValues) {
   EXPECT_EQ(o->screenshot, "s.png");
   EXPECT_EQ(o->server, "127.0.0.1:9000");
   EXPECT_EQ(o->width, 800);
-  for (auto bad : std::vector<std::vector<std::string>>{{"--seconds"}, {"--seconds", "x"},
-                                                        {"--seed", "-1"}, {"--time-scale", "0"},
-                                                        {"--size", "10x10"}, {"--bogus"}}) {
+  for (auto bad : std::vector<std::vector<std::string>>{{"--seconds"},
+                                                        {"--seconds", "x"},
+                                                        {"--seed", "-1"},
+                                                        {"--time-scale", "0"},
+                                                        {"--size", "10x10"},
+                                                        {"--bogus"}}) {
     error.clear();
     EXPECT_FALSE(AppOptions::Parse(bad, error)) << bad[0];
     EXPECT_FALSE(error.empty());
@@ -49,7 +56,11 @@ struct BackReader : Component {
   std::vector<bool> pauses;
 };
 
-struct Clickable : Component, IPointerDownHandler, IPointerUpHandler, IPointerClickHandler, IDragHandler {
+struct Clickable : Component,
+                   IPointerDownHandler,
+                   IPointerUpHandler,
+                   IPointerClickHandler,
+                   IDragHandler {
   void OnPointerDown(PointerEventData&) override { log += "d"; }
   void OnPointerUp(PointerEventData&) override { log += "u"; }
   void OnPointerClick(PointerEventData&) override { log += "c"; }
@@ -82,14 +93,27 @@ TEST(HeadlessHost, BackKeyIsHandledOncePerPressAndPauseAndQuitReachComponents) {
 
 TEST(HeadlessHost, TapAndDragByPathReachTheNearestHandler) {
   HeadlessHost host;
-  GameObject* canvas = GameObject::Create("Canvas");
-  GameObject* button = GameObject::Create("Button", canvas);
+  Screen::SetSize(1920, 1080);
+  GameObject* canvas = CreateCanvas("Canvas")->gameObject();
+  GameObject* button = CreateUIObject("Button", canvas);
+  RectOf(button)->SetSizeDelta({300, 100});
+  button->AddComponent<Image>();
   auto* c = button->AddComponent<Clickable>();
-  GameObject::Create("Label", button);
+  CreateUIObject("Label", button);
   EXPECT_TRUE(host.Tap("Canvas/Button/Label"));
-  EXPECT_EQ(c->log, "");  // delivered in the next frame's input phase
+  EXPECT_EQ(c->log, "");  // delivered in the next frame's input phase, through the hit test
   host.Step();
   EXPECT_EQ(c->log, "duc");
+  // Something drawn over it takes the finger instead; once it goes, the tap lands again.
+  GameObject* cover = CreateUIObject("Cover", canvas);
+  RectOf(cover)->SetSizeDelta({400, 200});
+  cover->AddComponent<Image>();
+  host.Step();
+  EXPECT_FALSE(host.Tap("Canvas/Button"));
+  cover->SetActive(false);
+  EXPECT_TRUE(host.Tap("Canvas/Button"));
+  host.Step();
+  EXPECT_EQ(c->log, "ducduc");
   EXPECT_TRUE(host.Drag("Canvas/Button", {0, 40}));
   host.Step();
   EXPECT_FLOAT_EQ(c->dragged.y, 40);

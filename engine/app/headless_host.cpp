@@ -11,6 +11,7 @@
 #include "engine/core/pointer.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
+#include "engine/ui/event_system.h"
 
 namespace engine {
 
@@ -27,24 +28,31 @@ Pacing& P() {
   return p;
 }
 
-struct PendingAction {
+struct PendingDrag {
   Ref<GameObject> target;
-  bool drag = false;
   Vector2 delta;
 };
-std::vector<PendingAction>& Pending() {
-  static std::vector<PendingAction> v;
+std::vector<PendingDrag>& Pending() {
+  static std::vector<PendingDrag> v;
   return v;
 }
 }  // namespace
 
-void RealtimePacing::Acquire() { P().users++; }
+void RealtimePacing::Acquire() {
+  P().users++;
+}
 void RealtimePacing::Release() {
   if (P().users > 0) P().users--;
 }
-bool RealtimePacing::Active() { return P().users > 0; }
-void RealtimePacing::SetTimeScale(double k) { P().scale = k > 0 ? k : 1.0; }
-double RealtimePacing::TimeScale() { return P().scale; }
+bool RealtimePacing::Active() {
+  return P().users > 0;
+}
+void RealtimePacing::SetTimeScale(double k) {
+  P().scale = k > 0 ? k : 1.0;
+}
+double RealtimePacing::TimeScale() {
+  return P().scale;
+}
 
 HeadlessHost::HeadlessHost() {
   Frame::Reset();
@@ -56,8 +64,7 @@ HeadlessHost::HeadlessHost() {
     for (auto& a : actions) {
       GameObject* o = a.target.get();
       if (!o || !o->activeInHierarchy()) continue;
-      if (a.drag) DeliverDrag(o, a.delta);
-      else DeliverTap(o);
+      DeliverDrag(o, a.delta);
     }
   });
 }
@@ -135,16 +142,13 @@ GameObject* HeadlessHost::Find(std::string_view path) {
 }
 
 bool HeadlessHost::Tap(std::string_view path) {
-  GameObject* o = Find(path);
-  if (!o || !o->activeInHierarchy()) return false;
-  Pending().push_back({o, false, {}});
-  return true;
+  return EventSystem::Tap(Find(path));
 }
 
 bool HeadlessHost::Drag(std::string_view path, Vector2 delta) {
   GameObject* o = Find(path);
   if (!o || !o->activeInHierarchy()) return false;
-  Pending().push_back({o, true, delta});
+  Pending().push_back({o, delta});
   return true;
 }
 

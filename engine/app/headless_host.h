@@ -46,8 +46,11 @@ class HeadlessHost {
   // kept objects; "Scene:Root/Child" names the scene.
   static GameObject* Find(std::string_view path);
 
-  // Injected on the next frame's input phase. False when the path names no active object.
+  // A finger's tap at the object's place on the screen, handled by the next frame's input
+  // phase through the hit test. False, and nothing sent, when the path names no active object
+  // or no point of it takes a tap (covered by a modal or another element, off the window).
   bool Tap(std::string_view path);
+  // A drag delivered straight to the nearest drag handler, with no hit test.
   bool Drag(std::string_view path, Vector2 delta);
   void PressBack();
 

@@ -9,12 +9,12 @@
 namespace engine {
 
 struct PointerEventData {
-  Vector2 position;       // reference pixels of the canvas the target lives on, or window pixels
+  Vector2 position;  // reference pixels of the canvas the target lives on, or window pixels
   Vector2 pressPosition;
   Vector2 delta;
   int pointerId = 0;
-  Ref<GameObject> pointerPress;   // the object that got the down
-  Ref<GameObject> pointerDrag;    // the object receiving the drag
+  Ref<GameObject> pointerPress;  // the object that got the down
+  Ref<GameObject> pointerDrag;   // the object receiving the drag
   Ref<GameObject> pointerEnter;
   bool dragging = false;
   bool used = false;
@@ -93,9 +93,10 @@ bool ExecuteEvent(GameObject* target, Fn&& fn) {
   return any;
 }
 
-// A tap on an object, delivered as down, up and click to the handlers the object and its
-// parents offer, the way a finger lifted on the same element would.
-void DeliverTap(GameObject* target);
+// Down, up and click delivered straight to the handlers the object and its parents offer, with
+// no hit test: nothing in front of it, no modal and no canvas group can stop it. Taps as a
+// person makes them go through the event system (EventSystem::Tap).
+void DeliverTapSkippingHitTest(GameObject* target);
 // A drag of delta window pixels, delivered as begin, one drag step and end.
 void DeliverDrag(GameObject* target, Vector2 delta);
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/frame.h"
 #include "engine/core/input.h"
+#include "engine/core/pointer.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -149,6 +150,66 @@ void HandleScroll(PointerState& p, Vector2 pos, Vector2 scroll, int id) {
     ExecuteEvent<IScrollHandler>(t, [&](auto& h) { h.OnScroll(d); });
 }
 }  // namespace
+
+namespace {
+
+bool Within(const GameObject* o, const GameObject* root) {
+  for (; o; o = o->parent()) {
+    if (o == root) return true;
+  }
+  return false;
+}
+
+// A hit a finger on `target` would be satisfied with.
+bool Reaches(GameObject* hit, GameObject* target) {
+  if (!hit) return false;
+  if (Within(hit, target)) return true;
+  GameObject* handler = GetEventHandler<IPointerClickHandler>(target);
+  return handler && GetEventHandler<IPointerClickHandler>(hit) == handler;
+}
+
+}  // namespace
+
+std::optional<Vector2> EventSystem::TapPoint(GameObject* target) {
+  if (!target || !target->activeInHierarchy()) return std::nullopt;
+  const RectTransform* rt = RectOf(target);
+  if (!rt) return std::nullopt;
+  Canvas::RefreshAll();
+  Layout::UpdateAll();
+  const ClipRect r = UIRenderer::ScreenRectOf(rt);
+  if (r.width <= 0 || r.height <= 0) return std::nullopt;
+  const Vector2 centre{static_cast<float>(r.x) + static_cast<float>(r.width) / 2.f,
+                       static_cast<float>(r.y) + static_cast<float>(r.height) / 2.f};
+  if (Reaches(Raycast(centre), target)) return centre;
+  // A fanned card or a half-covered button: the first visible part of it, row by row.
+  constexpr int kSteps = 6;
+  for (int row = 0; row < kSteps; ++row) {
+    for (int column = 0; column < kSteps; ++column) {
+      const Vector2 at{static_cast<float>(r.x) + static_cast<float>(r.width) *
+                                                     (static_cast<float>(column) + 0.5f) / kSteps,
+                       static_cast<float>(r.y) + static_cast<float>(r.height) *
+                                                     (static_cast<float>(row) + 0.5f) / kSteps};
+      if (Reaches(Raycast(at), target)) return at;
+    }
+  }
+  return std::nullopt;
+}
+
+void EventSystem::QueueTap(Vector2 screenPixel) {
+  for (auto type : {PointerEvent::Type::Down, PointerEvent::Type::Up}) {
+    PointerEvent e;
+    e.type = type;
+    e.position = screenPixel;
+    Input::QueuePointer(e);
+  }
+}
+
+bool EventSystem::Tap(GameObject* target) {
+  const std::optional<Vector2> at = TapPoint(target);
+  if (!at) return false;
+  QueueTap(*at);
+  return true;
+}
 
 GameObject* EventSystem::Raycast(Vector2 px) {
   const Vector3 world = Camera::ScreenToWorld(px);

@@ -6,6 +6,7 @@
 // nearest drag handler (the scroll view beneath a button), and once it starts the press is
 // cancelled so the button does not click.
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/event.h"
 #include "engine/core/math.h"
@@ -30,6 +31,17 @@ class EventSystem {
 
   // The front-most raycast target at a window pixel, or nullptr.
   static GameObject* Raycast(Vector2 screenPixel);
+
+  // A window pixel where a finger on `target` lands on it through the hit test: its centre when
+  // nothing covers it there, else the first uncovered point of a grid over its rectangle. A hit
+  // counts when it is the target, inside it, or reaches the same click handler. Empty when the
+  // target is hidden, off the window, covered (a modal, another element) or takes no hits.
+  static std::optional<Vector2> TapPoint(GameObject* target);
+  // A pointer down and up at a window pixel, handled by the next frame's input step the way a
+  // finger's would be.
+  static void QueueTap(Vector2 screenPixel);
+  // TapPoint and QueueTap together; false, and nothing queued, when no point of it takes a tap.
+  static bool Tap(GameObject* target);
 
   // The focused element (an input field being edited), or nullptr.
   static GameObject* selected();

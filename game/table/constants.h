@@ -3,14 +3,16 @@
 // enumeration, and the fixed sizes and amounts of a round.
 #include <string_view>
 
+#include "game/core/table_launch_settings.h"
+
 namespace varnel {
 
 struct Constants {
   // Values of GamePlayScript.mTableType.
-  static constexpr int OFFLINE = 0;
-  static constexpr int MULTIPLAYER = 1;
-  static constexpr int FAKE_MULTIPLAYER = 2;
-  static constexpr int PRIVATE_TABLE = 3;
+  static constexpr int OFFLINE = kOfflineTable;
+  static constexpr int MULTIPLAYER = kMultiplayerTable;
+  static constexpr int FAKE_MULTIPLAYER = kFakeMultiplayerTable;
+  static constexpr int PRIVATE_TABLE = kPrivateTable;
 
   // Colour index of a card; the trump is stored as this index and as its colour letter.
   enum CardSymbols { Black = 0, Green = 1, Red = 2, Yellow = 3, None = 4 };

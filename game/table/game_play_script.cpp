@@ -26,15 +26,6 @@ using engine::GameObject;
 using engine::Ref;
 using engine::Vector3;
 
-int GamePlayScript::mTableType = Constants::OFFLINE;
-int GamePlayScript::mBetAmount = 500;
-bool GamePlayScript::isSavedGameExists = false;
-std::string GamePlayScript::mJoinRoomCode;
-bool GamePlayScript::mIsInvitedToGame = false;
-int GamePlayScript::mGameMode = 0;
-std::vector<int> GamePlayScript::mBets = {500, 1000, 2000};
-bool GamePlayScript::mQuitting = false;
-bool GamePlayScript::mDeliberateQuit = false;
 bool GamePlayScript::mAutopilot = false;
 Ref<GamePlayScript> GamePlayScript::mObjInstance;
 
@@ -64,16 +55,22 @@ const char* GameStateName(int state) {
 GamePlayScript::GamePlayScript(TableWidgets widgets) : w_(std::move(widgets)) {}
 
 void GamePlayScript::OnEnable() {
-  // The room layer's events and the turn timers' events are wired here once they exist; the
-  // offline table raises none of them.
   interstitialClosed_ = engine::Event<>::Subscription(AdsManager::onInterstitialClosed, [this] {
     OnInterstitiaAdClosed();
   });
+  // The seats' turn timers run at every table type but the offline one.
+  timeOutToken_ = Timer::onTimeOut.Subscribe([this](int seat) { onPlayerTimedOut(seat); });
+  threeSecondsToken_ =
+      Timer::onTimerAtThreeSeconds.Subscribe([this] { onPlayerTimerAtThreeSecs(); });
+  oneSecondToken_ = Timer::onTimerAtOneSec.Subscribe([this] { onPlayerTimerAtOneSec(); });
 }
 
 void GamePlayScript::OnDisable() {
   VLOG("GamePlayScript: unregistering all events");
   interstitialClosed_.Reset();
+  Timer::onTimeOut.Unsubscribe(timeOutToken_);
+  Timer::onTimerAtThreeSeconds.Unsubscribe(threeSecondsToken_);
+  Timer::onTimerAtOneSec.Unsubscribe(oneSecondToken_);
 }
 
 void GamePlayScript::Start() {
@@ -88,6 +85,8 @@ void GamePlayScript::Start() {
 }
 
 void GamePlayScript::SetGameState(int state) {
+  // Several card moves of one trick may each report the same next state; only a change is news.
+  if (state == mGameState) return;
   mGameState = state;
   if (engine::Trace::Enabled()) {
     engine::Trace::Emit("game-state", std::to_string(state) + " " + GameStateName(state));
@@ -99,7 +98,7 @@ void GamePlayScript::CreateAllMembers() {
   mAllPlayerList.clear();
   mProfileAvatarIDs.clear();
   mCardsDeck = gameObject()->GetComponent<Deck>();
-  if (mTableType == Constants::OFFLINE) {
+  if (IsLocalTable(mTableType)) {
     // The skin's computer identities, drawn without repeats at this table.
     std::vector<PlayerProfileCC> pool;
     if (const GameSkins* skins = GameSkinData::gameSkin()) {
@@ -126,6 +125,7 @@ void GamePlayScript::CreateAllMembers() {
       player->mChatDisplyText = place.bidText;
       player->mBetAmountText = place.betText;
       player->SetCardPlaceholderTransform(place.trickSlot.get());
+      player->mTurnTimer = place.turnTimer;
       mProfileAvatarIDs.push_back(
           player->FetchAndSetRandomAvatarToProfile(pool, mProfileAvatarIDs, mTableType));
       mAllPlayerList.push_back(std::move(player));

@@ -16,6 +16,7 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "game/core/enums.h"
+#include "game/core/table_launch_settings.h"
 #include "game/table/bid_rules.h"
 #include "game/table/card_name.h"
 #include "game/table/constants.h"
@@ -26,6 +27,7 @@
 namespace varnel {
 
 class Deck;
+class Timer;
 
 // Progress of the computer's nest-and-trump process.
 enum mGameAICardDiscardStateType : int {
@@ -62,6 +64,8 @@ struct TableWidgets {
   struct Place {
     engine::Ref<engine::GameObject> profilePic, turnIndicator, picImage, nameText, scoreText,
         bidBubble, bidText, trickSlot, betText, cardCountText;
+    // The seat's turn timer with its fill around the avatar.
+    engine::Ref<Timer> turnTimer;
   };
   engine::Ref<engine::GameObject> root, bg, deckParent, title, startButton, continueButton;
   std::array<Place, TOTAL_PLAYERS> places;  // bottom, left, top, right
@@ -99,22 +103,23 @@ struct TableWidgets {
 
 class GamePlayScript : public engine::Component {
  public:
-  // Launch settings, written before the scene opens.
-  static int mTableType;
-  static int mBetAmount;
-  static bool isSavedGameExists;
-  static std::string mJoinRoomCode;
-  static bool mIsInvitedToGame;
-  static int mGameMode;
-  static std::vector<int> mBets;
-  static bool mQuitting;
-  static bool mDeliberateQuit;
+  // The launch settings, read from the hub's one copy.
+  static inline int& mTableType = TableLaunchSettings::mTableType;
+  static inline int& mBetAmount = TableLaunchSettings::mBetAmount;
+  static inline bool& isSavedGameExists = TableLaunchSettings::isSavedGameExists;
+  static inline std::string& mJoinRoomCode = TableLaunchSettings::mJoinRoomCode;
+  static inline bool& mIsInvitedToGame = TableLaunchSettings::mIsInvitedToGame;
+  static inline int& mGameMode = TableLaunchSettings::mGameMode;
+  static inline std::vector<int>& mBets = TableLaunchSettings::mBets;
+  static inline bool& mQuitting = TableLaunchSettings::mQuitting;
+  static inline bool& mDeliberateQuit = TableLaunchSettings::mDeliberateQuit;
   // The autopilot plays the local seat (tests, --autopilot).
   static bool mAutopilot;
 
   static engine::Ref<GamePlayScript> mObjInstance;
 
-  // Raised after every change of mGameState, with the new state.
+  // Raised after every change of mGameState, with the new state; setting the state it already
+  // has raises nothing and traces nothing.
   engine::Event<int> onGameStateChanged;
 
   explicit GamePlayScript(TableWidgets widgets);

@@ -17,10 +17,12 @@
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/render/render_backend.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/ui_renderer.h"
 #include "game/core/game.h"
 #include "game/core/game_skin_data.h"
 #include "game/table/card.h"
+#include "game/table/computer_player.h"
 #include "game/table/deck.h"
 #include "game/table/game_record.h"
 #include "game/table/game_record_check.h"
@@ -40,9 +42,9 @@ using engine::HeadlessHost;
 // Opens an offline table on a fresh headless host with a fixed seed.
 class OfflineTable : public ::testing::Test {
  protected:
-  void Open(std::uint64_t seed, bool autopilot) {
+  void Open(std::uint64_t seed, bool autopilot, int tableType = Constants::OFFLINE) {
     engine::Random::SeedAll(seed);
-    GamePlayScript::mTableType = Constants::OFFLINE;
+    GamePlayScript::mTableType = tableType;
     GamePlayScript::mBetAmount = 500;
     GamePlayScript::isSavedGameExists = false;
     GamePlayScript::mAutopilot = autopilot;
@@ -55,6 +57,7 @@ class OfflineTable : public ::testing::Test {
   }
   void TearDown() override {
     GamePlayScript::mAutopilot = false;
+    GamePlayScript::mTableType = Constants::OFFLINE;
     engine::Time::SetTimeScale(1);
   }
 
@@ -69,10 +72,7 @@ class OfflineTable : public ::testing::Test {
     const TableWidgets& w = table_->widgets();
     ASSERT_TRUE(host_.RunUntil(
         [&] {
-          if (IsInteractable(w.bidButton.get())) {
-            engine::DeliverTap(w.bidButton.get());
-            ++bidsMade_;
-          }
+          if (Tap(w.bidButton.get())) ++bidsMade_;
           return table_->mGameState != eGameBiddingState;
         },
         120));
@@ -80,9 +80,10 @@ class OfflineTable : public ::testing::Test {
   int bidsMade_ = 0;
   VarnelPlayer* Seat(int s) { return table_->GetPlayerObject(s); }
   int HandSize(int s) { return static_cast<int>(Seat(s)->mPlayCards.size()); }
+  // A finger on the element where it is drawn, through the hit test.
   bool Tap(GameObject* o) {
     if (!IsInteractable(o)) return false;
-    return host_.Tap(o->Path());
+    return engine::EventSystem::Tap(o);
   }
 
   // Every card of the round held exactly once by the four hands and the nest.
@@ -201,7 +202,7 @@ TEST_F(OfflineTable, ComputerWinnerTakesTheNestNamesTrumpAndDiscardsByItself) {
   const TableWidgets& w = table_->widgets();
   ASSERT_TRUE(host_.RunUntil(
       [&] {
-        if (IsInteractable(w.passButton.get())) engine::DeliverTap(w.passButton.get());
+        Tap(w.passButton.get());
         return table_->mGameAICardDiscardState != eGameAIStateNone;
       },
       60));
@@ -332,6 +333,45 @@ TEST_F(OfflineTable, AutopilotPlaysWholeGamesToTheFinalScoreAndIntoANewMatch) {
     engine::SceneManager::DestroyAll();
   }
   engine::Time::SetTimeScale(1);
+}
+
+TEST_F(OfflineTable, AtTheLoneDeviceTableTheTurnTimerPassesAndPlaysForTheLocalSeat) {
+  // The lone-device table runs turn timers; nobody touches the local seat, so its timer's own
+  // events act for it: the time-out passes at its bid turn, the 3-s warning takes its cards
+  // out of reach, and the time-out plays the card the computer would.
+  ASSERT_NO_FATAL_FAILURE(Open(11, false, Constants::FAKE_MULTIPLAYER));
+  const TableWidgets& w = table_->widgets();
+  ASSERT_TRUE(host_.RunUntil([&] { return IsInteractable(w.bidButton.get()); }, 60));
+  ASSERT_EQ(table_->GetCurrentPlayerIndex(), 0);
+  ASSERT_TRUE(Seat(0)->IsTurnTimerRunning());
+  host_.RunFor(19.5);
+  EXPECT_FALSE(table_->mAuction.mBidPassed[0]);
+  EXPECT_TRUE(IsInteractable(w.passButton.get()));
+  host_.RunFor(1.0);
+  EXPECT_TRUE(table_->mAuction.mBidPassed[0]) << "20 s passed without a pass";
+  EXPECT_FALSE(Seat(0)->IsTurnTimerRunning());
+
+  // The computer seats finish the auction and the nest; then the local seat's first card.
+  ASSERT_TRUE(host_.RunUntil(
+      [&] {
+        return (table_->mGameState == eGamePlayNewTrickCardPlayState ||
+                table_->mGameState == eGamePlayExistingTrickCardPlayState) &&
+               table_->GetCurrentPlayerIndex() == 0 && Seat(0)->IsTurnTimerRunning();
+      },
+      600));
+  const Hand before = Seat(0)->mPlayCards;
+  host_.RunFor(16.5);
+  ASSERT_EQ(Seat(0)->mPlayCards, before);
+  EXPECT_TRUE(std::any_of(before.begin(), before.end(),
+                          [&](CardName c) { return IsInteractable(Seat(0)->CardObjectOf(c)); }));
+  host_.RunFor(1.0);
+  for (CardName c : before) EXPECT_FALSE(IsInteractable(Seat(0)->CardObjectOf(c))) << c;
+  const std::optional<CardName> expected =
+      ChooseComputerCard(before, 0, table_->CurrentTrickTable(), table_->TrumpLetter());
+  ASSERT_TRUE(expected);
+  host_.RunFor(3.0);
+  EXPECT_EQ(Seat(0)->mPlayCards.size(), before.size() - 1);
+  EXPECT_FALSE(Seat(0)->HasPlayingCard(*expected));
 }
 
 TEST_F(OfflineTable, TheResultCountdownMovesOnAndAForcedTieGivesATieBreakerRound) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/pointer.h"
 #include "engine/core/time.h"
+#include "engine/ui/event_system.h"
 #include "game/table/computer_player.h"
 #include "game/table/game_play_script.h"
 #include "game/table/table_widgets.h"
@@ -19,8 +19,9 @@ void TableAutopilot::TapWhenDue(GameObject* target, int decisionKey) {
     readySince_ = now;
   }
   if (now - readySince_ + 1e-9 < delay || !IsInteractable(target)) return;
+  // A finger on the element where it is drawn; while something covers it, the tap waits.
+  if (!engine::EventSystem::Tap(target)) return;
   pendingKey_ = -1;
-  engine::DeliverTap(target);
 }
 
 void TableAutopilot::Update() {

@@ -1,8 +1,8 @@
 #pragma once
 // Plays the local seat the way the computer player would, through the same buttons and cards a
-// person taps: bid or pass, the trump, the five nest cards, each card, and the result and score
-// panels' buttons. Each action waits a short moment after the table becomes ready for it, so a
-// game played this way can be watched.
+// person taps, at their places on the screen through the hit test: bid or pass, the trump, the five
+// nest cards, each card, and the result and score panels' buttons. Each action waits a short moment
+// after the table becomes ready for it, so a game played this way can be watched.
 #include "engine/core/object.h"
 
 namespace varnel {

@@ -10,7 +10,6 @@
 #include "game/core/ui_boot_scene.h"
 #include "game/table/constants.h"
 #include "game/table/game_play_script.h"
-#include "game/table/table_launch.h"
 #include "game/table/table_recording.h"
 #include "game/table/table_scene.h"
 

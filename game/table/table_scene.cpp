@@ -15,6 +15,7 @@
 #include "game/table/table_autopilot.h"
 #include "game/table/table_layout.h"
 #include "game/table/table_widgets.h"
+#include "game/table/timer.h"
 #include "game/ui/dialog_template.h"
 #include "game/ui/ui_root_scaler.h"
 
@@ -143,6 +144,19 @@ GameObject* BuildSeats(SceneBuild& b) {
     GameObject* ring = Shaped("ring", seat, {0, 0, 0}, Shape::Ring, {1.62f, 1.62f}, kGold);
     ring->SetActive(false);
     place.turnIndicator = ring;
+    // The turn timer's fill runs round the avatar while the seat's turn lasts.
+    GameObject* fill = Shaped("timer", seat, {0, 0, 0}, Shape::Circle, {1.5f, 1.5f}, kGold);
+    if (auto* image = fill->GetComponent<engine::Image>()) {
+      image->SetType(engine::Image::Type::Filled);
+      image->SetFillMethod(engine::Image::FillMethod::Radial360);
+      image->SetFillOrigin(2);
+      image->SetRaycastTarget(false);
+    }
+    auto* timer = fill->AddComponent<Timer>();
+    timer->mId = p;
+    timer->timerImage = fill;
+    fill->SetActive(false);
+    place.turnTimer = timer;
     Shaped("frame", seat, {0, 0, 0}, Shape::Circle, {1.36f, 1.36f}, Color::White());
     GameObject* image = Shaped("image", seat, {0, 0, 0}, Shape::Circle, {1.24f, 1.24f},
                                Color(0.25f + 0.15f * static_cast<float>(p), 0.35f, 0.62f, 1));

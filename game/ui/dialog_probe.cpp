@@ -2,7 +2,9 @@
 
 #include "engine/core/frame.h"
 #include "engine/core/input.h"
-#include "engine/core/pointer.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_renderer.h"
 #include "game/ui/ui_button.h"
 
 namespace varnel {
@@ -57,51 +59,54 @@ Dialog* ShowingBox() {
 bool DialogProbe::Answer(Reply reply) {
   Dialog* box = ShowingBox();
   if (!box) return false;
-  if (!Shown(box->dialogPanel.get())) {
-    queued_ = std::make_pair(reply, box->dialogSerial());
-    return true;
+  if (Shown(box->dialogPanel.get())) {
+    if (Perform(reply)) return true;
+    // A missing button is an answer this dialog cannot take; a button still appearing (no height
+    // yet) takes the tap once a finger can land on it.
+    if (!Target(box, reply) && reply != Reply::Cancel) return false;
   }
-  return Perform(reply);
+  queued_ = std::make_pair(reply, box->dialogSerial());
+  return true;
+}
+
+engine::GameObject* DialogProbe::Target(Dialog* box, Reply reply) {
+  switch (reply) {
+    case Reply::Confirm:
+      if (engine::GameObject* ok = ButtonObject(box->okButton)) return ok;
+      return ButtonObject(box->yesButton);
+    case Reply::Other:
+      return ButtonObject(box->noButton);
+    case Reply::Cancel:
+      return Shown(box->cancelButton.get());
+  }
+  return nullptr;
 }
 
 bool DialogProbe::Perform(Reply reply) {
   Dialog* box = ShowingBox();
   if (!box) return false;
-  engine::GameObject* target = nullptr;
-  switch (reply) {
-    case Reply::Confirm:
-      target = ButtonObject(box->okButton);
-      if (!target) target = ButtonObject(box->yesButton);
-      break;
-    case Reply::Other:
-      target = ButtonObject(box->noButton);
-      break;
-    case Reply::Cancel:
-      target = Shown(box->cancelButton.get());
-      if (!target) {
-        engine::Input::QueueKey(engine::KeyCode::Escape, true);
-        engine::Input::QueueKey(engine::KeyCode::Escape, false);
-        return true;
-      }
-      break;
+  engine::GameObject* target = Target(box, reply);
+  if (!target && reply == Reply::Cancel) {
+    engine::Input::QueueKey(engine::KeyCode::Escape, true);
+    engine::Input::QueueKey(engine::KeyCode::Escape, false);
+    return true;
   }
   if (!target) return false;
-  taps_.emplace_back(target);
-  return true;
+  // A finger waits for the button to hold still (the panel drops in, the button grows), then
+  // the next frame's input step takes the tap through the hit test.
+  const engine::ClipRect rect = engine::UIRenderer::ScreenRectOf(engine::RectOf(target));
+  const bool steady = lastTarget_.get() == target && rect == lastRect_;
+  lastTarget_ = target;
+  lastRect_ = rect;
+  return steady && engine::EventSystem::Tap(target);
 }
 
 void DialogProbe::OnFrame() {
-  auto taps = std::move(taps_);
-  taps_.clear();
-  for (auto& t : taps)
-    if (engine::GameObject* o = t.get(); o && o->activeInHierarchy()) engine::DeliverTap(o);
-
   Dialog* box = ShowingBox();
   if (queued_) {
     if (!box || box->dialogSerial() != queued_->second) {
       queued_.reset();  // that dialog is gone
-    } else if (Shown(box->dialogPanel.get())) {
-      Perform(queued_->first);
+    } else if (Shown(box->dialogPanel.get()) && Perform(queued_->first)) {
       queued_.reset();
     }
   }

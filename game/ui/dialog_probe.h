@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/event.h"
+#include "engine/render/draw_list.h"
 #include "game/ui/dialog_box.h"
 
 namespace varnel {
@@ -39,14 +40,19 @@ class DialogProbe {
 
  private:
   void OnFrame();
+  // The button a reply taps; none for a Cancel without a close button (the back key answers).
+  static engine::GameObject* Target(Dialog* box, Reply reply);
+  // Sends the reply's tap (or back key); false while no finger can land on its button.
   bool Perform(Reply reply);
 
   std::vector<DialogRecord> shown_;
   std::vector<std::pair<bool, bool>> answers_;
   std::optional<Reply> autoReply_;
   std::uint64_t autoAnsweredSerial_ = 0;
-  std::vector<engine::Ref<engine::GameObject>> taps_;
   std::optional<std::pair<Reply, std::uint64_t>> queued_;  // for a dialog still fading in
+  // Where the last reply's button was drawn, to tap only once it holds still.
+  engine::Ref<engine::GameObject> lastTarget_;
+  engine::ClipRect lastRect_;
   engine::Event<const DialogRecord&>::Subscription shownSub_;
   engine::Event<bool, bool>::Subscription answeredSub_;
   std::uint64_t hook_ = 0;

@@ -12,8 +12,12 @@
 #include "engine/audio/null_audio_device.h"
 #include "engine/core/frame.h"
 #include "engine/core/trace.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/widgets.h"
 #include "game/core/app_preferences.h"
 #include "game/core/sound_manager.h"
 #include "game/ui/dialog_box.h"
@@ -398,3 +402,42 @@ TEST(DialogBoxWithout, AnInstanceOrADialogDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A plain button on a canvas beneath the dialog layer, counting its clicks.
+engine::GameObject* ButtonUnderTheDialogs(int& clicks) {
+  engine::GameObject* canvas = engine::CreateCanvas("Menu", -10)->gameObject();
+  engine::GameObject* button = engine::CreateUIObject("Play", canvas);
+  engine::RectOf(button)->SetSizeDelta({400, 160});
+  button->AddComponent<engine::Image>();
+  button->AddComponent<engine::Button>()->onClick.Subscribe([&clicks] { ++clicks; });
+  return button;
+}
+
+}  // namespace
+
+TEST_F(DialogTest, ATapUnderAModalDialogDoesNothingAndLandsOnceTheDialogIsGone) {
+  int clicks = 0;
+  ButtonUnderTheDialogs(clicks);
+  Run(0.1);
+  ASSERT_TRUE(host.Tap("Menu/Play"));
+  Run(0.1);
+  EXPECT_EQ(clicks, 1);
+
+  DialogBox::Show("Quit", "Leave the table?", "Yes", "No", Record());
+  Run(1.5);
+  ASSERT_TRUE(panelVisible());
+  // The dialog's scrim covers the whole window: no point of the button takes a finger.
+  EXPECT_FALSE(host.Tap("Menu/Play"));
+  Run(0.5);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(got.empty());
+
+  ASSERT_TRUE(probe.Answer(DialogProbe::Reply::Other));
+  Run(1.5);
+  EXPECT_EQ(AnswersOf("A"), std::vector<Answer>{kNo});
+  ASSERT_TRUE(host.Tap("Menu/Play"));
+  Run(0.1);
+  EXPECT_EQ(clicks, 2);
+}

@@ -105,9 +105,9 @@ TEST_F(UIButtonTest, OneClickPerReleaseAfterTheDelayAndNoneWhenDisabled) {
     EXPECT_EQ(clicks, actions + 1);  // the scene's handlers first
     ++actions;
   });
-  engine::DeliverTap(o);
+  engine::DeliverTapSkippingHitTest(o);
   host.RunFor(0.05);
-  engine::DeliverTap(o);
+  engine::DeliverTapSkippingHitTest(o);
   host.RunFor(0.09);
   EXPECT_EQ(clicks, 0);
   host.RunFor(0.03);
@@ -128,7 +128,7 @@ TEST_F(UIButtonTest, OneClickPerReleaseAfterTheDelayAndNoneWhenDisabled) {
   button->ChangeButtonState(UIButton::ButtonState::Disabled);
   host.RunFor(1);
   const engine::Vector3 scale = o->transform()->localScale();
-  engine::DeliverTap(o);
+  engine::DeliverTapSkippingHitTest(o);
   host.RunFor(0.1);
   EXPECT_EQ(o->transform()->localScale(), scale);
   host.RunFor(0.5);
