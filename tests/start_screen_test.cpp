@@ -12,9 +12,9 @@
 #include "game/core/player_preference.h"
 #include "game/core/table_launch_settings.h"
 #include "game/core/ui_boot_scene.h"
+#include "game/menus/intro_start_screen.h"
 #include "game/services/player_profile.h"
 #include "game/services/playfab_manager.h"
-#include "game/menus/intro_start_screen.h"
 #include "game/services/ads_manager.h"
 #include "game/services/ads_settings.h"
 #include "game/services/house_ad_layer.h"
@@ -170,8 +170,9 @@ TEST_F(StartScreenTest, OnTheOnlineSkinTheScreenLogsInAsAGuestBehindALoadingOver
   auto* guest = engine::HeadlessHost::Find("MenuCanvas/MainMenu/GuestLoginButton");
   ASSERT_NE(guest, nullptr);
   EXPECT_FALSE(guest->activeSelf());
-  // Logged in, Play opens the table and the stake leaves the backend balance.
-  ASSERT_TRUE(host_.Tap("MenuCanvas/MainMenu/PlayButton"));
+  // Logged in, Play opens the table and the stake leaves the backend balance. The loading
+  // overlay's scrim takes taps until it has faded out.
+  ASSERT_TRUE(host_.RunUntil([&] { return host_.Tap("MenuCanvas/MainMenu/PlayButton"); }, 2));
   ASSERT_TRUE(host_.RunUntil([&] { return SceneLoaded("GameScene"); }, 2));
 }
 
