@@ -227,6 +227,11 @@ void PlayFabManager::LoginOnLaunch() {
 }
 
 void PlayFabManager::LoginAsGuest() {
+  // A login asked before the manager's first frame still goes to the current skin's title.
+  if (titleId_.empty()) {
+    if (const GameSkins* skins = GameSkinData::gameSkin())
+      titleId_ = skins->currentGameData()._playfabID;
+  }
   ShowSplashStatus(LKeys::LOGGINGIN);
   std::string customId = deviceUniqueIdentifier ? deviceUniqueIdentifier() : std::string();
   if (customId.size() > kCustomIdLength) customId.resize(kCustomIdLength);
