@@ -449,7 +449,22 @@ void PhotonManager::OnDisconnected(int cause) {
 }
 
 void PhotonManager::OnEvent(int code, const platform::RoomValue& /*content*/, int senderActor) {
+  // Nothing acts on an event's content; a room event that reaches a device which reports no
+  // network tells the player to check the connection.
   VLOG("rooms: event " << code << " from " << senderActor);
+  if (!Game::isConnectedToInternet() && !DialogBox::showingDialog()) ShowNoInternetDialog();
+}
+
+void PhotonManager::ShowNoInternetDialog() {
+  DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::CHECKCONNECTION),
+                  Game::GetLocTxt(LKeys::OK), [this](bool response, bool) {
+                    if (response && !Game::isConnectedToInternet()) ShowNoInternetDialog();
+                  });
+}
+
+void PhotonManager::RaiseEvent(int eventCode, const platform::RoomValue& content) {
+  if (!client_ || !Game::isConnectedToInternet()) return;
+  client_->RaiseEvent(eventCode, content, platform::EventReceivers::Others, true);
 }
 
 void PhotonManager::OnRpc(const platform::RoomCall& call) { protocol_.Receive(call); }

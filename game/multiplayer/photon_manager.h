@@ -38,6 +38,8 @@ class PhotonManager : public engine::Component, public platform::RoomCallbacks {
   static constexpr int EmptyRoomRejoinTtl = 30000;
   static constexpr const char* ROOMPREFIX = "DunloRoom_";
   static constexpr int kCreateTries = 5;  // a clashing private code is drawn again this often
+  // The raised event of going to the background (true) and returning (false).
+  static constexpr int kBackgroundEvent = 17;
 
   // The process-wide layer, made on first use and kept across scene loads.
   static PhotonManager* Create();
@@ -97,6 +99,9 @@ class PhotonManager : public engine::Component, public platform::RoomCallbacks {
   void LeaveAndDisconnect();
   void DisconnectFromPhoton();
   void ContinueToMainMenu();
+  // Raises a room event for the others, kept in the room's cache for later joiners; nothing
+  // while the device reports no network.
+  void RaiseEvent(int eventCode, const platform::RoomValue& content);
   void SetGameDataToRoomCustomProperties(int playerID, const std::string& jsonbidData,
                                          const std::string& jsonGameData, float timerInSecs);
   void onPlayersFound();
@@ -165,6 +170,7 @@ class PhotonManager : public engine::Component, public platform::RoomCallbacks {
   void StopPlayerSearch();
   void CloseRoom();
   void ShowJoinFailure(LKeys message, bool toMenu, std::function<void()> before = {});
+  void ShowNoInternetDialog();
 
   std::unique_ptr<platform::RoomClient> client_;
   TableLink* link_ = nullptr;

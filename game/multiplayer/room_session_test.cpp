@@ -263,5 +263,27 @@ TEST_F(RoomSessionTest, ANewerGameVersionAsksForTheUpdateTwoSecondsAfterSetUp) {
   EXPECT_EQ(probe.lastDialog()->body, Game::GetLocTxt(LKeys::UPDATEGAME));
 }
 
+TEST_F(RoomSessionTest, ARoomEventOnADeviceWithoutNetworkAsksToCheckTheConnection) {
+  FormRandomTable(2);
+  DialogProbe probe;
+  platform::DeviceFacts::SetReachabilityOverride(false);
+  devices[1]->layer->RaiseEvent(PhotonManager::kBackgroundEvent, false);  // no network: nothing
+  platform::DeviceFacts::SetReachabilityOverride(true);
+  devices[1]->layer->RaiseEvent(PhotonManager::kBackgroundEvent, true);
+  // The event arrives while the other device has lost its network.
+  platform::DeviceFacts::SetReachabilityOverride(false);
+  ASSERT_TRUE(RunUntil([&] { return probe.lastDialog().has_value(); }, 2));
+  EXPECT_EQ(probe.lastDialog()->body, Game::GetLocTxt(LKeys::CHECKCONNECTION));
+  ASSERT_EQ(probe.shown(DialogKind::Message).size(), 1u);
+  // Confirmed while still offline, it shows again; once back online it just closes.
+  ASSERT_TRUE(probe.Answer(DialogProbe::Reply::Confirm));
+  ASSERT_TRUE(RunUntil([&] { return probe.shown(DialogKind::Message).size() == 2; }, 2));
+  platform::DeviceFacts::SetReachabilityOverride(true);
+  Run(0.5);
+  ASSERT_TRUE(probe.Answer(DialogProbe::Reply::Confirm));
+  Run(1.0);
+  EXPECT_EQ(probe.shown(DialogKind::Message).size(), 2u);
+}
+
 }  // namespace
 }  // namespace varnel
