@@ -34,6 +34,7 @@
 #include "platform/device_facts.h"
 #include "platform/localization_table.h"
 #include "platform/native_bridge.h"
+#include "tests/client_process.h"
 
 using namespace varnel;
 
@@ -158,6 +159,27 @@ TEST_F(HouseAdsTest, AnInterstitialBetweenRoundsClosesAndTheGameGoesOn) {
   // The next interstitial waits for the 60-second rule.
   EXPECT_FALSE(AdsManager::instance->goodTimeToShowInterstitial());
   AdsManager::onInterstitialClosed.Unsubscribe(sub);
+}
+
+// The client binary as a player's script runs it: the first start with ads on asks once (the
+// autopilot consents like a player), the next start remembers; with ads off nothing is asked.
+TEST(HouseAdsClient, TheConsentQuestionComesOnceAndNeverWithAdsOff) {
+  const auto dir = std::filesystem::temp_directory_path() / "varnel-house-ads-client";
+  std::filesystem::remove_all(dir);
+  const std::string common = " --headless --offline --autopilot --trace --seconds 3 --data-dir ";
+  using varnel::testing::RunClient;
+  auto first = RunClient("--ads sim" + common + dir.string());
+  EXPECT_EQ(first.status, 0) << first.out;
+  EXPECT_NE(first.out.find(" consent granted"), std::string::npos) << first.out;
+  auto second = RunClient("--ads sim" + common + dir.string());
+  EXPECT_EQ(second.out.find(" consent "), std::string::npos) << second.out;
+  const auto other = dir.string() + "-off";
+  std::filesystem::remove_all(other);
+  auto off = RunClient("--ads off" + common + other);
+  EXPECT_EQ(off.status, 0);
+  EXPECT_EQ(off.out.find(" consent "), std::string::npos) << off.out;
+  std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(other);
 }
 
 }  // namespace

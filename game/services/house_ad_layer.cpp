@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/time.h"
+#include "engine/core/trace.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -128,6 +129,15 @@ void HouseAdLayer::TapThroughHitTest(GameObject* o) {
 namespace {
 
 double Now() { return engine::Time::unscaledTime(); }
+
+const char* KindName(platform::HouseAdKind kind) {
+  switch (kind) {
+    case platform::HouseAdKind::Interstitial: return "interstitial";
+    case platform::HouseAdKind::AppOpen: return "app-open";
+    case platform::HouseAdKind::Rewarded: return "rewarded";
+  }
+  return "unknown";
+}
 
 }  // namespace
 
@@ -307,6 +317,7 @@ void HouseAdLayer::ShowFullScreen(const platform::HouseAdRequest& request,
   progress_->SetActive(rewarded);
   progressFill_->SetFillAmount(0);
   fullScreen_->SetActive(true);
+  engine::Trace::Emit("house-ad-shown", request.network + " " + KindName(request.kind));
   Update();
 }
 
@@ -318,6 +329,8 @@ void HouseAdLayer::CloseView() {
   closeButton_->SetActive(false);
   const bool watched =
       ended.request.kind == platform::HouseAdKind::Rewarded ? ended.rewardEarned : true;
+  engine::Trace::Emit("house-ad-closed", ended.request.network + " " + KindName(ended.request.kind) +
+                                             (watched ? " true" : " false"));
   if (ended.closed) ended.closed(watched);
 }
 
@@ -339,6 +352,7 @@ void HouseAdLayer::AnswerForm(std::optional<bool> choice) {
   auto answered = std::move(formAnswered_);
   formAnswered_ = nullptr;
   consentForm_->SetActive(false);
+  engine::Trace::Emit("consent", !choice ? "dismissed" : *choice ? "granted" : "denied");
   answered(choice);
 }
 
