@@ -140,6 +140,22 @@ TEST_F(StartScreenTest, TheNoCoinsOfferPaysAfterTheRewardedCountdown) {
   EXPECT_TRUE(DialogBox::showingDialog());
 }
 
+// The stake is 500: exactly 500 coins sit down, one fewer does not.
+TEST_F(StartScreenTest, TheCoinCheckLetsExactlyTheStakeSitDown) {
+  for (auto [coins, sits] : {std::pair{499, false}, {500, true}, {501, true}}) {
+    SCOPED_TRACE(coins);
+    Open(false);
+    PlayerPreference::coins(coins);
+    probe_.Clear();
+    ASSERT_TRUE(host_.Tap("MenuCanvas/MainMenu/PlayButton"));
+    host_.RunFor(1.5);
+    EXPECT_EQ(SceneLoaded("GameScene"), sits);
+    EXPECT_EQ(probe_.lastDialog().has_value(), !sits);
+    if (!sits) EXPECT_EQ(probe_.lastDialog()->body, Game::GetLocTxt(LKeys::NOTENOUGHCOINS));
+    engine::Frame::Reset();
+  }
+}
+
 TEST_F(StartScreenTest, QuitAsksFirstAndTheBackKeyAsksToo) {
   Open(false);
   host_.PressBack();

@@ -92,7 +92,7 @@ std::string AppOptions::Usage() {
          "  --headless          no window and no audio; virtual clock in steps of 1/64 s\n"
          "  --seconds N         stop after N seconds of game time\n"
          "  --seed S            seed of the game's random generators\n"
-         "  --data-dir DIR      where preferences and the saved game are kept\n"
+         "  --data-dir DIR      where preferences are kept\n"
          "  --time-scale K      game time runs K times real time while sockets are in use\n"
          "  --trace             one line on stdout per scene load, UI state and dialog\n"
          "  --screenshot FILE   write the frame at --seconds as a PNG\n"

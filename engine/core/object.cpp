@@ -483,7 +483,7 @@ BuildScope::~BuildScope() {
     for (auto& ref : pending) {
       GameObject* o = ref.get();
       if (!o || !o->activeInHierarchy()) continue;
-      // Wake from the highest ancestor that was also waiting, so parents come first.
+      // Objects wait in the order they were made, so a parent wakes before its children.
       World::Wake(o);
     }
   }

@@ -1,7 +1,8 @@
 #pragma once
 // Every decision of the computer player, as deterministic functions of the seat's hand (in hand
-// order), the trump letter and the cards on the table. VarnelPlayer calls them for a computer
-// seat and to complete a person's turn when the turn timer runs out. A choice of a card is
+// order), the trump letter and the cards on the table. The table controller asks them for a
+// computer seat and to complete a person's turn when the turn timer runs out; the autopilot asks
+// them for the local seat. A choice of a card is
 // empty only for an empty hand.
 #include <optional>
 #include <vector>

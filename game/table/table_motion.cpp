@@ -18,18 +18,26 @@ void Finish(engine::TweenHandle tween, TableMotion::Done done) {
   if (done) tween.OnComplete(std::move(done));
 }
 
+// The completion, tied to the owner's life.
+TableMotion::Done WhileOwned(engine::Component* owner, TableMotion::Done done) {
+  if (!done) return {};
+  return [owner = engine::Ref<engine::Component>(owner), done = std::move(done)] {
+    if (owner) done();
+  };
+}
+
 }  // namespace
 
 void TableMotion::Move(engine::Component* owner, GameObject* object, Vector3 to, double seconds,
                        Done done) {
   if (!owner || !object) return;
-  Finish(engine::tween::Move(object->transform(), to, seconds), std::move(done));
+  Finish(engine::tween::Move(object->transform(), to, seconds), WhileOwned(owner, std::move(done)));
 }
 
 void TableMotion::Scale(engine::Component* owner, GameObject* object, Vector3 to, double seconds,
                         Done done) {
   if (!owner || !object) return;
-  Finish(engine::tween::Scale(object->transform(), to, seconds), std::move(done));
+  Finish(engine::tween::Scale(object->transform(), to, seconds), WhileOwned(owner, std::move(done)));
 }
 
 void TableMotion::Flip(engine::Component* owner, GameObject* object, double half, Done atEdge,
@@ -37,11 +45,13 @@ void TableMotion::Flip(engine::Component* owner, GameObject* object, double half
   if (!owner || !object) return;
   engine::Ref<GameObject> ref(object);
   Finish(engine::tween::RotateY(object->transform(), 90, half),
-         [ref, half, atEdge = std::move(atEdge), done = std::move(done)]() mutable {
+         WhileOwned(owner, [ref, owner, half, atEdge = std::move(atEdge),
+                            done = std::move(done)]() mutable {
            if (atEdge) atEdge();
            if (!ref) return;
-           Finish(engine::tween::RotateY(ref->transform(), 0, half), std::move(done));
-         });
+           Finish(engine::tween::RotateY(ref->transform(), 0, half),
+                  WhileOwned(owner, std::move(done)));
+         }));
 }
 
 }  // namespace varnel

@@ -2,7 +2,8 @@
 // The moves, turns and shrinks of the table's cards and panels, as the engine's tweens: each
 // completes on the game clock at start + duration, in start order, headless as in the window,
 // and a move of an object destroyed meanwhile ends without its completion. The owner (the
-// table controller) must be alive to start one.
+// table controller, whose state the completions change) must be alive to start one, and a
+// completion runs only while it still is: a table torn down mid-move hears nothing more.
 #include <functional>
 
 #include "engine/core/math.h"
