@@ -151,7 +151,7 @@ TEST_F(StartScreenTest, TheCoinCheckLetsExactlyTheStakeSitDown) {
     host_.RunFor(1.5);
     EXPECT_EQ(SceneLoaded("GameScene"), sits);
     EXPECT_EQ(probe_.lastDialog().has_value(), !sits);
-    if (!sits) EXPECT_EQ(probe_.lastDialog()->body, Game::GetLocTxt(LKeys::NOTENOUGHCOINS));
+    if (!sits) EXPECT_EQ(probe_.lastDialog()->body, Game::GetLocTxt(LKeys::STR_NOCOINS_MENU));
     engine::Frame::Reset();
   }
 }

@@ -16,6 +16,9 @@ namespace varnel {
 
 void GamePlayScript::StartBiddingProcess() {
   ShowBiddingUIControls(true);
+  // Last round's bids are gone: a seat's bubble shows again when it speaks.
+  for (auto& seat : mAllPlayerList)
+    if (!seat->mIsPlayerYOU) seat->SetChatDisplayText("");
   SetText(w_.places[0].bidText.get(), "70");
   SetGameState(eGameBiddingState);
   if (IsOnlineTable(mTableType)) {

@@ -157,8 +157,9 @@ void GamePlayScript::ReOrderAllCardsintheNestCardUI() {
     bool picked =
         std::any_of(mDiscardCardObjects.begin(), mDiscardCardObjects.end(),
                     [card](const DiscardCardInfo& d) { return d.discardCardObject.get() == card; });
-    if (picked) continue;
     card->SetActive(true);
+    // The cards already laid back wait in the discard slots, where they can be taken back.
+    if (picked) continue;
     card->GetComponent<Card>()->setFaceVisible();
     if (next < row->size()) {
       GameObject* slot = (*row)[next].get();

@@ -14,6 +14,7 @@
 #include "game/table/table_motion.h"
 #include "game/table/table_recording.h"
 #include "game/table/table_widgets.h"
+#include "game/ui/dialog_box.h"
 
 namespace varnel {
 
@@ -76,7 +77,7 @@ void GamePlayScript::ShowResultScreenDialog(bool isShow, bool forceStartTimer, i
   resultClosing_ = false;
   SetupResultScreenData();
   UpdateLeftScorePanelValues();
-  SetText(w_.resultCountdownText.get(), Game::GetLocTxt(LKeys::STR_RESULT_NXT_ROUND_TXT) + " " +
+  SetText(w_.resultCountdownText.get(), Game::GetLocTxt(LKeys::STR_RESULT_NXT_ROUND_TXT) +
                                             std::to_string(forceTimerVal) + " " +
                                             Game::GetLocTxt(LKeys::SECONDS));
   PlayOneShot(AudioClips::Slide);
@@ -185,7 +186,7 @@ void GamePlayScript::StartResultCountdown(int seconds) {
       "ResultCountdown", seconds, mResultCountdown, mResultPanelReady, resultClosing_,
       [this] {
         SetText(w_.resultCountdownText.get(), Game::GetLocTxt(LKeys::STR_RESULT_NXT_ROUND_TXT) +
-                                                  " " + std::to_string(mResultCountdown) + " " +
+                                                  std::to_string(mResultCountdown) + " " +
                                                   Game::GetLocTxt(LKeys::SECONDS));
       },
       [this] { OnResultDialogPlayButtonClick(false); });
@@ -350,7 +351,7 @@ void GamePlayScript::SetupScoreSceneData() {
     for (std::size_t r = 0; r < scores.size(); ++r) {
       GameObject* row = UIObject("row", content, {0, -0.42f * static_cast<float>(r), 0}, {4, 0.4f});
       AddLabel(row,
-               Game::GetLocTxt(LKeys::STR_ROUND) + " " + std::to_string(r + 1) + ":  " +
+               Game::GetLocTxt(LKeys::STR_ROUND) + " " + std::to_string(r + 1) + ": " +
                    std::to_string(scores[r]),
                0.28f);
       rows.emplace_back(row);
@@ -394,6 +395,8 @@ void GamePlayScript::OnScoreDialogPlayButtonClick() {
   scoreClosing_ = true;
   CancelInvoke("ScoreCountdown");
   PlayOneShot(AudioClips::ButtonTap);
+  // A question still open (the quit question) is answered as cancelled by the new game.
+  DialogBox::CloseDialogWithCancelCallback();
   SetInteractable(w_.scorePlayButton.get(), false);
   if (IsOnlineTable(mTableType)) mMatch.ClearTeamScores();
   SlidePanel(w_.scorePanel.get(), false, 0.5, [this] {

@@ -234,6 +234,15 @@ class GamePlayScript : public engine::Component {
   void OnResultDialogTieGameButtonClick();
   void MoveAllCardsToOutofScreen();
   void ShowAllProfileandBidUIControls(bool isShow);
+  // The score panel's menu button: asks to quit first.
+  void OnScoreDialogHomeButtonClickConfirmation();
+  void OnScoreDialogRoundCompleteAndMenuButtonClick();
+  // Closes whichever panel is up as its button would (the return from the background); a
+  // countdown with 3 s or more left keeps its panel unless ignoreTime.
+  void HideAllResultDisplayScenes(bool ignoreTime);
+  void StopAllTimers();
+  void StopResultOrScoreSceneTimers();
+  void HideNestCardDispalyScene();
   // Stake and interstitial steps of the flows (the stake check passes). Between rounds and
   // before the score screen of an offline table, and on the way to the menu, an interstitial
   // is shown when one is due; the table goes on when it closes.

@@ -303,6 +303,14 @@ TEST_F(TimedOutTurn, ChangingTheTrumpKeepsThePicksAndResendsNothing) {
   ASSERT_EQ(table_->mDiscardCardObjects.size(), 2u);
   EXPECT_EQ(table_->mDiscardCardObjects[0].discardCardObject.get(), hand[0]);
   EXPECT_TRUE(w.discardPanel->activeSelf());
+  // What the player sees: both picks in their slots, and a tap takes one back.
+  EXPECT_TRUE(hand[0]->activeInHierarchy());
+  EXPECT_TRUE(hand[1]->activeInHierarchy());
+  EXPECT_EQ(hand[0]->parent(), w.discardSlots[0].get());
+  ASSERT_TRUE(TapAndStep(hand[0]));
+  ASSERT_EQ(table_->mDiscardCardObjects.size(), 1u);
+  EXPECT_EQ(table_->mDiscardCardObjects[0].discardCardObject.get(), hand[1]);
+  EXPECT_TRUE(hand[0]->activeInHierarchy());
 }
 
 TEST_F(OfflineTable, AutopilotPlaysWholeGamesToTheFinalScoreAndIntoANewMatch) {

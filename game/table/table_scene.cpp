@@ -384,7 +384,7 @@ void WireButtons(const TableWidgets& w, GamePlayScript* table, Deck* deck) {
   OnClick(w.nestChooseDoneButton.get(), [table] { table->OnNestCardChooseDone(); });
   OnClick(w.resultNextButton.get(), [table] { table->OnResultDialogPlayButtonClick(false); });
   OnClick(w.scorePlayButton.get(), [table] { table->OnScoreDialogPlayButtonClick(); });
-  OnClick(w.scoreMenuButton.get(), [table] { table->OnScoreDialogMenuButtonClick(); });
+  OnClick(w.scoreMenuButton.get(), [table] { table->OnScoreDialogHomeButtonClickConfirmation(); });
 }
 
 }  // namespace

@@ -103,7 +103,10 @@ void VarnelPlayer::SetValidCardObjectListForCard(CardName firstCardPlayed, char 
 }
 
 void VarnelPlayer::SetChatDisplayText(const std::string& text) {
-  SetText(mChatDisplyText.get(), mBidPassed ? Game::GetLocTxt(LKeys::STR_PASS) : text);
+  const std::string shown = mBidPassed ? Game::GetLocTxt(LKeys::STR_PASS) : text;
+  SetText(mChatDisplyText.get(), shown);
+  // Another seat's bubble is its label's frame: an empty one would be a blank white bubble.
+  if (!mIsPlayerYOU && mChatDisplyText) SetActive(mChatDisplyText->parent(), !shown.empty());
 }
 
 void VarnelPlayer::SetPlayerScoreText(const std::string& text) {

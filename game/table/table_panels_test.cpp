@@ -1,0 +1,132 @@
+// The table's panels and bubbles as a player meets them: the score panel's way back to the menu
+// through the scene's dialog layer, the other ways its panels close, and the auction's bubbles.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/app/headless_host.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+#include "game/core/game.h"
+#include "game/table/game_play_script.h"
+#include "game/table/table_scene.h"
+#include "game/table/table_widgets.h"
+#include "game/ui/dialog_box.h"
+#include "game/ui/dialog_probe.h"
+
+namespace varnel {
+namespace {
+
+using engine::GameObject;
+
+class TablePanels : public ::testing::Test {
+ protected:
+  void Open(std::uint64_t seed, bool autopilot) {
+    engine::Random::SeedAll(seed);
+    GamePlayScript::mTableType = Constants::OFFLINE;
+    GamePlayScript::mBetAmount = 500;
+    GamePlayScript::isSavedGameExists = false;
+    GamePlayScript::mAutopilot = autopilot;
+    RegisterTableScenes();
+    // The menu, as far as these tests need it.
+    engine::SceneManager::Register(Game::INTROSCENENAME, [] { GameObject::Create("Menu"); });
+    host_.Boot("GameScene");
+    table_ = engine::HeadlessHost::Find("Table")->GetComponent<GamePlayScript>();
+    ASSERT_TRUE(host_.RunUntil([&] { return table_->mGameState == eGameBiddingState; }, 5));
+  }
+  void TearDown() override {
+    GamePlayScript::mAutopilot = false;
+    engine::Time::SetTimeScale(1);
+  }
+  void ShowScorePanel() {
+    table_->ShowScoreScreenDialog(true, false, 10);
+    ASSERT_TRUE(host_.RunUntil([&] { return IsInteractable(table_->widgets().scoreMenuButton.get()); }, 2));
+    host_.RunFor(0.6);  // slid in
+  }
+  bool MenuLoaded() { return engine::SceneManager::GetSceneByName(Game::INTROSCENENAME) != nullptr; }
+
+  engine::HeadlessHost host_;
+  DialogProbe probe_;
+  GamePlayScript* table_ = nullptr;
+};
+
+TEST_F(TablePanels, TheScorePanelsMenuButtonAsksToQuitThroughTheScenesDialogLayer) {
+  ASSERT_NO_FATAL_FAILURE(Open(11, false));
+  ASSERT_TRUE(DialogBox::mInst);
+  ASSERT_NO_FATAL_FAILURE(ShowScorePanel());
+  const std::string menu = table_->widgets().scoreMenuButton->Path();
+  ASSERT_TRUE(host_.Tap(menu));
+  ASSERT_TRUE(host_.RunUntil([&] { return probe_.lastDialog().has_value(); }, 2));
+  EXPECT_EQ(probe_.lastDialog()->kind, DialogKind::Question);
+  EXPECT_EQ(probe_.lastDialog()->title, Game::GetLocTxt(LKeys::QUIT));
+  EXPECT_EQ(probe_.lastDialog()->body, Game::GetLocTxt(LKeys::QUITCONFIRMATION));
+  EXPECT_EQ(probe_.lastDialog()->otherLabel, Game::GetLocTxt(LKeys::CANCEL));
+  // Cancel keeps the panel; confirming leaves for the menu.
+  ASSERT_TRUE(probe_.Answer(DialogProbe::Reply::Other));
+  ASSERT_TRUE(host_.RunUntil([] { return !DialogBox::showingDialog(); }, 2));
+  host_.RunFor(1);
+  EXPECT_TRUE(table_->mIsShowingScoreScene);
+  EXPECT_FALSE(MenuLoaded());
+  ASSERT_TRUE(host_.Tap(menu));
+  ASSERT_TRUE(host_.RunUntil([] { return DialogBox::showingDialog(); }, 2));
+  ASSERT_TRUE(probe_.Answer(DialogProbe::Reply::Confirm));
+  ASSERT_TRUE(host_.RunUntil([&] { return MenuLoaded(); }, 3));
+}
+
+TEST_F(TablePanels, ANewGameFromTheCountdownClosesTheOpenQuestionAsCancelled) {
+  ASSERT_NO_FATAL_FAILURE(Open(11, false));
+  ASSERT_NO_FATAL_FAILURE(ShowScorePanel());
+  table_->OnScoreDialogHomeButtonClickConfirmation();
+  ASSERT_TRUE(host_.RunUntil([&] { return !table_->mIsShowingScoreScene; }, 12));
+  ASSERT_FALSE(probe_.answers().empty());
+  EXPECT_EQ(probe_.answers().back(), std::make_pair(false, true));
+  EXPECT_FALSE(MenuLoaded());
+}
+
+TEST_F(TablePanels, BackFromTheBackgroundTheResultPanelClosesOnlyWhenTimeIsIgnoredOrNearlyUp) {
+  ASSERT_NO_FATAL_FAILURE(Open(11, false));
+  table_->ShowResultScreenDialog(true, false, 10, false);
+  ASSERT_TRUE(host_.RunUntil([&] { return table_->mResultPanelReady; }, 2));
+  host_.RunFor(1.1);  // the countdown is running, far from its end
+  table_->HideAllResultDisplayScenes(false);
+  EXPECT_TRUE(table_->mIsShowingResultScene);
+  table_->StopAllTimers();
+  const int left = table_->mResultCountdown;
+  host_.RunFor(2.1);
+  EXPECT_EQ(table_->mResultCountdown, left);  // stopped
+  table_->HideAllResultDisplayScenes(true);
+  EXPECT_FALSE(table_->mIsShowingResultScene);
+  ASSERT_TRUE(host_.RunUntil([&] { return !table_->widgets().resultPanel->activeSelf(); }, 2));
+}
+
+TEST_F(TablePanels, EachAuctionOpensWithNoBubbleForASeatThatHasNotSpoken) {
+  engine::Time::SetTimeScale(8);
+  std::vector<std::vector<bool>> shownAtStart;
+  ASSERT_NO_FATAL_FAILURE(Open(11, true));
+  table_->onGameStateChanged.Subscribe([&](int state) {
+    if (state != eGameBiddingState) return;
+    std::vector<bool> shown;
+    for (std::size_t p = 1; p < 4; ++p)
+      shown.push_back(table_->widgets().places[p].bidBubble->activeSelf());
+    shownAtStart.push_back(shown);
+  });
+  ASSERT_TRUE(host_.RunUntil([&] { return shownAtStart.size() >= 2; }, 400));
+  for (const auto& shown : shownAtStart)
+    EXPECT_EQ(shown, (std::vector<bool>{false, false, false}));
+  // A seat that has spoken shows what it said.
+  ASSERT_TRUE(host_.RunUntil(
+      [&] {
+        for (std::size_t p = 1; p < 4; ++p)
+          if (table_->widgets().places[p].bidBubble->activeSelf()) return true;
+        return false;
+      },
+      30));
+  for (std::size_t p = 1; p < 4; ++p) {
+    GameObject* bubble = table_->widgets().places[p].bidBubble.get();
+    if (bubble->activeSelf()) EXPECT_FALSE(TextOf(table_->widgets().places[p].bidText.get()).empty());
+  }
+}
+
+}  // namespace
+}  // namespace varnel
