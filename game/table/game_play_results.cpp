@@ -4,6 +4,10 @@
 
 #include "engine/core/routine.h"
 #include "engine/core/scene_manager.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/tween/tween_targets.h"
+#include "engine/tween/easing.h"
 #include "game/core/extension_utils.h"
 #include "game/core/game.h"
 #include "game/multiplayer/photon_manager.h"
@@ -14,6 +18,7 @@
 #include "game/table/table_motion.h"
 #include "game/table/table_recording.h"
 #include "game/table/table_widgets.h"
+#include "game/table/varnel_player.h"
 #include "game/ui/dialog_box.h"
 
 namespace varnel {
@@ -26,6 +31,44 @@ namespace {
 
 std::string Total(int total) {
   return std::to_string(total) + "/" + std::to_string(VARNEL_TOTAL_WINNING_SCORE);
+}
+
+constexpr int kPointCardsPerRow = 7;
+constexpr engine::Color kWinnerGold{0.96f, 0.77f, 0.26f, 1};
+constexpr engine::Color kLoserGrey{0.6f, 0.62f, 0.66f, 1};
+
+// The won clip: the emblem springs up and its rays turn slowly. The lost clip: a cracked card
+// drops onto the panel and settles askew. Both start from their rest pose, so a replay is whole.
+void PlayOutcomeClip(GameObject* clip, bool won) {
+  if (!clip) return;
+  engine::Transform* t = clip->transform();
+  engine::Tweens::KillTweensOf(t);
+  clip->SetActive(true);
+  t->SetLocalEulerAngles({0, 0, 0});
+  if (won) {
+    t->SetLocalScale({0.1f, 0.1f, 1});
+    engine::tween::Scale(t, {1, 1, 1}, 0.6).SetEase(engine::Ease::OutBack);
+    engine::tween::RotateZ(t, -360, 12.0, true).SetLoops(-1).SetEase(engine::Ease::Linear);
+  } else {
+    auto* rect = engine::RectOf(clip);
+    const engine::Vector2 rest = rect->anchoredPosition();
+    rect->SetAnchoredPosition({rest.x, rest.y + 160});
+    engine::tween::MoveAnchored(rect, rest, 0.7).SetEase(engine::Ease::OutBounce);
+    engine::tween::RotateZ(t, -12, 0.7).SetEase(engine::Ease::OutQuad);
+  }
+}
+
+// A panel's picture of a seat: the picture the seat shows at the table, or its initial.
+void ShowSeatPicture(VarnelPlayer* seat, GameObject* picture) {
+  if (!seat || !picture || !seat->mProfilePicImage) return;
+  auto* from = seat->mProfilePicImage->GetComponent<engine::Image>();
+  auto* to = picture->GetComponent<engine::Image>();
+  if (!from || !to) return;
+  to->SetSprite(from->sprite());
+  to->SetColor(from->color());
+  GameObject* initial = picture->Find("initial");
+  SetText(initial, seat->mName.empty() ? "" : seat->mName.substr(0, 1));
+  SetActive(initial, !from->sprite());
 }
 
 }  // namespace
@@ -98,6 +141,7 @@ void GamePlayScript::SetupResultScreenData() {
     static const int kSeatOfPlace[] = {0, 2, 1, 3};
     VarnelPlayer* seat = GetPlayerObject(kSeatOfPlace[i]);
     SetText(w_.resultNameTexts[i].get(), seat ? seat->mName : std::string());
+    ShowSeatPicture(seat, w_.resultPicImages[i].get());
   }
   SetText(w_.resultUsScore.get(), std::to_string(mFinalRoundScoreUs));
   SetText(w_.resultThemScore.get(), std::to_string(mFinalRoundScoreThem));
@@ -129,13 +173,15 @@ void GamePlayScript::SetupResultScreenData() {
         card->SetActive(true);
         card->GetComponent<Card>()->setFaceVisible();
         card->SetParent(row, false);
-        const float step = 0.62f;
-        const int column = i % 8;
-        const int line = i / 8;
-        card->transform()->SetLocalPosition(Vector3{-2.2f + step * static_cast<float>(column),
-                                                    -1.0f * static_cast<float>(line), 0} *
+        // Seven to a row, so a second row shows from the eighth point card; the rows stay clear
+        // of each other and of the countdown beneath.
+        const float step = 0.66f;
+        const int column = i % kPointCardsPerRow;
+        const int line = i / kPointCardsPerRow;
+        card->transform()->SetLocalPosition(Vector3{-1.98f + step * static_cast<float>(column),
+                                                    -0.86f * static_cast<float>(line), 0} *
                                             kPixelsPerUnit);
-        card->transform()->SetLocalScale({0.45f, 0.45f, 1});
+        card->transform()->SetLocalScale({0.42f, 0.42f, 1});
         card->transform()->SetLocalEulerAngles({0, 0, 0});
         card->SetSiblingIndex(i);
         ++i;
@@ -342,6 +388,7 @@ void GamePlayScript::SetupScoreSceneData() {
     static const int kSeatOfPlace[] = {0, 2, 1, 3};
     VarnelPlayer* seat = GetPlayerObject(kSeatOfPlace[i]);
     SetText(w_.scoreNameTexts[i].get(), seat ? seat->mName : std::string());
+    ShowSeatPicture(seat, w_.scorePicImages[i].get());
   }
   mMatch.ApplyForcedTie();
   DestroyScoreRows();
@@ -370,7 +417,10 @@ void GamePlayScript::SetupScoreSceneData() {
   } else if (winner != MatchWinner::None) {
     SetText(w_.scoreHeader.get(), Game::GetLocTxt(LKeys::STR_GAME_OVER));
     mWeWontheBet = winner == MatchWinner::Us;
-    SetActive(mWeWontheBet ? w_.scoreWonAnim.get() : w_.scoreLostAnim.get(), true);
+    PlayOutcomeClip(mWeWontheBet ? w_.scoreWonAnim.get() : w_.scoreLostAnim.get(), mWeWontheBet);
+    // The winners' total stands out; the other side's fades.
+    SetColor(mWeWontheBet ? w_.scoreUsTotal.get() : w_.scoreThemTotal.get(), kWinnerGold);
+    SetColor(mWeWontheBet ? w_.scoreThemTotal.get() : w_.scoreUsTotal.get(), kLoserGrey);
   }
   if (winner != MatchWinner::None) {
     TableRecording::GameEnd(*this);

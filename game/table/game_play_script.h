@@ -91,12 +91,12 @@ struct TableWidgets {
       resultQuitButton;
   std::array<std::string, 4> resultNames;
   engine::Ref<engine::GameObject> resultUsCards, resultThemCards;
-  std::array<engine::Ref<engine::GameObject>, 4> resultNameTexts;
+  std::array<engine::Ref<engine::GameObject>, 4> resultNameTexts, resultPicImages;
   // Final score panel.
   engine::Ref<engine::GameObject> scorePanel, scoreHeader, scoreUsRows, scoreThemRows, scoreUsTotal,
       scoreThemTotal, scorePlayButton, scorePlayText, scoreMenuButton, scoreWonAnim, scoreLostAnim,
       scoreCountdownText;
-  std::array<engine::Ref<engine::GameObject>, 4> scoreNameTexts;
+  std::array<engine::Ref<engine::GameObject>, 4> scoreNameTexts, scorePicImages;
   // Stake panel and overlay; dialogs, toasts and the loading screen are the dialog layer's.
   engine::Ref<engine::GameObject> betObject, overlay;
 };

@@ -235,6 +235,8 @@ void BuildScorePanels(SceneBuild& b) {
       Shaped("ScoreRight", b.root, {0, 0, 0}, Shape::RoundRect, {3.4f, 1.5f}, kPanel);
   w.trumpSwatch =
       Shaped("swatch", right, {-1.05f, 0.15f, 0}, Shape::Circle, {0.7f, 0.7f}, Color::White());
+  // A light rim keeps a dark trump colour visible on the dark panel.
+  Shaped("rim", w.trumpSwatch.get(), {0, 0, 0}, Shape::Ring, {0.8f, 0.8f}, Color(1, 1, 1, 0.85f));
   w.trumpNameText = Label("trump", right, {0.45f, 0.36f, 0}, "", 0.28f);
   w.bidWinnerText = Label("bidder", right, {0.0f, -0.2f, 0}, "", 0.24f);
   w.bidAmountText = Label("amount", right, {1.0f, -0.2f, 0}, "", 0.34f, kGold);
@@ -250,11 +252,14 @@ void BuildTrumpAndDiscard(SceneBuild& b) {
   Label("title", trump, {0, 1.4f, 0}, Game::GetLocTxt(LKeys::STR_CHOOSE_TRUMP), 0.4f);
   const char* colours[4] = {"#2c2f3e", "#00b38b", "#ef404b", "#ffa100"};
   const char* colourNames[4] = {"Black", "Green", "Red", "Yellow"};
+  const LKeys colourTexts[4] = {LKeys::STR_BLACK, LKeys::STR_GREEN, LKeys::STR_RED,
+                                LKeys::STR_YELLOW};
   for (int i = 0; i < 4; ++i) {
-    GameObject* button =
-        Shaped(colourNames[i], trump, {-3.0f + 2.0f * static_cast<float>(i), 0.15f, 0},
-               Shape::Circle, {1.45f, 1.45f}, HexColor(colours[i]));
+    const float x = -3.0f + 2.0f * static_cast<float>(i);
+    GameObject* button = Shaped(colourNames[i], trump, {x, 0.35f, 0}, Shape::Circle,
+                                {1.4f, 1.4f}, HexColor(colours[i]));
     AddButton(button);
+    Label("name", trump, {x, -0.62f, 0}, Game::GetLocTxt(colourTexts[i]), 0.26f);
     GameObject* sel =
         Shaped("selected", button, {0, 0, 0}, Shape::Ring, {1.8f, 1.8f}, Color::White());
     sel->SetActive(false);
@@ -296,23 +301,37 @@ void BuildTrumpAndDiscard(SceneBuild& b) {
   w.nestCardText->SetActive(false);
 }
 
-// The four names across the top of the result and final score panels.
+// The four pictures and names across the top of the result and final score panels: self and
+// partner over "us", the other two over "them".
 constexpr Vector3 kPanelNameAt[4] = {
-    {-4.2f, 2.2f, 0}, {-1.8f, 2.2f, 0}, {1.8f, 2.2f, 0}, {4.2f, 2.2f, 0}};
+    {-4.2f, 2.05f, 0}, {-1.8f, 2.05f, 0}, {1.8f, 2.05f, 0}, {4.2f, 2.05f, 0}};
+
+// A place's picture on a panel: the seat's avatar in a white frame, the name's initial until a
+// picture comes.
+GameObject* PanelPicture(GameObject* panel, std::size_t place) {
+  const Vector3 at = kPanelNameAt[place] + Vector3{0, 0.72f, 0};
+  GameObject* frame = Shaped(("picFrame" + std::to_string(place)).c_str(), panel, at, Shape::Circle,
+                             {0.98f, 0.98f}, Color::White());
+  GameObject* image =
+      Shaped("pic", frame, {0, 0, 0}, Shape::Circle, {0.88f, 0.88f}, Color(0.3f, 0.4f, 0.6f, 1));
+  Label("initial", image, {0, 0, 0}, "", 0.4f, Color::White(), true);
+  return image;
+}
 // A portrait window is narrower than the panels: they shrink to fit it.
 constexpr float kPanelPortraitScale = 0.86f;
 
 void BuildResultPanel(SceneBuild& b) {
   TableWidgets& w = b.w;
   GameObject* result =
-      Shaped("Result", b.root, {10, 0, 0}, Shape::RoundRect, {12.0f, 8.4f}, kPanel);
+      Shaped("Result", b.root, {10, 0, 0}, Shape::RoundRect, {11.6f, 8.4f}, kPanel);
   b.layout->Place(result, {10, 0, 0}, {10, 0, 0}, kPanelPortraitScale);
-  Label("header", result, {0, 3.6f, 0}, Game::GetLocTxt(LKeys::STR_SCORE), 0.5f);
-  Label("us", result, {-3.0f, 2.8f, 0}, Game::GetLocTxt(LKeys::STR_US), 0.4f, kGold);
-  Label("them", result, {3.0f, 2.8f, 0}, Game::GetLocTxt(LKeys::STR_THEM), 0.4f, kGold);
+  Label("header", result, {0, 3.7f, 0}, Game::GetLocTxt(LKeys::STR_SCORE), 0.46f);
+  Label("us", result, {-3.0f, 3.05f, 0}, Game::GetLocTxt(LKeys::STR_US), 0.34f, kGold);
+  Label("them", result, {3.0f, 3.05f, 0}, Game::GetLocTxt(LKeys::STR_THEM), 0.34f, kGold);
   for (std::size_t i = 0; i < 4; ++i) {
     std::string name = "name" + std::to_string(i);
     w.resultNameTexts[i] = Label(name.c_str(), result, kPanelNameAt[i], "", 0.26f);
+    w.resultPicImages[i] = PanelPicture(result, i);
   }
   w.resultUsScore = Label("usScore", result, {-3.0f, 1.35f, 0}, "0", 0.8f);
   w.resultThemScore = Label("themScore", result, {3.0f, 1.35f, 0}, "0", 0.8f);
@@ -337,15 +356,16 @@ void BuildResultPanel(SceneBuild& b) {
 
 void BuildFinalScorePanel(SceneBuild& b) {
   TableWidgets& w = b.w;
-  GameObject* score = Shaped("Score", b.root, {10, 0, 0}, Shape::RoundRect, {12.0f, 8.4f}, kPanel);
+  GameObject* score = Shaped("Score", b.root, {10, 0, 0}, Shape::RoundRect, {11.6f, 8.4f}, kPanel);
   b.layout->Place(score, {10, 0, 0}, {10, 0, 0}, kPanelPortraitScale);
-  w.scoreHeader = Label("header", score, {0, 3.6f, 0}, "", 0.56f, kGold);
+  w.scoreHeader = Label("header", score, {0, 3.7f, 0}, "", 0.5f, kGold);
   for (std::size_t i = 0; i < 4; ++i) {
     std::string name = "name" + std::to_string(i);
     w.scoreNameTexts[i] = Label(name.c_str(), score, kPanelNameAt[i], "", 0.26f);
+    w.scorePicImages[i] = PanelPicture(score, i);
   }
-  Label("us", score, {-3.0f, 2.8f, 0}, Game::GetLocTxt(LKeys::STR_US), 0.4f, kGold);
-  Label("them", score, {3.0f, 2.8f, 0}, Game::GetLocTxt(LKeys::STR_THEM), 0.4f, kGold);
+  Label("us", score, {-3.0f, 3.05f, 0}, Game::GetLocTxt(LKeys::STR_US), 0.34f, kGold);
+  Label("them", score, {3.0f, 3.05f, 0}, Game::GetLocTxt(LKeys::STR_THEM), 0.34f, kGold);
   w.scoreUsRows = Make("usRows", score, {-3.0f, 1.5f, 0});
   w.scoreThemRows = Make("themRows", score, {3.0f, 1.5f, 0});
   w.scoreUsTotal = Label("usTotal", score, {-3.0f, -2.2f, 0}, "", 0.5f);
@@ -353,8 +373,9 @@ void BuildFinalScorePanel(SceneBuild& b) {
   w.scoreWonAnim = Make("won", score, {0, 0.6f, 0});
   engine::RectOf(w.scoreWonAnim.get())->SetSizeDelta({220, 220});
   AddImage(w.scoreWonAnim.get(), Color::White(), 0, "table/dunlo");
-  w.scoreLostAnim =
-      Shaped("lost", score, {0, 0.6f, 0}, Shape::Ring, {2.2f, 2.2f}, Color(0.6f, 0.6f, 0.6f, 1));
+  w.scoreLostAnim = Make("lost", score, {0, 0.6f, 0});
+  engine::RectOf(w.scoreLostAnim.get())->SetSizeDelta({150, 210});
+  AddImage(w.scoreLostAnim.get(), Color::White(), 0, "table/lost");
   w.scoreWonAnim->SetActive(false);
   w.scoreLostAnim->SetActive(false);
   w.scorePlayButton =

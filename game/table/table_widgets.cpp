@@ -110,6 +110,14 @@ void RegisterTableSprites() {
       "<path d='M65 30 L100 95 L65 160 L30 95 Z' fill='none' stroke='#e8c97a' stroke-width='4'/>"
       "<path d='M65 55 L87 95 L65 135 L43 95 Z' fill='#e8c97a' opacity='0.55'/>"
       "<circle cx='65' cy='95' r='8' fill='#7a1f2b'/></svg>"));
+  // A lost game: a grey card split by a crack.
+  engine::Sprites::Add(Sprite::FromSvg(
+      "table/lost",
+      "<svg xmlns='http://www.w3.org/2000/svg' width='150' height='210'>"
+      "<rect x='4' y='4' width='142' height='202' rx='14' fill='#8b9099' stroke='#e6e8eb' "
+      "stroke-width='6'/>"
+      "<path d='M70 4 L88 60 L60 100 L92 150 L74 206' fill='none' stroke='#3b3f46' "
+      "stroke-width='8' stroke-linejoin='round'/></svg>"));
   // The Dunlo card's emblem: a gold sun of twelve rays around a blue disc with a white star.
   std::string rays;
   for (int i = 0; i < 12; ++i) {
