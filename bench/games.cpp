@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "game/table/game_record.h"
-#include "game/table/game_record_check.h"
-#include "game/table/game_source.h"
-#include "game/table/rules_game_source.h"
-#include "game/table/table_game_source.h"
+#include "game/simulation/game_record.h"
+#include "game/simulation/game_record_check.h"
+#include "game/simulation/game_source.h"
+#include "game/simulation/rules_game_source.h"
+#include "game/simulation/table_game_source.h"
 
 namespace {
 

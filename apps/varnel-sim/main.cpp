@@ -14,10 +14,10 @@
 
 #include "apps/varnel-sim/sim_options.h"
 #include "apps/varnel-sim/worker_pool.h"
-#include "game/table/game_record.h"
-#include "game/table/game_record_check.h"
-#include "game/table/game_source.h"
-#include "game/table/table_game_source.h"
+#include "game/simulation/game_record.h"
+#include "game/simulation/game_record_check.h"
+#include "game/simulation/game_source.h"
+#include "game/simulation/table_game_source.h"
 
 namespace {
 

@@ -6,6 +6,11 @@
 
 namespace varnel {
 
+std::ostream& operator<<(std::ostream& out, const BidDialButtons& buttons) {
+  return out << "+ " << (buttons.increase ? "on" : "off") << ", - "
+             << (buttons.decrease ? "on" : "off");
+}
+
 int GetNextBidAmount(bool firstBidAttempt, int gameBidAmount) {
   return firstBidAttempt ? STARTING_BID_AMOUNT : gameBidAmount + BID_INCREMENTAL_AMOUNT;
 }

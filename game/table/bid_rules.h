@@ -2,6 +2,7 @@
 // The auction's rules: legal amounts (70 to 120 in steps of 5), when it ends and who wins it.
 #include <array>
 #include <optional>
+#include <ostream>
 
 #include "game/table/constants.h"
 
@@ -46,6 +47,8 @@ struct BidDialButtons {
   bool increase = false;
   bool decrease = false;
   friend bool operator==(const BidDialButtons&, const BidDialButtons&) = default;
+  // "+ on, - off".
+  friend std::ostream& operator<<(std::ostream& out, const BidDialButtons& buttons);
 };
 
 // What the Bid button bids: the dialled amount when it is above the standing bid, else the next

@@ -115,5 +115,14 @@ TEST(BidDial, WhatTheBidButtonBidsAndWhichDialButtonsWork) {
   EXPECT_EQ(GetBidDialButtonsAfterDecrease(at80, 95), (BidDialButtons{true, true}));
 }
 
+TEST(BidDial, AfterAPressOfPlusTheDialOffersMinusOnceAboveTheStandingBid) {
+  AuctionState at80;
+  ASSERT_TRUE(at80.ApplyBid(1, 80));
+  EXPECT_EQ(GetBidDialButtonsAfterIncrease(at80, 85), (BidDialButtons{true, true}));
+  EXPECT_EQ(GetBidDialButtonsAfterIncrease(at80, 120), (BidDialButtons{false, true}));
+  EXPECT_EQ(GetBidDialButtonsAfterIncrease(at80, 80), (BidDialButtons{true, false}));
+  EXPECT_EQ(::testing::PrintToString(BidDialButtons{true, false}), "+ on, - off");
+}
+
 }  // namespace
 }  // namespace varnel

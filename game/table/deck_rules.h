@@ -20,6 +20,10 @@ namespace varnel {
 struct CardHandOut {
   CardName name;
   bool createObject = false;
+  // "b5 (new object)" or "b5".
+  friend std::ostream& operator<<(std::ostream& out, const CardHandOut& handOut) {
+    return out << handOut.name << (handOut.createObject ? " (new object)" : "");
+  }
 };
 
 class DeckState {

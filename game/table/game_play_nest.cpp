@@ -243,144 +243,158 @@ void GamePlayScript::SendTrumpIfNeeded() {
 }
 
 void GamePlayScript::StartAIProcess() {
+  StopCoroutine("OnAIDoingNestAndTrumpCardProcess");
   StartCoroutine(OnAIDoingNestAndTrumpCardProcess(), "OnAIDoingNestAndTrumpCardProcess");
 }
 
 engine::Routine GamePlayScript::OnAIDoingNestAndTrumpCardProcess() {
-  co_await engine::NextFrame();
-  if (mRequesting) {
-    co_await engine::Until([this] {
-      return mGameState == eGameTrumpChooseState || mGameState == eGameCardDiscardState;
-    });
-  }
-  const int value = mGameAICardDiscardState;
-  if (value == eGameAIWontheBidState) {
-    co_await engine::NextFrame();
-  } else if (value == eGameAIStartGamePlayState) {
-    co_await engine::Seconds(1.5);
-  } else {
-    co_await engine::Seconds(IsLocalTable(mTableType) ? 3.0 : 1.5);
-  }
-  VarnelPlayer* winner = GetPlayerObject(mGameBidWinner);
-  if (!winner) co_return;
+  // One pass from the step in mGameAICardDiscardState to trick play: the computer's own nest
+  // and trump (won bid, nest, trump, panel, discard), or the completion of a person's timed-out
+  // trump or discard. Each step waits a frame, then its pause, before it acts.
   const bool local = IsLocalTable(mTableType);
   const bool online = IsOnlineTable(mTableType);
+  bool waitedForSlide = false;
+  // Shared with the slide's completion, which may outlive this routine.
+  auto slideDone = std::make_shared<bool>(false);
+  // The wait reads it through a plain pointer: the routine's own copy keeps it alive.
+  const bool* done = slideDone.get();
+  auto slideRightPanel = [this, slideDone] {
+    *slideDone = false;
+    Ref<GameObject> panel = w_.scoreBgRight;
+    Ref<GameObject> anchor = w_.scoreBgRightParent;
+    if (!panel || !anchor) return false;
+    TableMotion::Move(this, panel.get(), anchor->transform()->position(), 0.5,
+                      [panel, anchor, slideDone] {
+                        if (panel && anchor) panel->SetParent(anchor.get(), true);
+                        *slideDone = true;
+                      });
+    return true;
+  };
   auto trumpToast = [this] {
     ShowToast(Game::GetLocTxt(LKeys::STR_AI_CHSE_TRMP) + " " +
               GetTrumpSuitString(mTrumpSuiteIndex));
   };
-  auto slideRightPanel = [this](int nextValue) {
-    Ref<GameObject> panel = w_.scoreBgRight;
-    Ref<GameObject> anchor = w_.scoreBgRightParent;
-    if (!panel || !anchor) {
-      mGameAICardDiscardState = nextValue;
-      StartAIProcess();
-      return;
+  for (;;) {
+    // After the panel's slide the step's frame has passed with it.
+    if (!waitedForSlide) co_await engine::NextFrame();
+    waitedForSlide = false;
+    if (mRequesting) {
+      co_await engine::Until([this] {
+        return mGameState == eGameTrumpChooseState || mGameState == eGameCardDiscardState;
+      });
     }
-    TableMotion::Move(this, panel.get(), anchor->transform()->position(), 0.5,
-                      [this, panel, anchor, nextValue] {
-                        if (panel && anchor) panel->SetParent(anchor.get(), true);
-                        mGameAICardDiscardState = nextValue;
-                        StartAIProcess();
-                      });
-  };
-  switch (value) {
-    case eGameAIWontheBidState:
-      if (!(online && !PhotonManager::IsConnected())) {
-        ShowToast(winner->mName + " - " + Game::GetLocTxt(LKeys::STR_WON_BID) + " " +
-                  std::to_string(mGameBidAmount));
-      }
-      mGameAICardDiscardState = eGameAIDiscardFiveCardState;
-      StartAIProcess();
-      break;
-    case eGameAINestCardClaimState:
-    case eGameAIDiscardFiveCardState:
-      if (local) ShowToast(Game::GetLocTxt(LKeys::STR_AI_NST_CARDS));
-      mGameAICardDiscardState = eGameChooseTrumpState;
-      StartAIProcess();
-      break;
-    case eGameChooseTrumpState:
-      ApplyTrump(GetTrumpCardSuite(winner->mPlayCards));
-      UpdateRightScorePanelValues();
-      SendTrumpIfNeeded();
-      if (local) trumpToast();
-      mGameAICardDiscardState = eGameAnimateTrumpButtonState;
-      StartAIProcess();
-      break;
-    case eGameAnimateTrumpButtonState:
-      if (local) ShowToast(Game::GetLocTxt(LKeys::STR_AI_DISCARD_TO_NEST));
-      slideRightPanel(eGameAIStartGamePlayState);
-      break;
-    case eGameTimeOutChooseTrumpState:
-      SetActive(w_.chooseTrumpDoneButton.get(), false);
-      if (!mUserTappedTrumpColor) ApplyTrump(GetTrumpCardSuite(winner->mPlayCards));
-      UpdateRightScorePanelValues();
-      SendTrumpIfNeeded();
-      if (local) trumpToast();
-      mGameAICardDiscardState = eGameTimeOutAnimateTrumpButtonState;
-      StartAIProcess();
-      break;
-    case eGameTimeOutAnimateTrumpButtonState:
-      slideRightPanel(eGameTimeOutDisplayNestCardPlaceholderState);
-      break;
-    case eGameTimeOutDisplayNestCardPlaceholderState:
-      if (mGameState != eGameTrumpChooseState && mGameState != eGameCardDiscardState) break;
-      if (!mUserTappedTrumpColor) ApplyTrump(GetTrumpCardSuite(winner->mPlayCards));
-      mUserTappedTrumpColor = false;
-      UpdateRightScorePanelValues();
-      onChooseTrumpDoneButtonClick(true);
-      winner->DisableInteractionToAllCards(true);
-      mGameAICardDiscardState = eGameTimeOutOverDiscardNestState;
-      StartAIProcess();
-      break;
-    case eGameTimeOutOverDiscardNestState:
-      if (mGameState != eGameTrumpChooseState && mGameState != eGameCardDiscardState) break;
-      if (static_cast<int>(mDiscardCardObjects.size()) < TOTAL_NEST_CARDS) {
+    const int step = mGameAICardDiscardState;
+    if (step == eGameAIWontheBidState) {
+      co_await engine::NextFrame();
+    } else if (step == eGameAIStartGamePlayState) {
+      co_await engine::Seconds(1.5);
+    } else {
+      co_await engine::Seconds(local ? 3.0 : 1.5);
+    }
+    VarnelPlayer* winner = GetPlayerObject(mGameBidWinner);
+    if (!winner) co_return;
+    switch (step) {
+      case eGameAIWontheBidState:
+        if (!(online && !PhotonManager::IsConnected())) {
+          ShowToast(winner->mName + " - " + Game::GetLocTxt(LKeys::STR_WON_BID) + " " +
+                    std::to_string(mGameBidAmount));
+        }
+        mGameAICardDiscardState = eGameAIDiscardFiveCardState;
+        break;
+      case eGameAINestCardClaimState:
+      case eGameAIDiscardFiveCardState:
+        if (local) ShowToast(Game::GetLocTxt(LKeys::STR_AI_NST_CARDS));
+        mGameAICardDiscardState = eGameChooseTrumpState;
+        break;
+      case eGameChooseTrumpState:
+        ApplyTrump(GetTrumpCardSuite(winner->mPlayCards));
+        UpdateRightScorePanelValues();
+        SendTrumpIfNeeded();
+        if (local) trumpToast();
+        mGameAICardDiscardState = eGameAnimateTrumpButtonState;
+        break;
+      case eGameAnimateTrumpButtonState:
+        if (local) ShowToast(Game::GetLocTxt(LKeys::STR_AI_DISCARD_TO_NEST));
+        if (slideRightPanel()) {
+          co_await engine::Until([done] { return *done; });
+          waitedForSlide = true;
+        }
+        mGameAICardDiscardState = eGameAIStartGamePlayState;
+        break;
+      case eGameTimeOutChooseTrumpState:
+        SetActive(w_.chooseTrumpDoneButton.get(), false);
+        if (!mUserTappedTrumpColor) ApplyTrump(GetTrumpCardSuite(winner->mPlayCards));
+        UpdateRightScorePanelValues();
+        SendTrumpIfNeeded();
+        if (local) trumpToast();
+        mGameAICardDiscardState = eGameTimeOutAnimateTrumpButtonState;
+        break;
+      case eGameTimeOutAnimateTrumpButtonState:
+        if (slideRightPanel()) {
+          co_await engine::Until([done] { return *done; });
+          waitedForSlide = true;
+        }
+        mGameAICardDiscardState = eGameTimeOutDisplayNestCardPlaceholderState;
+        break;
+      case eGameTimeOutDisplayNestCardPlaceholderState:
+        if (mGameState != eGameTrumpChooseState && mGameState != eGameCardDiscardState) co_return;
+        if (!mUserTappedTrumpColor) ApplyTrump(GetTrumpCardSuite(winner->mPlayCards));
+        mUserTappedTrumpColor = false;
+        UpdateRightScorePanelValues();
+        onChooseTrumpDoneButtonClick(true);
         winner->DisableInteractionToAllCards(true);
-        for (CardName name :
-             GetDiscardNestCardsFromPlayCards(winner->mPlayCards, DiscardPicks(), TrumpLetter())) {
-          if (GameObject* card = winner->CardObjectOf(name)) {
-            PlayOneShot(name.IsDunlo() ? AudioClips::Chime : AudioClips::Slide);
-            HandleCardDiscardList(card);
-            ReOrderAllCardsintheNestCardUI();
+        mGameAICardDiscardState = eGameTimeOutOverDiscardNestState;
+        break;
+      case eGameTimeOutOverDiscardNestState:
+        if (mGameState != eGameTrumpChooseState && mGameState != eGameCardDiscardState) co_return;
+        if (static_cast<int>(mDiscardCardObjects.size()) < TOTAL_NEST_CARDS) {
+          winner->DisableInteractionToAllCards(true);
+          for (CardName name : GetDiscardNestCardsFromPlayCards(winner->mPlayCards, DiscardPicks(),
+                                                                TrumpLetter())) {
+            if (GameObject* card = winner->CardObjectOf(name)) {
+              PlayOneShot(name.IsDunlo() ? AudioClips::Chime : AudioClips::Slide);
+              HandleCardDiscardList(card);
+              ReOrderAllCardsintheNestCardUI();
+            }
           }
         }
-      }
-      SetActive(w_.nestChooseDoneButton.get(), false);
-      mGameAICardDiscardState = eGameTimeOutStartGamePlayState;
-      StartAIProcess();
-      break;
-    case eGameTimeOutStartGamePlayState:
-      mGameAICardDiscardState = eGameAIStateNone;
-      OnNestCardChooseDone();
-      HideLoading();
-      break;
-    case eGameAIStartGamePlayState: {
-      mGameAICardDiscardState = eGameAIStateNone;
-      mNestCards = DiscardCardsFromPlayCard(winner->mState, TOTAL_NEST_CARDS, TrumpLetter());
-      winner->SortPlayingCards();
-      for (GameObject* card : NestCardObjects()) card->SetActive(false);
-      if (online) {
-        if (PhotonManager::IsMasterClient()) {
-          PhotonManager::sendDiscardedNestCardInfo(NestCardSlots(mNestCards), mGameBidWinner);
-        }
+        SetActive(w_.nestChooseDoneButton.get(), false);
+        mGameAICardDiscardState = eGameTimeOutStartGamePlayState;
         break;
-      }
-      if (mTableType == Constants::FAKE_MULTIPLAYER) {
-        winner->ShowTurnIndicatorforProfilePic(false, 0, mTableType);
-        for (std::size_t i = 1; i < w_.places.size(); ++i) {
-          SetActive(w_.places[i].profilePic.get(), true);
-        }
-      }
-      HideLoading();
-      ShowAllCardPlaceHolderUIElements(true);
-      for (auto& p : mAllPlayerList) ShowAllGamePlayersCardsintheUI(p->mPlayerSeatID, true);
-      StartGamePlayLoop();
-      break;
+      case eGameTimeOutStartGamePlayState:
+        mGameAICardDiscardState = eGameAIStateNone;
+        OnNestCardChooseDone();
+        HideLoading();
+        co_return;
+      case eGameAIStartGamePlayState:
+        mGameAICardDiscardState = eGameAIStateNone;
+        LayComputerNestAndStartTrickPlay(*winner);
+        co_return;
+      default:
+        co_return;
     }
-    default:
-      break;
   }
+}
+
+void GamePlayScript::LayComputerNestAndStartTrickPlay(VarnelPlayer& winner) {
+  mNestCards = DiscardCardsFromPlayCard(winner.mState, TOTAL_NEST_CARDS, TrumpLetter());
+  winner.SortPlayingCards();
+  for (GameObject* card : NestCardObjects()) card->SetActive(false);
+  if (IsOnlineTable(mTableType)) {
+    if (PhotonManager::IsMasterClient()) {
+      PhotonManager::sendDiscardedNestCardInfo(NestCardSlots(mNestCards), mGameBidWinner);
+    }
+    return;
+  }
+  if (mTableType == Constants::FAKE_MULTIPLAYER) {
+    winner.ShowTurnIndicatorforProfilePic(false, 0, mTableType);
+    for (std::size_t i = 1; i < w_.places.size(); ++i)
+      SetActive(w_.places[i].profilePic.get(), true);
+  }
+  HideLoading();
+  ShowAllCardPlaceHolderUIElements(true);
+  for (auto& p : mAllPlayerList) ShowAllGamePlayersCardsintheUI(p->mPlayerSeatID, true);
+  StartGamePlayLoop();
 }
 
 void GamePlayScript::onPlayerTimedOut(int playerId) {

@@ -189,6 +189,8 @@ class GamePlayScript : public engine::Component {
   std::string GetTrumpSuitString(int index) const;
   void StartAIProcess();
   engine::Routine OnAIDoingNestAndTrumpCardProcess();
+  // The computer bid winner lays its five back and trick play begins.
+  void LayComputerNestAndStartTrickPlay(VarnelPlayer& winner);
   void onPlayerTimedOut(int playerId);
   void MasterPlayerTimeOutPlay(int playerId);
 

@@ -24,8 +24,6 @@
 #include "game/table/card.h"
 #include "game/table/computer_player.h"
 #include "game/table/deck.h"
-#include "game/table/game_record.h"
-#include "game/table/game_record_check.h"
 #include "game/table/table_autopilot.h"
 #include "game/table/table_recording.h"
 #include "game/table/table_scene.h"
@@ -311,36 +309,6 @@ TEST_F(TimedOutTurn, ChangingTheTrumpKeepsThePicksAndResendsNothing) {
   ASSERT_EQ(table_->mDiscardCardObjects.size(), 1u);
   EXPECT_EQ(table_->mDiscardCardObjects[0].discardCardObject.get(), hand[1]);
   EXPECT_TRUE(hand[0]->activeInHierarchy());
-}
-
-TEST_F(OfflineTable, AutopilotPlaysWholeGamesToTheFinalScoreAndIntoANewMatch) {
-  // The table reports every step to a recorder, and the record is judged by the independent
-  // check, which works the rules out for itself: legal plays, trick winners, 120 points a round,
-  // the score against the bid and the match's end.
-  engine::Time::SetTimeScale(8);
-  for (std::uint64_t seed : {3u, 21u}) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    GameRecorder recorder(0, seed);
-    TableRecording::SetRecorder(&recorder);
-    ASSERT_NO_FATAL_FAILURE(Open(seed, true));
-    ASSERT_TRUE(host_.RunUntil([&] { return recorder.record().finished; }, 3600));
-    TableRecording::SetRecorder(nullptr);
-    const GameRecord& record = recorder.record();
-    const std::vector<std::string> problems = CheckGameRecord(record);
-    EXPECT_TRUE(problems.empty()) << problems.front();
-    ASSERT_GE(record.rounds.size(), 2u);
-    for (const RoundRecord& round : record.rounds) EXPECT_EQ(round.tricks.size(), 9u);
-    EXPECT_GE(std::max(record.totals.us, record.totals.them), 300);
-    EXPECT_NE(record.totals.us, record.totals.them);
-    EXPECT_TRUE(table_->widgets().scorePanel->activeSelf());
-    // The score panel's button starts a new match: a fresh deal with empty score lists.
-    ASSERT_TRUE(RunUntilState(eGameBiddingState, 30));
-    EXPECT_TRUE(table_->mOurTeamScore.empty());
-    EXPECT_EQ(table_->mGameRound, 0);
-    for (int s = 0; s < 4; ++s) EXPECT_EQ(HandSize(s), 9);
-    engine::SceneManager::DestroyAll();
-  }
-  engine::Time::SetTimeScale(1);
 }
 
 TEST_F(OfflineTable, AtTheLoneDeviceTableTheTurnTimerPassesAndPlaysForTheLocalSeat) {

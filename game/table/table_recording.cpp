@@ -4,21 +4,20 @@
 
 #include "engine/core/trace.h"
 #include "game/table/game_play_script.h"
-#include "game/table/game_record.h"
 
 namespace varnel {
 
 namespace {
 
-GameRecorder* gRecorder = nullptr;
+TableRecorder* gRecorder = nullptr;
 
 }  // namespace
 
-void TableRecording::SetRecorder(GameRecorder* recorder) {
+void TableRecording::SetRecorder(TableRecorder* recorder) {
   gRecorder = recorder;
 }
 
-GameRecorder* TableRecording::Recorder() {
+TableRecorder* TableRecording::Recorder() {
   return gRecorder;
 }
 
@@ -79,12 +78,12 @@ void TableRecording::GameEnd(const GamePlayScript& table) {
 }
 
 std::string TableRecording::SaveInProgress() {
-  return gRecorder ? GameRecordToJson(gRecorder->record()) : std::string();
+  return gRecorder ? gRecorder->SaveInProgress() : std::string();
 }
 
 void TableRecording::RestoreInProgress(const std::string& text) {
   if (!gRecorder || text.empty()) return;
-  if (std::optional<GameRecord> record = ParseGameRecord(text)) gRecorder->Restore(std::move(*record));
+  gRecorder->RestoreInProgress(text);
 }
 
 }  // namespace varnel

@@ -1,20 +1,48 @@
 #pragma once
-// The card table's reports to a GameRecorder: one call at each step of a round, each taking
-// what it reports from the table's own state at that moment. Nothing happens while no recorder
-// is set, which is always so outside the simulator and its tests. The recorder is process-wide,
-// like the table's launch settings: one table runs per process.
+// The card table's reports to a recorder of games (the simulator's GameRecorder implements
+// TableRecorder): one call at each step of a round, each taking what it reports from the
+// table's own state at that moment. Nothing happens while no recorder is set, which is always so
+// outside the simulator and its tests. The recorder is process-wide, like the table's launch
+// settings: one table runs per process.
+#include <array>
 #include <string>
+
+#include "game/table/card_name.h"
+#include "game/table/constants.h"
+#include "game/table/trick_rules.h"
 
 namespace varnel {
 
 class GamePlayScript;
-class GameRecorder;
 class VarnelPlayer;
+
+class TableRecorder {
+ public:
+  virtual ~TableRecorder() = default;
+  // A round has been dealt: its DeckOrder, the four hands and the nest.
+  virtual void OnDeal(const DeckOrder& deckOrder, const std::array<Hand, TOTAL_PLAYERS>& hands,
+                      const Hand& nest) = 0;
+  virtual void OnBiddingOpener(int seat) = 0;
+  // A bid (the amount) or a pass (kBidPass) made at a seat's turn.
+  virtual void OnBid(int seat, int amount) = 0;
+  virtual void OnBidWinner(int seat, int amount) = 0;
+  virtual void OnTrump(int trumpIndex) = 0;
+  virtual void OnNestDiscarded(const Hand& newNest) = 0;
+  virtual void OnCardPlayed(int seat, CardName card) = 0;
+  virtual void OnTrickWon(int seat) = 0;
+  // The points each side claimed this round and the scores entered for it.
+  virtual void OnRoundScored(TeamRoundScore points, TeamRoundScore scores) = 0;
+  virtual void OnGameEnd(TeamRoundScore totals, MatchWinner winner) = 0;
+  // The game recorded so far as text, kept with a saved game, and its return on resume; an
+  // empty or unreadable text leaves the recorder as it is.
+  virtual std::string SaveInProgress() const = 0;
+  virtual void RestoreInProgress(const std::string& text) = 0;
+};
 
 class TableRecording {
  public:
-  static void SetRecorder(GameRecorder* recorder);
-  static GameRecorder* Recorder();
+  static void SetRecorder(TableRecorder* recorder);
+  static TableRecorder* Recorder();
 
   // The four hands are dealt and sorted, the nest laid.
   static void Deal(const GamePlayScript& table);

@@ -54,6 +54,26 @@ TeamRoundScore CalucateFinalRoundScoreForCurrentRound(const std::vector<int>& cl
   return points;
 }
 
+std::ostream& operator<<(std::ostream& out, const PlayedCard& played) {
+  return out << played.card << " by seat " << played.seat;
+}
+
+std::ostream& operator<<(std::ostream& out, const TeamRoundScore& score) {
+  return out << "us " << score.us << ", them " << score.them;
+}
+
+std::ostream& operator<<(std::ostream& out, MatchWinner winner) {
+  switch (winner) {
+    case MatchWinner::None:
+      return out << "None";
+    case MatchWinner::Us:
+      return out << "Us";
+    case MatchWinner::Them:
+      return out << "Them";
+  }
+  return out << "MatchWinner(" << static_cast<int>(winner) << ")";
+}
+
 bool IsBidMade(TeamRoundScore roundPoints, int gameBidAmount, bool gameBidWonByUs) {
   return (gameBidWonByUs ? roundPoints.us : roundPoints.them) >= gameBidAmount;
 }

@@ -2,6 +2,7 @@
 // The rules of trick play and scoring: who wins a trick, what a round scores against the bid,
 // and when a match is over.
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "game/table/card_name.h"
@@ -14,6 +15,8 @@ struct PlayedCard {
   int seat = kNoSeat;
   CardName card;
   friend bool operator==(const PlayedCard&, const PlayedCard&) = default;
+  // "y14 by seat 2", for test messages and logs.
+  friend std::ostream& operator<<(std::ostream& out, const PlayedCard& played);
 };
 using TrickTable = std::vector<PlayedCard>;
 
@@ -30,6 +33,8 @@ struct TeamRoundScore {
   int us = 0;
   int them = 0;
   friend bool operator==(const TeamRoundScore&, const TeamRoundScore&) = default;
+  // "us 85, them 35".
+  friend std::ostream& operator<<(std::ostream& out, const TeamRoundScore& score);
 };
 
 // The claimed points of the four seats summed per partnership; localSeat 0 at an offline table.
@@ -72,6 +77,7 @@ struct MatchScore {
 };
 
 enum class MatchWinner { None, Us, Them };
+std::ostream& operator<<(std::ostream& out, MatchWinner winner);
 // The partnership with the larger total once the match is over; None while it goes on.
 MatchWinner GetMatchWinner(int ourTotal, int theirTotal);
 

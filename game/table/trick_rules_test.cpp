@@ -113,5 +113,30 @@ TEST(GameEnd, ThreeHundredWithDifferentTotalsEndsTheMatch) {
   }
 }
 
+TEST(TrickRules, ABidIsMadeAtItsAmountAndAForcedTieTopsBothTotalsUpOnce) {
+  EXPECT_TRUE(IsBidMade({85, 35}, 85, true));
+  EXPECT_FALSE(IsBidMade({80, 40}, 85, true));
+  EXPECT_TRUE(IsBidMade({20, 100}, 100, false));
+  MatchScore match;
+  match.mOurTeamScore = {150, 90};
+  match.mAITeamScore = {-80, 200};
+  match.ApplyForcedTie();  // no tie asked for: nothing
+  EXPECT_EQ(match.mOurTeamScore.size(), 2u);
+  match.mbForceTieGame = true;
+  match.ApplyForcedTie();
+  EXPECT_EQ(match.OurTotal(), VARNEL_TOTAL_WINNING_SCORE);
+  EXPECT_EQ(match.TheirTotal(), VARNEL_TOTAL_WINNING_SCORE);
+  EXPECT_FALSE(match.mbForceTieGame);
+}
+
+TEST(TrickRules, RuleValuesPrintReadablyInTestMessages) {
+  EXPECT_EQ(::testing::PrintToString(TeamRoundScore{85, 35}), "us 85, them 35");
+  EXPECT_EQ(::testing::PrintToString(PlayedCard{2, *CardName::Parse("y14")}), "y14 by seat 2");
+  EXPECT_EQ(::testing::PrintToString(MatchWinner::Them), "Them");
+  EXPECT_EQ(
+      ::testing::PrintToString(TrickTable{{0, CardName::Dunlo()}, {1, *CardName::Parse("b5")}}),
+      "{ z20 by seat 0, b5 by seat 1 }");
+}
+
 }  // namespace
 }  // namespace varnel

@@ -2,6 +2,9 @@
 // The countdown of one seat's turn timer, advanced by frame time. The Timer component keeps
 // one, feeds it each frame's delta, draws the fill from FillAmount() and raises its events from
 // what Tick reports.
+#include <ostream>
+#include <utility>
+
 #include "game/table/constants.h"
 
 namespace varnel {
@@ -10,6 +13,15 @@ struct TimerTick {
   bool timedOut = false;        // raise onTimeOut(mId): once per start
   bool atThreeSeconds = false;  // raise onTimerAtThreeSeconds: once per start
   bool atOneSecond = false;     // raise onTimerAtOneSec: once per start
+  friend bool operator==(const TimerTick&, const TimerTick&) = default;
+  // "time-out, 3 s" lists what the tick raises; "nothing" when it raises nothing.
+  friend std::ostream& operator<<(std::ostream& out, const TimerTick& tick) {
+    const char* sep = "";
+    if (tick.timedOut) out << std::exchange(sep, ", ") << "time-out";
+    if (tick.atThreeSeconds) out << std::exchange(sep, ", ") << "3 s";
+    if (tick.atOneSecond) out << std::exchange(sep, ", ") << "1 s";
+    return *sep ? out : out << "nothing";
+  }
 };
 
 class TimerState {

@@ -1,4 +1,4 @@
-#include "game/table/game_record_check.h"
+#include "game/simulation/game_record_check.h"
 
 #include <algorithm>
 #include <optional>

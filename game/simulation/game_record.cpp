@@ -1,4 +1,4 @@
-#include "game/table/game_record.h"
+#include "game/simulation/game_record.h"
 
 #include <nlohmann/json.hpp>
 
@@ -205,6 +205,15 @@ RoundRecord* GameRecorder::OpenRound(std::string_view step) {
 void GameRecorder::Fault(std::string_view step, std::string_view why) {
   VLOG_WARN("game record: " << step << " " << why);
   if (record_.error.empty()) record_.error = std::string(step) + " " + std::string(why);
+}
+
+std::string GameRecorder::SaveInProgress() const {
+  return GameRecordToJson(record_);
+}
+
+void GameRecorder::RestoreInProgress(const std::string& text) {
+  if (text.empty()) return;
+  if (std::optional<GameRecord> record = ParseGameRecord(text)) record_ = std::move(*record);
 }
 
 void GameRecorder::OnDeal(const DeckOrder& deckOrder, const std::array<Hand, TOTAL_PLAYERS>& hands,

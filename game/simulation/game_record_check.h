@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/table/game_record.h"
+#include "game/simulation/game_record.h"
 
 namespace varnel {
 

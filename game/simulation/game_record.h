@@ -13,6 +13,7 @@
 #include "game/table/card_name.h"
 #include "game/table/computer_round.h"
 #include "game/table/constants.h"
+#include "game/table/table_recording.h"
 #include "game/table/trick_rules.h"
 
 namespace varnel {
@@ -51,7 +52,7 @@ struct GameRecord {
 
 // What a table reports as it plays. Each call is one step of the table's own state; calls out
 // of order are kept out of the record and noted in its error, so the checker sees the fault.
-class GameRecorder {
+class GameRecorder : public TableRecorder {
  public:
   GameRecorder(std::uint64_t game, std::uint64_t seed) {
     record_.game = game;
@@ -60,24 +61,26 @@ class GameRecorder {
 
   // A round has been dealt: its DeckOrder, the four hands and the nest.
   void OnDeal(const DeckOrder& deckOrder, const std::array<Hand, TOTAL_PLAYERS>& hands,
-              const Hand& nest);
-  void OnBiddingOpener(int seat);
+              const Hand& nest) override;
+  void OnBiddingOpener(int seat) override;
   // A bid (the amount) or a pass (kBidPass) made at a seat's turn.
-  void OnBid(int seat, int amount);
-  void OnBidWinner(int seat, int amount);
-  void OnTrump(int trumpIndex);
-  void OnNestDiscarded(const Hand& newNest);
-  void OnCardPlayed(int seat, CardName card);
-  void OnTrickWon(int seat);
+  void OnBid(int seat, int amount) override;
+  void OnBidWinner(int seat, int amount) override;
+  void OnTrump(int trumpIndex) override;
+  void OnNestDiscarded(const Hand& newNest) override;
+  void OnCardPlayed(int seat, CardName card) override;
+  void OnTrickWon(int seat) override;
   // The points each side claimed this round and the scores entered for it.
-  void OnRoundScored(TeamRoundScore points, TeamRoundScore scores);
-  void OnGameEnd(TeamRoundScore totals, MatchWinner winner);
+  void OnRoundScored(TeamRoundScore points, TeamRoundScore scores) override;
+  void OnGameEnd(TeamRoundScore totals, MatchWinner winner) override;
   // The game stopped without an end (a stall, a round limit).
   void OnFailure(std::string_view why);
 
   const GameRecord& record() const { return record_; }
   // Goes on from a game recorded up to a saved step (a resumed game).
   void Restore(GameRecord record) { record_ = std::move(record); }
+  std::string SaveInProgress() const override;
+  void RestoreInProgress(const std::string& text) override;
   GameRecord TakeRecord() { return std::move(record_); }
 
  private:

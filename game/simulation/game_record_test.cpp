@@ -1,12 +1,12 @@
-#include "game/table/game_record.h"
+#include "game/simulation/game_record.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "game/simulation/game_record_check.h"
+#include "game/simulation/rules_game_source.h"
 #include "game/table/card_test_helpers.h"
-#include "game/table/game_record_check.h"
-#include "game/table/rules_game_source.h"
 
 namespace varnel {
 namespace {

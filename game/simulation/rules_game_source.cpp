@@ -1,4 +1,4 @@
-#include "game/table/rules_game_source.h"
+#include "game/simulation/rules_game_source.h"
 
 #include "engine/core/random.h"
 #include "game/table/bid_rules.h"

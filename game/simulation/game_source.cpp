@@ -1,7 +1,7 @@
-#include "game/table/game_source.h"
+#include "game/simulation/game_source.h"
 
-#include "game/table/rules_game_source.h"
-#include "game/table/table_game_source.h"
+#include "game/simulation/rules_game_source.h"
+#include "game/simulation/table_game_source.h"
 
 namespace varnel {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "game/table/game_record.h"
+#include "game/simulation/game_record.h"
 
 namespace varnel {
 

@@ -1,4 +1,4 @@
-#include "game/table/table_game_source.h"
+#include "game/simulation/table_game_source.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 // player's choices, on the virtual clock, with the table reporting each step to the recorder.
 #include <string>
 
-#include "game/table/game_source.h"
+#include "game/simulation/game_source.h"
 
 namespace varnel {
 

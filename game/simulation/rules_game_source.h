@@ -3,7 +3,7 @@
 // the match's score lists), with the computer in all four seats. Needs no engine, so it plays
 // thousands of games a second; it shuffles and picks the opener from its own seeded stream,
 // as the table does from the shared one.
-#include "game/table/game_source.h"
+#include "game/simulation/game_source.h"
 
 namespace varnel {
 
