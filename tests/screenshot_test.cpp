@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace {
@@ -26,6 +29,20 @@ TEST(Screenshot, HeadlessRunWritesTheFrameAsPng) {
   ASSERT_NE(s, nullptr) << IMG_GetError();
   EXPECT_EQ(s->w, 1920);
   EXPECT_EQ(s->h, 1080);
+  // The frame shows the menu, not a blank or flat picture: many colours over a coarse grid.
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  ASSERT_NE(rgba, nullptr) << SDL_GetError();
+  std::set<std::uint32_t> colours;
+  for (int y = 0; y < rgba->h; y += 30) {
+    const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+    for (int x = 0; x < rgba->w; x += 30) {
+      std::uint32_t px = 0;
+      std::memcpy(&px, row + x * 4, 4);
+      colours.insert(px);
+    }
+  }
+  EXPECT_GE(colours.size(), 12u) << "a nearly flat frame";
+  SDL_FreeSurface(rgba);
   SDL_FreeSurface(s);
 
   // A file that cannot be written is a failure, not a silent success.

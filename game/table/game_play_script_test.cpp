@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -18,6 +19,7 @@
 #include "engine/core/time.h"
 #include "engine/render/render_backend.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_renderer.h"
 #include "game/core/game.h"
 #include "game/core/game_skin_data.h"
@@ -394,8 +396,10 @@ class RenderedTable : public OfflineTable {
     engine::Screen::SetSize(1920, 1080);
     OfflineTable::TearDown();
   }
-  // Draws one frame offscreen; the rest of the run draws nothing, which keeps it fast.
-  void Save(const std::string& name) {
+  // Draws one frame offscreen and probes it: the felt in the corner, a picture that is not one
+  // flat colour, and at each element named the pixels at its centre, taken while the frame is
+  // at hand. The rest of the run draws nothing, which keeps it fast.
+  void Save(const std::string& name, const std::vector<GameObject*>& probes = {}) {
     auto backend = std::make_unique<engine::OffscreenBackend>();
     offscreen_ = backend.get();
     engine::UIRenderer::SetBackend(std::move(backend));
@@ -404,11 +408,32 @@ class RenderedTable : public OfflineTable {
     EXPECT_TRUE(offscreen_->SavePng(name));
     width_ = offscreen_->width();
     corner_ = offscreen_->PixelAt(5, 5);
+    EXPECT_TRUE(IsFelt(corner_)) << name << ": no felt in the corner";
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < offscreen_->height(); y += 40) {
+      for (int x = 0; x < offscreen_->width(); x += 40) colours.insert(offscreen_->PixelAt(x, y));
+    }
+    EXPECT_GE(colours.size(), 6u) << name << ": a nearly flat picture";
+    probed_.clear();
+    for (GameObject* o : probes) {
+      ASSERT_NE(o, nullptr);
+      const engine::ClipRect r = engine::UIRenderer::ScreenRectOf(engine::RectOf(o));
+      probed_.push_back(offscreen_->PixelAt(r.x + r.width / 2, r.y + r.height / 2));
+    }
     engine::UIRenderer::SetBackend(nullptr);
     offscreen_ = nullptr;
   }
+  // The table's felt, outer or inner, or an empty slot's faint wash over it.
+  static bool IsFelt(std::uint32_t px) {
+    const int r = (px >> 24) & 0xFF, g = (px >> 16) & 0xFF, b = (px >> 8) & 0xFF;
+    auto near = [&](int fr, int fg, int fb) {
+      return std::abs(r - fr) <= 24 && std::abs(g - fg) <= 24 && std::abs(b - fb) <= 24;
+    };
+    return near(23, 99, 56) || near(31, 117, 69);
+  }
   int width_ = 0;
   std::uint32_t corner_ = 0;
+  std::vector<std::uint32_t> probed_;
   engine::OffscreenBackend* offscreen_ = nullptr;
 };
 
@@ -417,11 +442,12 @@ TEST_F(RenderedTable, PicturesOfARoundFromTheDealToTheFinalScore) {
   ASSERT_TRUE(RunUntilState(eGameDealCardsState, 1));
   host_.RunFor(0.9);
   Save("table_deal.png");
-  // The felt fills the corners.
-  EXPECT_GT((corner_ >> 16) & 0xFF, (corner_ >> 24) & 0xFF);
   ASSERT_TRUE(RunUntilState(eGameBiddingState, 2));
   host_.RunFor(1.2);
-  Save("table_auction.png");
+  // The local hand lies face up where the layout put it, and the Bid button is drawn.
+  Save("table_auction.png", {Seat(0)->PlayCardObjects()[4], table_->widgets().bidButton.get()});
+  EXPECT_FALSE(IsFelt(probed_[0])) << std::hex << probed_[0];
+  EXPECT_FALSE(IsFelt(probed_[1])) << std::hex << probed_[1];
   ASSERT_TRUE(host_.RunUntil(
       [&] {
         return table_->mGameState == eGamePlayExistingTrickCardPlayState &&
@@ -429,16 +455,25 @@ TEST_F(RenderedTable, PicturesOfARoundFromTheDealToTheFinalScore) {
       },
       120));
   host_.RunFor(0.3);
-  Save("table_trick.png");
+  // The three cards on the table show in their places' slots.
+  std::vector<GameObject*> slots;
+  for (const PlayedCard& played : table_->CurrentTrickTable()) {
+    slots.push_back(
+        table_->widgets().places[static_cast<std::size_t>(played.seat)].trickSlot.get());
+  }
+  Save("table_trick.png", slots);
+  for (std::uint32_t px : probed_) EXPECT_FALSE(IsFelt(px)) << std::hex << px;
   ASSERT_TRUE(host_.RunUntil([&] { return table_->widgets().nestDisplay->activeSelf(); }, 240));
   host_.RunFor(0.5);
   Save("table_nest.png");
   ASSERT_TRUE(host_.RunUntil([&] { return table_->mResultPanelReady; }, 240));
-  Save("table_result.png");
+  Save("table_result.png", {table_->widgets().resultPanel.get()});
+  EXPECT_FALSE(IsFelt(probed_[0])) << "no result panel over the felt";
   engine::Time::SetTimeScale(8);
   ASSERT_TRUE(host_.RunUntil([&] { return table_->mScorePanelReady; }, 3600));
   engine::Time::SetTimeScale(1);
-  Save("table_score.png");
+  Save("table_score.png", {table_->widgets().scorePanel.get()});
+  EXPECT_FALSE(IsFelt(probed_[0])) << "no score panel over the felt";
 }
 
 TEST_F(RenderedTable, TrumpPanelAtFullSize) {
