@@ -1,7 +1,8 @@
 #pragma once
 // Runs one headless `varnel` as a child process (one device) and collects its trace lines as
 // they come, so a test can wait for a line without sleeping; or runs it to its end and collects
-// what it printed.
+// what it printed. A running device's standard input is a pipe that carries the headless
+// control's commands.
 #include <algorithm>
 #include <signal.h>
 #include <sys/types.h>
@@ -38,12 +39,17 @@ class ClientProcess {
     }
     argv.insert(argv.end(), args.begin(), args.end());
     int out[2];
+    int in[2];
     if (::pipe(out) != 0) return;
+    if (::pipe(in) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(out[1], 1);
+      ::dup2(in[0], 0);
       ::close(out[0]);
       ::close(out[1]);
+      ::close(in[0]);
+      ::close(in[1]);
       std::vector<char*> raw;
       for (auto& a : argv) raw.push_back(a.data());
       raw.push_back(nullptr);
@@ -51,10 +57,13 @@ class ClientProcess {
       ::_exit(127);
     }
     ::close(out[1]);
+    ::close(in[0]);
+    commands_ = in[1];
     reader_ = std::thread([this, fd = out[0]] { Read(fd); });
   }
 
   ~ClientProcess() {
+    if (commands_ >= 0) ::close(commands_);
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
       ::waitpid(pid_, nullptr, 0);
@@ -62,6 +71,16 @@ class ClientProcess {
     if (reader_.joinable()) reader_.join();
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
+  }
+
+  // Sends one line of the headless control (a command) to the device.
+  void Command(const std::string& line) {
+    const std::string text = line + "\n";
+    ::signal(SIGPIPE, SIG_IGN);  // a device that is gone ends its input, not the test
+    if (commands_ >= 0 && ::write(commands_, text.data(), text.size()) < 0) {
+      ::close(commands_);
+      commands_ = -1;
+    }
   }
 
   // The first line holding `text`, waiting up to `seconds` of real time for it.
@@ -116,6 +135,7 @@ class ClientProcess {
 
   static inline int counter_ = 0;
   pid_t pid_ = -1;
+  int commands_ = -1;
   std::filesystem::path dataDir_;
   std::thread reader_;
   std::mutex mutex_;
