@@ -104,7 +104,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     writing_ = true;
     ws_.async_write(net::buffer(queue_.front()),
                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                      self->queue_.pop_front();
+                      // Shutdown leaves the frame in flight for this handler to remove.
+                      if (!self->queue_.empty()) self->queue_.pop_front();
                       if (ec) {
                         self->writing_ = false;
                         return;  // the read side reports it
@@ -126,7 +127,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
     beast::error_code ec;
     resolver_.cancel();
     beast::get_lowest_layer(ws_).socket().close(ec);
-    queue_.clear();
+    // A write still in flight owns the front frame's bytes until its handler runs.
+    const std::size_t inFlight = writing_ ? 1 : 0;
+    while (queue_.size() > inFlight) queue_.pop_back();
   }
 
   void Fail() {
