@@ -1,7 +1,8 @@
-// A headless device logged in to a varnel-server child process receives a private-table
-// invitation from a peer over the push relay: it traces `invite-received`, answers through its
-// dialog's buttons (by `--accept-invites` or the control command `accept`), and the peer hears
-// the answer from the device's own push id.
+// Headless devices logged in to a varnel-server child process. A device receives a private-table
+// invitation over the push relay: it traces `invite-received`, answers through its dialog's
+// buttons (by `--accept-invites` or the control command `accept`), and the inviter hears the
+// answer from the device's own push id. A device waiting at a private table invites another by
+// the control command `invite`, and the invited device sits at that table.
 #include <gtest/gtest.h>
 
 #include "engine/net/asio.h"
@@ -136,6 +137,43 @@ TEST(PushInviteDevice, AcceptsByOptionOrCommandAndAnswersTheInviter) {
     EXPECT_NE(text.find("roomName :\"roomcode\""), std::string::npos) << text;
     EXPECT_TRUE(device.WaitFor("scene-load GameScene Single", kWait)) << device.Output();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The room of a "room-joined <room> <actor>" line.
+std::string JoinedRoom(const std::string& line) {
+  std::string rest = line.substr(line.find("room-joined ") + 12);
+  return rest.substr(0, rest.find(' '));
+}
+
+TEST(PushInviteDevice, AnInvitedDeviceSitsAtTheInvitersPrivateTable) {
+  ServerProcess server({"--time-scale", "4"});
+  ASSERT_NE(server.port(), 0);
+  Peer observer(server.port(), "observer-device");  // reads the devices' public push ids
+
+  ClientProcess host(DeviceArgs(server.port(), {"--table", "private"}));
+  const std::string hostId = PlayerIdOf(host);
+  ASSERT_FALSE(hostId.empty()) << host.Output();
+  auto hostJoined = host.WaitFor("room-joined ", kWait);
+  ASSERT_TRUE(hostJoined) << host.Output();
+  const std::string room = JoinedRoom(*hostJoined);
+  ASSERT_EQ(observer.PushIdOf(hostId).size(), 32u) << host.Output();
+
+  ClientProcess guest(DeviceArgs(server.port(), {"--accept-invites"}));
+  const std::string guestId = PlayerIdOf(guest);
+  ASSERT_FALSE(guestId.empty()) << guest.Output();
+  ASSERT_EQ(observer.PushIdOf(guestId).size(), 32u) << guest.Output();
+
+  host.Command("invite " + guestId);
+  ASSERT_TRUE(host.WaitFor("invite-sent " + guestId, kWait)) << host.Output();
+  ASSERT_TRUE(guest.WaitFor("invite-received ", kWait)) << guest.Output();
+  auto guestJoined = guest.WaitFor("room-joined ", kWait);
+  ASSERT_TRUE(guestJoined) << guest.Output();
+  EXPECT_EQ(JoinedRoom(*guestJoined), room);
+  EXPECT_TRUE(host.WaitFor("invite-answered InviteAccept ", kWait)) << host.Output();
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "game/multiplayer/photon_manager.h"
 #include "game/services/player_profile.h"
 #include "game/services/push_notification_manager.h"
-#include "game/table/constants.h"
+#include "game/core/table_launch_settings.h"
 #include "game/table/game_play_script.h"
 #include "game/table/table_launch.h"
 #include "game/ui/dialog_box.h"
@@ -38,10 +38,10 @@ InviteFollow PlayOnlinePrivateFromInvite() {
                     Game::GetLocTxt(LKeys::OK), nullptr);
     return InviteFollow::Refused;
   }
+  // The invitation wrote the room, the table type and the invitation flag.
   Game::SetGameMode(PlayModes::OnlinePrivate);
-  GamePlayScript::mTableType = Constants::PRIVATE_TABLE;
-  GamePlayScript::mBetAmount = kOfflineStake;
-  GamePlayScript::isSavedGameExists = false;
+  TableLaunchSettings::mBetAmount = kOfflineStake;
+  TableLaunchSettings::isSavedGameExists = false;
   engine::SceneManager::LoadScene(Game::GAMESCENENAME, engine::LoadSceneMode::Single);
   engine::SceneManager::LoadScene(Game::GAMESCENEHUDNAME, engine::LoadSceneMode::Additive);
   return InviteFollow::Done;
@@ -83,9 +83,6 @@ void InstallPushInviteLinks() {
   PushInviteLinks& l = PushNotificationManager::links;
   l.leaveRoomAndDisconnect = [] { PhotonManager::LeaveRoomAndDisconnectFromPhoton(); };
   l.roomServiceConnected = [] { return PhotonManager::IsConnected(); };
-  l.setJoinRoomCode = [](const std::string& code) { GamePlayScript::mJoinRoomCode = code; };
-  l.setPrivateTableType = [] { GamePlayScript::mTableType = Constants::PRIVATE_TABLE; };
-  l.setInvitedToGame = [](bool invited) { GamePlayScript::mIsInvitedToGame = invited; };
   l.tableExists = [] { return static_cast<bool>(GamePlayScript::mObjInstance); };
   l.playOnlinePrivate = PlayOnlinePrivateFromInvite;
   engine::HeadlessControl::Register(

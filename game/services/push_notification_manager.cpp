@@ -6,6 +6,7 @@
 #include "engine/core/trace.h"
 #include "game/core/game.h"
 #include "game/core/game_skin_data.h"
+#include "game/core/table_launch_settings.h"
 #include "game/services/playfab_manager.h"
 #include "game/services/player_profile.h"
 #include "game/ui/dialog_box.h"
@@ -226,8 +227,8 @@ void PushNotificationManager::HandleNotification(const platform::PushNotificatio
 
 void PushNotificationManager::ClearInviteLaunch() {
   Game::acceptingInvite = false;
-  if (links.setInvitedToGame) links.setInvitedToGame(false);
-  if (links.setJoinRoomCode) links.setJoinRoomCode(kNoRoomCode);
+  TableLaunchSettings::mIsInvitedToGame = false;
+  TableLaunchSettings::mJoinRoomCode = kNoRoomCode;
   Game::roomName.clear();
 }
 
@@ -249,10 +250,11 @@ void PushNotificationManager::AcceptInvite(const PrivateGameInvite& invite,
   Game::SetGameMode(PlayModes::OnlinePrivate);
   Game::acceptingInvite = true;
   Game::roomName = room;
-  if (links.setInvitedToGame) links.setInvitedToGame(true);
+  TableLaunchSettings::mIsInvitedToGame = true;
   if (links.clearJoinRandomFailed) links.clearJoinRandomFailed();
-  if (links.setJoinRoomCode) links.setJoinRoomCode(room);
-  if (links.setPrivateTableType) links.setPrivateTableType();
+  // Written in both branches below: the reloaded table and the menu's flow read them.
+  TableLaunchSettings::mJoinRoomCode = room;
+  TableLaunchSettings::mTableType = kPrivateTable;
 
   if (Game::uiScreen() > UIScreens::SettingsScreen) {
     // At a table: leave its room and open the invitation's table in a new game scene.
@@ -300,7 +302,7 @@ engine::Routine PushNotificationManager::ReloadGameSceneAndJoinTheGameNow() {
                   links.roomServiceConnected();
        ++i)
     co_await engine::Seconds(kReloadWait);
-  if (links.setPrivateTableType) links.setPrivateTableType();
+  TableLaunchSettings::mTableType = kPrivateTable;
   engine::SceneManager::LoadScene(Game::GAMESCENENAME, engine::LoadSceneMode::Single);
   engine::SceneManager::LoadScene(Game::GAMESCENEHUDNAME, engine::LoadSceneMode::Additive);
 }

@@ -33,10 +33,7 @@ struct PushInviteLinks {
   std::function<bool()> roomServiceConnected;
   std::function<void()> clearJoinRandomFailed;
   std::function<std::string()> currentRoomName;  // the room this device sits in, or empty
-  // The table's launch values and the table itself.
-  std::function<void(const std::string& roomCode)> setJoinRoomCode;
-  std::function<void()> setPrivateTableType;
-  std::function<void(bool invited)> setInvitedToGame;
+  // The table (its launch values are the hub's, written here directly).
   std::function<bool()> tableExists;
   std::function<void()> showOverlayBg;
   // The menu: its private-table flow entered from an invitation, and the stake window.

@@ -9,6 +9,7 @@
 #include "game/core/app_preferences.h"
 #include "game/core/game.h"
 #include "game/core/game_skin_data.h"
+#include "game/core/table_launch_settings.h"
 #include "game/services/player_profile.h"
 #include "game/ui/dialog_box.h"
 #include "game/ui/dialog_probe.h"
@@ -37,6 +38,7 @@ class PushManagerTest : public ::testing::Test {
     ASSERT_EQ(GameSkinData::Init(skins), "");
     PlayerProfile::ResetForTests();
     PlayerProfile::playerName("Dee");
+    WriteOfflineLaunchSettings();
     engine::SceneManager::Register("PushScene", [] { CreateDialogBox(); });
     engine::SceneManager::Register(Game::GAMESCENENAME, [this] {
       loads.push_back(engine::Time::unscaledTime());
@@ -103,9 +105,6 @@ class PushManagerTest : public ::testing::Test {
     l.leaveRoomAndDisconnect = [this] { calls.push_back("leave"); };
     l.roomServiceConnected = [this] { return connectedChecks-- > 0; };
     l.clearJoinRandomFailed = [this] { calls.push_back("join-random-ok"); };
-    l.setJoinRoomCode = [this](const std::string& c) { joinRoomCode = c; };
-    l.setPrivateTableType = [this] { privateTable = true; };
-    l.setInvitedToGame = [this](bool i) { invited = i; };
     l.tableExists = [this] { return tableExists; };
     l.showOverlayBg = [this] { calls.push_back("overlay"); };
     l.playOnlinePrivate = [this] {
@@ -147,8 +146,7 @@ class PushManagerTest : public ::testing::Test {
   std::vector<std::string> userData, calls;
   std::vector<double> loads;
   std::vector<InviteFollow> menuAnswers;
-  std::string joinRoomCode = "unset";
-  bool privateTable = false, invited = false, tableExists = false, betWindow = false;
+  bool tableExists = false, betWindow = false;
   int connectedChecks = 0;
 };
 
@@ -176,9 +174,9 @@ TEST_F(PushManagerTest, AcceptingInTheMenuSetsTheLaunchValuesAndAnswersTheRealSe
   EXPECT_EQ(Game::playMode(), PlayModes::OnlinePrivate);
   EXPECT_TRUE(Game::acceptingInvite);
   EXPECT_EQ(Game::roomName, "DunloRoom_1234");
-  EXPECT_EQ(joinRoomCode, "DunloRoom_1234");
-  EXPECT_TRUE(privateTable);
-  EXPECT_TRUE(invited);
+  EXPECT_EQ(TableLaunchSettings::mJoinRoomCode, "DunloRoom_1234");
+  EXPECT_EQ(TableLaunchSettings::mTableType, kPrivateTable);
+  EXPECT_TRUE(TableLaunchSettings::mIsInvitedToGame);
   EXPECT_EQ(calls, (std::vector<std::string>{"join-random-ok", "menu-private"}));
 
   // The text claimed another push id; the answer went to Ann, who really sent it.
@@ -210,8 +208,8 @@ TEST_F(PushManagerTest, ABusyMenuIsTriedAgainAndARefusingMenuSendsTheRejection) 
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "menu-private"), 2);
   ASSERT_EQ(bobInbox.size(), 1u);
   EXPECT_EQ(LastAnswer(bobInbox)->inviteType, InviteType::InviteReject);
-  EXPECT_EQ(joinRoomCode, " ");
-  EXPECT_FALSE(invited);
+  EXPECT_EQ(TableLaunchSettings::mJoinRoomCode, " ");
+  EXPECT_FALSE(TableLaunchSettings::mIsInvitedToGame);
   EXPECT_FALSE(Game::acceptingInvite);
 }
 
@@ -223,7 +221,7 @@ TEST_F(PushManagerTest, WithTheStakeWindowOpenOnlyTheHintShows) {
   ASSERT_FALSE(Toasts().empty());
   EXPECT_EQ(Toasts().back().title, Game::GetLocTxt(LKeys::STR_CHOOSE_BET_FOR_INVITE));
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "menu-private"), 0);
-  EXPECT_EQ(joinRoomCode, "DunloRoom_1234");
+  EXPECT_EQ(TableLaunchSettings::mJoinRoomCode, "DunloRoom_1234");
   EXPECT_EQ(LastAnswer(annInbox)->inviteType, InviteType::InviteAccept);
 }
 
@@ -240,7 +238,7 @@ TEST_F(PushManagerTest, AcceptingAtATableLeavesAndReloadsAfterTwoFourOrSixSecond
     calls.clear();
     loads.clear();
     probe.Clear();
-    privateTable = false;
+    TableLaunchSettings::mTableType = kOfflineTable;
     const std::string room = "DunloRoom_432" + std::to_string(c.connectedChecks);
     InviteFrom(*ann, "Ann", room);
     probe.Answer(Reply::Confirm);
@@ -251,8 +249,8 @@ TEST_F(PushManagerTest, AcceptingAtATableLeavesAndReloadsAfterTwoFourOrSixSecond
     EXPECT_EQ(probe.shown(DialogKind::Loading).back().title, Game::GetLocTxt(LKeys::PLEASEWAIT));
     ASSERT_TRUE(host.RunUntil([&] { return !loads.empty(); }, 8));
     EXPECT_NEAR(loads[0] - accepted, c.loadAfter, 0.05);
-    EXPECT_TRUE(privateTable);
-    EXPECT_EQ(joinRoomCode, room);
+    EXPECT_EQ(TableLaunchSettings::mTableType, kPrivateTable);
+    EXPECT_EQ(TableLaunchSettings::mJoinRoomCode, room);
     EXPECT_EQ(LastAnswer(annInbox)->inviteType, InviteType::InviteAccept);
   }
 }
@@ -261,8 +259,8 @@ TEST_F(PushManagerTest, RejectingClearsTheLaunchValuesAndTellsTheSender) {
   InviteFrom(*ann, "Ann");
   probe.Answer(Reply::Other);
   host.RunFor(1.5);
-  EXPECT_EQ(joinRoomCode, " ");
-  EXPECT_FALSE(invited);
+  EXPECT_EQ(TableLaunchSettings::mJoinRoomCode, " ");
+  EXPECT_FALSE(TableLaunchSettings::mIsInvitedToGame);
   EXPECT_FALSE(Game::acceptingInvite);
   EXPECT_EQ(Game::roomName, "");
   ASSERT_EQ(annInbox.size(), 1u);
@@ -283,7 +281,7 @@ TEST_F(PushManagerTest, ASecondInvitationRejectsTheFirstToItsOwnSender) {
   probe.Answer(Reply::Confirm);
   host.RunFor(1.5);
   EXPECT_EQ(LastAnswer(bobInbox)->inviteType, InviteType::InviteAccept);
-  EXPECT_EQ(joinRoomCode, "DunloRoom_5678");
+  EXPECT_EQ(TableLaunchSettings::mJoinRoomCode, "DunloRoom_5678");
 }
 
 TEST_F(PushManagerTest, TheKindIsTheParsedTypeAndOnlyPrivateRoomsAreOffered) {
