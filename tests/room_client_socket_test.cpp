@@ -112,8 +112,11 @@ TEST(RoomClientOverSockets, BackgroundPastTheKeepAliveEndsInAClientTimeOut) {
 
   b->SetKeepAliveInBackground(2);
   b->OnApplicationPause(true);
-  ASSERT_TRUE(PumpUntil([&] { return la.Has("player-left 2 inactive"); }));
-  EXPECT_FALSE(lb.Has("disconnected 8"));  // held until the return
+  // Its own time-out ends the connection: the others see it go, and it hears of it only on
+  // its return.
+  ASSERT_TRUE(PumpUntil(
+      [&] { return la.Has("player-left 2 inactive") && b->ConnectionEndedWhilePaused(); }));
+  EXPECT_FALSE(lb.Has("disconnected 8"));
   b->OnApplicationPause(false);
   EXPECT_TRUE(PumpUntil([&] { return lb.Has("disconnected 8"); }))
       << ::testing::PrintToString(lb.lines);

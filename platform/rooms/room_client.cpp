@@ -110,6 +110,7 @@ bool RoomClient::ConnectUsingSettings() {
   state_ = State::Connecting;
   serverCause_ = 0;
   pausedThisConnection_ = paused_;
+  endedWhilePaused_ = false;
   int generation = ++generation_;
   std::weak_ptr<bool> alive = alive_;
   auto guard = [this, alive, generation](std::function<void()> action) {
@@ -121,7 +122,10 @@ bool RoomClient::ConnectUsingSettings() {
   sink.frame = [this, guard](std::string frame) {
     guard([this, frame = std::move(frame)] { Handle(frame); });
   };
-  sink.closed = [this, guard](int cause) { guard([this, cause] { OnClosed(cause); }); };
+  sink.closed = [this, guard, alive, generation](int cause) {
+    if (!alive.expired() && generation == generation_ && paused_) endedWhilePaused_ = true;
+    guard([this, cause] { OnClosed(cause); });
+  };
   transport_->Open(std::move(sink));
   transport_->SetPaused(paused_, keepAliveSeconds_);
   return true;
@@ -272,6 +276,7 @@ void RoomClient::OnApplicationPause(bool paused) {
     pausedThisConnection_ = true;
     return;
   }
+  endedWhilePaused_ = false;
   auto held = std::move(heldWhilePaused_);
   heldWhilePaused_.clear();
   replayingHeld_ = true;

@@ -125,6 +125,8 @@ class RoomClient {
   // wait; they are handled after the return, and a connection that died meanwhile reports
   // cause 8 then.
   void OnApplicationPause(bool paused);
+  // The connection ended while in the background; the callbacks tell of it on the return.
+  bool ConnectionEndedWhilePaused() const { return endedWhilePaused_; }
 
   bool IsConnected() const { return state_ != State::Disconnected && state_ != State::Connecting; }
   bool IsConnectedAndReady() const { return state_ == State::Master || state_ == State::InRoom; }
@@ -168,6 +170,7 @@ class RoomClient {
   // The app went to the background during this connection: a later drop for silence is the
   // client's own time-out, however late the server's word of it arrives.
   bool pausedThisConnection_ = false;
+  bool endedWhilePaused_ = false;
   std::vector<std::function<void()>> heldWhilePaused_;
   int serverCause_ = 0;
   double keepAliveSeconds_ = 30;
