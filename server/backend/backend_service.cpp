@@ -446,6 +446,7 @@ CallResult BackendService::UpdateDisplayName(const json& req, const Session& s,
   // Longer names are cut rather than refused: a refused name would leave a stale one on the boards.
   std::string stored = TruncateChars(*name, kMaxDisplayNameChars);
   if (!store_->SetDisplayName(s.playerId, stored).ok()) return StoreFailure("display name");
+  ++boardGeneration_;
   return Ok({{"displayName", stored}});
 }
 
@@ -455,6 +456,7 @@ CallResult BackendService::UpdateAvatarUrl(const json& req, const Session& s, co
     return Error(ErrorCode::InvalidParams, "imageUrl must be an avatar index");
   if (!store_->SetAvatarUrl(s.playerId, url->get<std::string>()).ok())
     return StoreFailure("avatar");
+  ++boardGeneration_;
   return Ok(json::object());
 }
 
@@ -539,6 +541,7 @@ CallResult BackendService::UpdateStatistics(const json& req, const Session& s, c
     return Error(ErrorCode::RateLimited, "Statistics updated too often");
   auto values = store_->AddStatistics(s.playerId, deltas, now);
   if (!values.ok()) return StoreFailure("statistics");
+  ++boardGeneration_;
   json out = json::array();
   for (const auto& v : values.value())
     out.push_back({{"statisticName", v.name}, {"value", v.value}, {"version", v.version}});
@@ -560,6 +563,17 @@ CallResult BackendService::GetLeaderboard(const json& req, const Session& s, con
                  "startPosition must be 0 to " + std::to_string(settings_.maxLeaderboardStart) +
                      " and maxResultsCount 1 to 100");
   std::int64_t version = VersionOf(*def, clock_());
+  std::string key = s.titleId + '\n' + def->name + '\n' + std::to_string(version) + '\n' +
+                    std::to_string(start) + '\n' + std::to_string(count);
+  // Read before the store: a write that lands meanwhile moves it on, so this answer is never
+  // reused after that write.
+  std::uint64_t generation = boardGeneration_.load();
+  {
+    std::lock_guard lock(boardMutex_);
+    auto cached = boards_.find(key);
+    if (cached != boards_.end() && cached->second.generation == generation)
+      return Ok(cached->second.data);
+  }
   auto rows = store_->GetLeaderboard(s.titleId, {def->name, version}, static_cast<int>(start),
                                      static_cast<int>(count));
   if (!rows.ok()) return StoreFailure("leaderboard");
@@ -573,7 +587,13 @@ CallResult BackendService::GetLeaderboard(const json& req, const Session& s, con
                      {"profile", ProfileJson(row.playerId, row.displayName, row.avatarUrl)}});
   }
   json nextReset = def->weekly ? json(FormatIso8601(WeeklyVersionStart(version + 1))) : json();
-  return Ok({{"leaderboard", std::move(board)}, {"version", version}, {"nextReset", nextReset}});
+  json data = {{"leaderboard", std::move(board)}, {"version", version}, {"nextReset", nextReset}};
+  {
+    std::lock_guard lock(boardMutex_);
+    if (boards_.size() >= 64) boards_.clear();  // a few boards are read; deep pages are rare
+    boards_[key] = {generation, data};
+  }
+  return Ok(std::move(data));
 }
 
 CallResult BackendService::GetFriendsList(const json&, const Session& s, const CallContext&) {

@@ -138,6 +138,15 @@ class BackendService {
   RateLimiter statisticLimiter_;
   std::atomic<std::uint64_t> loginCount_{0};
   std::atomic<bool> maintenance_;
+  // Answers of leaderboard reads, built once per board state: every statistic, name or avatar
+  // write moves the generation on, and an answer is only reused within the one it was read in.
+  struct BoardAnswer {
+    std::uint64_t generation = 0;
+    nlohmann::json data;
+  };
+  std::atomic<std::uint64_t> boardGeneration_{0};
+  std::mutex boardMutex_;
+  std::map<std::string, BoardAnswer> boards_;
 };
 
 }  // namespace server::backend

@@ -70,6 +70,8 @@ TEST_F(BackendServiceTest, RejectsMalformedRequestsWithTheirCodes) {
       {"GetLeaderboard", R"({"statisticName":"Other","maxResultsCount":10})", 1006},
       {"GetLeaderboard", R"({"statisticName":"WeeklyLeaderboard","maxResultsCount":101})", 1000},
       {"GetLeaderboard", R"({"statisticName":"WeeklyLeaderboard","maxResultsCount":0})", 1000},
+      {"GetLeaderboard", R"({"statisticName":"WeeklyLeaderboard","startPosition":1001})", 1000},
+      {"GetLeaderboard", R"({"statisticName":"WeeklyLeaderboard","startPosition":-1})", 1000},
       {"AddFriend", R"({})", 1000},
       {"AddFriend", R"({"friendPlayerId":"NOPE"})", 1002},
       {"RemoveFriend", R"({"friendPlayerId":"NOPE"})", 1004},
@@ -98,6 +100,36 @@ TEST_F(BackendServiceTest, DisplayNamesAreCutAt64CharactersAndAvatarsAreIndexes)
     EXPECT_EQ(Call("UpdateAvatarUrl", {{"imageUrl", ok}}, ticket)["code"], 200) << ok;
   json info = Call("GetAccountInfo", json::object(), ticket);
   EXPECT_EQ(info["data"]["accountInfo"]["titleInfo"]["avatarUrl"], "");
+}
+
+TEST_F(BackendServiceTest, ALeaderboardReadSeesEveryWriteBeforeIt) {
+  Start({});
+  auto [ticketA, idA] = Guest("device-a");
+  auto [ticketB, idB] = Guest("device-b");
+  auto board = [&] {
+    return Call("GetLeaderboard",
+                {{"statisticName", "HighScoreLeaderboard"}, {"maxResultsCount", 100}}, ticketA)
+        ["data"]["leaderboard"];
+  };
+  auto win = [&](const std::string& ticket) {
+    return Call("UpdateStatistics",
+                {{"statistics", {{{"statisticName", "HighScoreLeaderboard"}, {"value", 1}}}}},
+                ticket)["code"];
+  };
+  EXPECT_TRUE(board().empty());
+  ASSERT_EQ(win(ticketA), 200);
+  EXPECT_EQ(board().size(), 1u);
+  EXPECT_EQ(board().size(), 1u);  // answered twice the same
+  ASSERT_EQ(win(ticketB), 200);
+  EXPECT_EQ(board().size(), 2u);
+  ASSERT_EQ(Call("UpdateDisplayName", {{"displayName", "Bea"}}, ticketB)["code"], 200);
+  EXPECT_EQ(board()[1]["displayName"], "Bea");
+  ASSERT_EQ(Call("UpdateAvatarUrl", {{"imageUrl", "3"}}, ticketB)["code"], 200);
+  EXPECT_EQ(board()[1]["profile"]["avatarUrl"], "3");
+  EXPECT_EQ(Call("GetLeaderboard",
+                 {{"statisticName", "HighScoreLeaderboard"}, {"startPosition", 1000}}, ticketA)
+                ["code"],
+            200);
 }
 
 TEST_F(BackendServiceTest, StatisticsAcceptOneWinPerIntervalAndResetWeekly) {
