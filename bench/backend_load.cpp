@@ -1,7 +1,10 @@
 // Logins and leaderboard reads per second of varnel-server's backend over loopback HTTP, with
-// 100,000 players in the store and the server pinned to one core; each benchmark also reports
-// the p99 latency of its requests (p99_us). The store is seeded in process before the server
-// starts on it; the run is bounded by fixed iteration counts.
+// 100,000 players in the store and the server pinned to one core (one I/O thread, one worker).
+// Each is reported beside a baseline measured in the same run, as a ratio:
+//   logins against a bare SQLite write transaction (fully synchronised, WAL) on the same disk;
+//   top-100 leaderboard reads against the server's cheapest route (the clock), both from eight
+//   connections at once, so that the one server core is the limit.
+// The store is seeded in process before the server starts on it; every run has fixed counts.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <signal.h>
@@ -18,6 +21,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/backend/sha256.h"
@@ -76,7 +80,8 @@ class Server {
       ::close(out[1]);
       std::string dir = dataDir.string();
       ::execl(exe.c_str(), exe.c_str(), "--port", "0", "--data-dir", dir.c_str(), "--login-rate",
-              "0", "--stat-interval", "0", "--threads", "1", static_cast<char*>(nullptr));
+              "0", "--stat-interval", "0", "--threads", "1", "--workers", "1",
+              static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(out[1]);
@@ -111,8 +116,15 @@ class Client {
     stream_.connect(
         boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
   }
+  json Get(const std::string& path) { return Send(http::verb::get, path, "", ""); }
   json Post(const std::string& path, const std::string& body, const std::string& ticket = "") {
-    http::request<http::string_body> req(http::verb::post, path, 11);
+    return Send(http::verb::post, path, body, ticket);
+  }
+
+ private:
+  json Send(http::verb verb, const std::string& path, const std::string& body,
+            const std::string& ticket) {
+    http::request<http::string_body> req(verb, path, 11);
     req.set(http::field::host, "127.0.0.1");
     if (!ticket.empty()) req.set("X-Session-Ticket", ticket);
     req.body() = body;
@@ -124,7 +136,6 @@ class Client {
     return json::parse(res.body(), nullptr, false);
   }
 
- private:
   boost::asio::io_context ioc_;
   beast::tcp_stream stream_;
 };
@@ -166,61 +177,118 @@ std::string LoginBody(int i) {
       .dump();
 }
 
-void ReportLatency(benchmark::State& state, std::vector<double>& micros) {
-  if (micros.empty()) return;
-  std::sort(micros.begin(), micros.end());
-  state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-  state.counters["p50_us"] = micros[micros.size() / 2];
-  state.SetItemsProcessed(static_cast<std::int64_t>(micros.size()));
-}
+struct Figures {
+  double perSecond = 0;
+  double p50us = 0;
+  double p99us = 0;
+};
 
-template <class F>
-void Timed(benchmark::State& state, F&& request) {
-  std::vector<double> micros;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    bool ok = request();
-    micros.push_back(
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-            .count());
-    if (!ok) {
-      state.SkipWithError("request failed");
-      break;
-    }
+// `connections` threads, each sending `each` requests one after another over its own
+// connection (made by `open`) through `request`, which says whether the answer was right.
+template <class Open, class Request>
+std::optional<Figures> Measure(int connections, int each, Open open, Request request) {
+  std::vector<std::vector<double>> micros(connections);
+  std::vector<int> failures(connections, 0);
+  auto start = std::chrono::steady_clock::now();
+  std::vector<std::thread> threads;
+  for (int c = 0; c < connections; ++c) {
+    threads.emplace_back([&, c] {
+      auto conn = open();
+      for (int i = 0; i < each; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        if (!request(*conn, c * each + i)) ++failures[c];
+        micros[c].push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                .count());
+      }
+    });
   }
-  ReportLatency(state, micros);
+  for (auto& t : threads) t.join();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::vector<double> all;
+  for (int c = 0; c < connections; ++c) {
+    if (failures[c]) return std::nullopt;
+    all.insert(all.end(), micros[c].begin(), micros[c].end());
+  }
+  std::sort(all.begin(), all.end());
+  return Figures{all.size() / seconds, all[all.size() / 2],
+                 all[std::min(all.size() - 1, all.size() * 99 / 100)]};
 }
 
-void BM_Login(benchmark::State& state) {
-  World& world = TheWorld();
-  if (!world.ok) return state.SkipWithError("setup failed");
-  Client client(world.server->port());
-  std::mt19937 random(11);
-  Timed(state, [&] {
-    json r = client.Post("/v1/LoginWithCustomId", LoginBody(int(random() % kPlayers)));
-    return r.is_object() && r.value("code", 0) == 200 && !r["data"]["newlyCreated"].get<bool>();
-  });
+void Report(benchmark::State& state, const Figures& measured, const Figures& baseline,
+            const char* ratioName) {
+  state.counters["per_s"] = measured.perSecond;
+  state.counters["p50_us"] = measured.p50us;
+  state.counters["p99_us"] = measured.p99us;
+  state.counters["baseline_per_s"] = baseline.perSecond;
+  state.counters[ratioName] = measured.perSecond / baseline.perSecond;
 }
 
-void BM_LeaderboardTop100(benchmark::State& state) {
+// The least any durable login costs: one small write transaction, fully synchronised.
+std::optional<Figures> BareWrites(const fs::path& dir, int count) {
+  server::store::SqliteDb db;
+  if (!db.Open((dir / "bare.db").string(), server::store::SqliteDb::Sync::Full) ||
+      !db.Exec("CREATE TABLE IF NOT EXISTS t(k TEXT PRIMARY KEY, v INTEGER)"))
+    return std::nullopt;
+  struct Conn {
+    server::store::SqliteDb* db;
+  };
+  return Measure(
+      1, count, [&] { return std::make_unique<Conn>(Conn{&db}); },
+      [](Conn& c, int i) {
+        server::store::Transaction tx(*c.db);
+        auto s = c.db->Prepare("INSERT OR REPLACE INTO t(k, v) VALUES(?, ?)");
+        return tx.Begun() && s.Bind(1, "key-" + std::to_string(i % 1000)).Bind(2, i).Run() &&
+               tx.Commit();
+      });
+}
+
+void BM_LoginAgainstBareWrite(benchmark::State& state) {
   World& world = TheWorld();
   if (!world.ok) return state.SkipWithError("setup failed");
-  Client client(world.server->port());
-  json login = client.Post("/v1/LoginWithCustomId", LoginBody(0));
-  std::string ticket = login["data"].value("sessionTicket", "");
-  const std::string body = json{
-      {"statisticName", "HighScoreLeaderboard"},
-      {"startPosition", 0},
-      {"maxResultsCount", 100}}.dump();
-  Timed(state, [&] {
-    json r = client.Post("/v1/GetLeaderboard", body, ticket);
-    return r.is_object() && r.value("code", 0) == 200 && r["data"]["leaderboard"].size() == 100;
-  });
+  for (auto _ : state) {
+    auto bare = BareWrites(world.dir, 2000);
+    std::mt19937 random(11);
+    auto logins = Measure(
+        1, 2000, [&] { return std::make_unique<Client>(world.server->port()); },
+        [&](Client& client, int) {
+          json r = client.Post("/v1/LoginWithCustomId", LoginBody(int(random() % kPlayers)));
+          return r.is_object() && r.value("code", 0) == 200 &&
+                 !r["data"]["newlyCreated"].get<bool>();
+        });
+    if (!bare || !logins) return state.SkipWithError("a request failed");
+    Report(state, *logins, *bare, "vs_bare_write");
+  }
+}
+
+void BM_LeaderboardTop100AgainstClock(benchmark::State& state) {
+  World& world = TheWorld();
+  if (!world.ok) return state.SkipWithError("setup failed");
+  const int kConnections = 8;
+  std::string ticket =
+      Client(world.server->port()).Post("/v1/LoginWithCustomId", LoginBody(0))["data"].value(
+          "sessionTicket", "");
+  const std::string body = json{{"statisticName", "HighScoreLeaderboard"},
+                                {"startPosition", 0},
+                                {"maxResultsCount", 100}}
+                               .dump();
+  auto open = [&] { return std::make_unique<Client>(world.server->port()); };
+  for (auto _ : state) {
+    auto clock = Measure(kConnections, 3000, open, [](Client& client, int) {
+      return client.Get("/v1/time").contains("unixtime");
+    });
+    auto boards = Measure(kConnections, 3000, open, [&](Client& client, int) {
+      json r = client.Post("/v1/GetLeaderboard", body, ticket);
+      return r.is_object() && r.value("code", 0) == 200 && r["data"]["leaderboard"].size() == 100;
+    });
+    if (!clock || !boards) return state.SkipWithError("a request failed");
+    Report(state, *boards, *clock, "vs_clock_route");
+  }
 }
 
 }  // namespace
 
-BENCHMARK(BM_Login)->Iterations(3000)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LeaderboardTop100)->Iterations(5000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoginAgainstBareWrite)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_LeaderboardTop100AgainstClock)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

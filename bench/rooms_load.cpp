@@ -1,8 +1,16 @@
-// Load on the room service: N rooms of four clients over loopback WebSockets against a
-// varnel-server child process, sending calls to All at a card table's rate (one call per client
-// per second) or as fast as a window of eight calls in flight per client allows. Reports
-// deliveries per second per server CPU-second and the relay latency (send to receipt) at the
-// 50th and 99th percentile. Every run is bounded to a few seconds.
+// Load on the room service.
+// - Over sockets: N rooms of four clients over loopback WebSockets against a varnel-server
+//   child process with one I/O thread, sending calls to All at a card table's rate (one call per
+//   client per second) or as fast as a window of eight calls in flight per client allows.
+//   Reports deliveries per second per server CPU-second and the relay latency (send to receipt)
+//   at the 50th and 99th percentile. All clients share 127.0.0.1, so the server is started with
+//   room caps above what the run creates.
+// - Relay against echo: round trips per second of 40 clients, each with one call in flight,
+//   through rooms of four (the call reaches every seat) against the same clients on a bare
+//   Beast WebSocket echo server with one thread in this process; reported as a ratio.
+// - The core without sockets: how many four-seat tables at one call per seat per second one
+//   core carries, against the floor of decoding each call and encoding its relay once.
+// Every run is bounded to a few seconds.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -18,6 +26,7 @@
 #include <vector>
 
 #include "engine/net/asio.h"
+#include "server/rooms/room_core.h"
 #include "server/rooms/wire.h"
 #include "tests/server_process.h"
 
@@ -59,6 +68,7 @@ class LoadClient : public std::enable_shared_from_this<LoadClient> {
     beast::get_lowest_layer(ws_).socket().connect(
         tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
     if (ec) return false;
+    engine::net::SetNoDelay(beast::get_lowest_layer(ws_).socket());
     ws_.handshake("127.0.0.1", "/v1/rooms", ec);
     if (ec) return false;
     ws_.binary(true);
@@ -69,6 +79,17 @@ class LoadClient : public std::enable_shared_from_this<LoadClient> {
     else
       WriteSync({{"t", "join"}, {"r", room}});
     return ReadUntil("joined");
+  }
+
+  // Set-up against the echo server: the handshake only.
+  bool EnterEcho(std::uint16_t port) {
+    beast::error_code ec;
+    beast::get_lowest_layer(ws_).socket().connect(
+        tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
+    engine::net::SetNoDelay(beast::get_lowest_layer(ws_).socket());
+    if (!ec) ws_.handshake("127.0.0.1", "/", ec);
+    ws_.binary(true);
+    return !ec;
   }
 
   // Load phase: `interval` > 0 sends one call per interval; 0 keeps `window` calls in flight.
@@ -96,6 +117,7 @@ class LoadClient : public std::enable_shared_from_this<LoadClient> {
 
   std::vector<std::int64_t> latenciesNs;
   std::int64_t received = 0;
+  std::int64_t ownReceived = 0;  // this client's own calls back
 
  private:
   void WriteSync(const Json& m) { ws_.write(net::buffer(server::rooms::EncodeFrame(m))); }
@@ -155,6 +177,7 @@ class LoadClient : public std::enable_shared_from_this<LoadClient> {
         if (args.is_array() && args.size() == 2 && !self->stop_->load()) {
           self->latenciesNs.push_back(NowNs() - args[1].get<std::int64_t>());
           ++self->received;
+          if (args[0] == self->id_) ++self->ownReceived;
           if (self->interval_ <= 0 && args[0] == self->id_) self->SendCall();
         }
       }
@@ -175,7 +198,8 @@ class LoadClient : public std::enable_shared_from_this<LoadClient> {
 void RunLoad(benchmark::State& state, int rooms, double intervalSeconds) {
   const double kSeconds = 3.0;
   for (auto _ : state) {
-    varnel::testing::ServerProcess server({"--room-rate-limit", "100000"});
+    varnel::testing::ServerProcess server({"--threads", "1", "--room-rate-limit", "100000",
+                                           "--rooms-per-address", "100000"});
     if (!server.port()) {
       state.SkipWithError("varnel-server did not start");
       return;
@@ -224,6 +248,192 @@ void RunLoad(benchmark::State& state, int rooms, double intervalSeconds) {
   }
 }
 
+// A bare WebSocket echo on one thread: what a relay could at best be compared with.
+class EchoServer {
+ public:
+  EchoServer() : acceptor_(ioc_, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0)) {
+    Accept();
+    thread_ = std::thread([this] { ioc_.run(); });
+  }
+  ~EchoServer() {
+    ioc_.stop();
+    thread_.join();
+  }
+  std::uint16_t port() const { return acceptor_.local_endpoint().port(); }
+
+ private:
+  struct Session : std::enable_shared_from_this<Session> {
+    explicit Session(tcp::socket s) : ws(std::move(s)) {}
+    beast::websocket::stream<tcp::socket> ws;
+    beast::flat_buffer buffer;
+    void Run() {
+      ws.async_accept([self = shared_from_this()](beast::error_code ec) {
+        if (!ec) self->Read();
+      });
+    }
+    void Read() {
+      ws.async_read(buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        if (ec) return;
+        self->ws.binary(true);
+        self->ws.async_write(self->buffer.data(),
+                             [self](beast::error_code ec2, std::size_t) {
+                               self->buffer.consume(self->buffer.size());
+                               if (!ec2) self->Read();
+                             });
+      });
+    }
+  };
+  void Accept() {
+    acceptor_.async_accept([this](beast::error_code ec, tcp::socket s) {
+      if (ec) return;
+      engine::net::SetNoDelay(s);
+      std::make_shared<Session>(std::move(s))->Run();
+      Accept();
+    });
+  }
+  net::io_context ioc_;
+  tcp::acceptor acceptor_;
+  std::thread thread_;
+};
+
+// Round trips per second of `clients`, each with one call in flight, for `seconds`.
+double RoundTrips(std::vector<std::shared_ptr<LoadClient>>& clients, net::io_context& ioc,
+                  double seconds) {
+  std::atomic<bool> stop{false};
+  auto start = Clock::now();
+  for (auto& c : clients) c->Start(0.0, 1, stop);
+  // Enough client threads that the clients, which read four frames per round trip through the
+  // rooms, are not what limits it.
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 6; ++i) threads.emplace_back([&] { ioc.run(); });
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  stop = true;
+  double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  for (auto& c : clients) c->Finish();
+  for (auto& t : threads) t.join();
+  std::int64_t own = 0;
+  for (auto& c : clients) own += c->ownReceived;
+  return own / elapsed;
+}
+
+void BM_RelayAgainstEcho(benchmark::State& state) {
+  const int kRooms = 10;
+  for (auto _ : state) {
+    EchoServer echo;
+    net::io_context echoIoc;
+    std::vector<std::shared_ptr<LoadClient>> echoClients;
+    for (int i = 0; i < kRooms * 4; ++i) {
+      echoClients.push_back(std::make_shared<LoadClient>(echoIoc, i));
+      if (!echoClients.back()->EnterEcho(echo.port()))
+        return state.SkipWithError("the echo server did not answer");
+    }
+    double echoRate = RoundTrips(echoClients, echoIoc, 2.0);
+
+    varnel::testing::ServerProcess server({"--threads", "1", "--room-rate-limit", "100000"});
+    if (!server.port()) return state.SkipWithError("varnel-server did not start");
+    net::io_context ioc;
+    std::vector<std::shared_ptr<LoadClient>> clients;
+    for (int r = 0; r < kRooms; ++r)
+      for (int k = 0; k < 4; ++k) {
+        auto c = std::make_shared<LoadClient>(ioc, r * 4 + k);
+        if (!c->Enter(server.port(), "echo-" + std::to_string(r), k == 0))
+          return state.SkipWithError("a client could not enter its room");
+        clients.push_back(c);
+      }
+    double roomRate = RoundTrips(clients, ioc, 2.0);
+    state.counters["room_round_trips_per_s"] = roomRate;
+    state.counters["echo_round_trips_per_s"] = echoRate;
+    state.counters["vs_echo"] = roomRate / echoRate;
+  }
+}
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+// One simulated second of `tables` four-seat tables, each seat sending one call to All: the
+// CPU seconds it takes and the p99 of one call's handling, in microseconds.
+std::pair<double, double> CoreSecond(int tables) {
+  using namespace server::rooms;
+  CoreOptions options;
+  options.roomsPerAddress = static_cast<std::size_t>(tables);  // one address for every seat
+  options.roomsPerMinute = 2;
+  RoomServerCore core(options);
+  double now = 0;
+  ClientId next = 1;
+  std::vector<ClientId> seats;
+  for (int t = 0; t < tables; ++t)
+    for (int k = 0; k < 4; ++k) {
+      ClientId id = next++;
+      core.Open(id, now, "127.0.0.1");
+      core.Frame(id, EncodeFrame({{"t", "connect"}, {"v", "1"}, {"u", "u" + std::to_string(id)}}),
+                 now);
+      std::string room = "t" + std::to_string(t);
+      core.Frame(id, EncodeFrame(k == 0 ? Json{{"t", "create"}, {"r", room}} : Json{{"t", "join"}, {"r", room}}), now);
+      seats.push_back(id);
+    }
+  core.TakeOutput();
+  std::vector<std::string> calls;
+  for (std::size_t i = 0; i < seats.size(); ++i)
+    calls.push_back(EncodeFrame({{"t", "rpc"}, {"v", 1}, {"m", "discardCardRPC"}, {"tgt", 0},
+                                 {"a", {static_cast<int>(i % 4), 17}}}));
+  std::vector<double> each;
+  each.reserve(seats.size());
+  std::size_t delivered = 0;
+  double start = ThreadCpuSeconds();
+  const int kTicks = 50;  // the server ticks every 20 ms
+  std::size_t perTick = seats.size() / kTicks + 1;
+  for (int tick = 0, i = 0; tick < kTicks; ++tick) {
+    now += 0.02;
+    for (std::size_t n = 0; n < perTick && i < static_cast<int>(seats.size()); ++n, ++i) {
+      auto t0 = Clock::now();
+      core.Frame(seats[i], calls[i], now);
+      delivered += core.TakeOutput().size();
+      each.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    }
+    core.Tick(now);
+  }
+  double cpu = ThreadCpuSeconds() - start;
+  std::sort(each.begin(), each.end());
+  if (delivered != seats.size() * 4) return {0, 0};
+  return {cpu, each[each.size() * 99 / 100]};
+}
+
+// The floor of the same second: decode each call, encode its relay once, fan it out.
+double FloorSecond(int tables) {
+  using namespace server::rooms;
+  std::vector<std::string> calls;
+  for (int i = 0; i < tables * 4; ++i)
+    calls.push_back(EncodeFrame({{"t", "rpc"}, {"v", 1}, {"m", "discardCardRPC"}, {"tgt", 0},
+                                 {"a", {i % 4, 17}}}));
+  std::vector<std::shared_ptr<const std::string>> out;
+  double start = ThreadCpuSeconds();
+  for (auto& call : calls) {
+    auto m = DecodeFrame(call);
+    (*m)["s"] = 1;
+    (*m)["q"] = 7;
+    auto frame = EncodeShared(*m);
+    for (int k = 0; k < 4; ++k) out.push_back(frame);
+    out.clear();
+  }
+  return ThreadCpuSeconds() - start;
+}
+
+void BM_CoreTablesPerCore(benchmark::State& state) {
+  const int tables = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    auto [cpu, p99] = CoreSecond(tables);
+    if (cpu <= 0) return state.SkipWithError("a call was not delivered to every seat");
+    double floor = FloorSecond(tables);
+    state.counters["tables_per_core"] = tables / cpu;
+    state.counters["floor_tables_per_core"] = tables / floor;
+    state.counters["vs_floor"] = floor / cpu;
+    state.counters["call_p99_us"] = p99;
+  }
+}
+
 void BM_TableRate(benchmark::State& state) {
   RunLoad(state, static_cast<int>(state.range(0)), 1.0);
 }
@@ -233,6 +443,8 @@ void BM_FullSpeed(benchmark::State& state) {
 
 BENCHMARK(BM_TableRate)->Arg(50)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_FullSpeed)->Arg(10)->Arg(50)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RelayAgainstEcho)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_CoreTablesPerCore)->Arg(2500)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
