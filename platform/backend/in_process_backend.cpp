@@ -57,7 +57,7 @@ void InProcessBackend::Transport(const std::string& call, std::string body,
     }
   } else {
     server::backend::CallResult r = service_->Call(call, body, {ticket, remoteAddress_});
-    answer = {true, r.httpStatus, server::backend::DumpJson(r.body)};
+    answer = {true, r.httpStatus, r.Text()};
   }
   DeliverAt(engine::Time::unscaledTime() + latency_,
             [done = std::move(done), answer = std::move(answer)] { done(answer); });

@@ -19,7 +19,7 @@ void RegisterRoutes(http::Router& router, std::shared_ptr<BackendService> servic
     router.Add("POST", "/v1/" + name, [service, name](const http::Request& request) {
       CallContext context{request.Header(kSessionTicketHeader), request.remoteAddress};
       CallResult result = service->Call(name, request.body, context);
-      http::Response response = http::Response::Json(result.httpStatus, DumpJson(result.body));
+      http::Response response = http::Response::Json(result.httpStatus, result.Text());
       response.headers.push_back({"Cache-Control", "no-store"});
       return response;
     });

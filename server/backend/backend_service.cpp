@@ -572,7 +572,7 @@ CallResult BackendService::GetLeaderboard(const json& req, const Session& s, con
     std::lock_guard lock(boardMutex_);
     auto cached = boards_.find(key);
     if (cached != boards_.end() && cached->second.generation == generation)
-      return Ok(cached->second.data);
+      return {200, nullptr, cached->second.text};
   }
   auto rows = store_->GetLeaderboard(s.titleId, {def->name, version}, static_cast<int>(start),
                                      static_cast<int>(count));
@@ -587,13 +587,16 @@ CallResult BackendService::GetLeaderboard(const json& req, const Session& s, con
                      {"profile", ProfileJson(row.playerId, row.displayName, row.avatarUrl)}});
   }
   json nextReset = def->weekly ? json(FormatIso8601(WeeklyVersionStart(version + 1))) : json();
-  json data = {{"leaderboard", std::move(board)}, {"version", version}, {"nextReset", nextReset}};
+  CallResult answer =
+      Ok({{"leaderboard", std::move(board)}, {"version", version}, {"nextReset", nextReset}});
+  answer.text = std::make_shared<const std::string>(DumpJson(answer.body));
+  answer.body = nullptr;
   {
     std::lock_guard lock(boardMutex_);
     if (boards_.size() >= 64) boards_.clear();  // a few boards are read; deep pages are rare
-    boards_[key] = {generation, data};
+    boards_[key] = {generation, answer.text};
   }
-  return Ok(std::move(data));
+  return answer;
 }
 
 CallResult BackendService::GetFriendsList(const json&, const Session& s, const CallContext&) {

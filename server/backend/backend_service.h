@@ -61,15 +61,20 @@ struct CallContext {
   std::string remoteAddress;  // for the login rate limit and the coin audit
 };
 
-struct CallResult {
-  int httpStatus = 200;
-  nlohmann::json body;
-};
-
 // JSON text that never throws: bytes that are not UTF-8 (a hand-edited store) become U+FFFD.
 inline std::string DumpJson(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
+
+struct CallResult {
+  int httpStatus = 200;
+  nlohmann::json body;
+  // The envelope already encoded, when the service kept it (a leaderboard answer); `body` is
+  // then empty. Text() gives the envelope either way.
+  std::shared_ptr<const std::string> text;
+
+  std::string Text() const { return text ? *text : DumpJson(body); }
+};
 
 class BackendService {
  public:
@@ -142,7 +147,7 @@ class BackendService {
   // write moves the generation on, and an answer is only reused within the one it was read in.
   struct BoardAnswer {
     std::uint64_t generation = 0;
-    nlohmann::json data;
+    std::shared_ptr<const std::string> text;
   };
   std::atomic<std::uint64_t> boardGeneration_{0};
   std::mutex boardMutex_;

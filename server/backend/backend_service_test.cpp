@@ -18,7 +18,7 @@ class BackendServiceTest : public ::testing::Test {
   }
   json Call(const std::string& name, const json& body, const std::string& ticket = "",
             const std::string& address = "10.0.0.1") {
-    return service_->Call(name, body.dump(), {ticket, address}).body;
+    return json::parse(service_->Call(name, body.dump(), {ticket, address}).Text());
   }
   // Logs in a new guest and answers its ticket and player id.
   std::pair<std::string, std::string> Guest(const std::string& customId) {
@@ -78,7 +78,7 @@ TEST_F(BackendServiceTest, RejectsMalformedRequestsWithTheirCodes) {
       {"GetTitleNews", R"({"count":0})", 1000},
   };
   for (const Case& c : cases) {
-    json r = service_->Call(c.call, c.body, {ticket, "10.0.0.1"}).body;
+    json r = json::parse(service_->Call(c.call, c.body, {ticket, "10.0.0.1"}).Text());
     EXPECT_EQ(r.value("errorCode", 0), c.errorCode)
         << c.call << " " << c.body << " -> " << r.dump();
   }
