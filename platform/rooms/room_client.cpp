@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
+#include "server/rooms/messages.h"
 #include "server/rooms/room_codes.h"
 #include "server/rooms/wire.h"
 
@@ -193,18 +194,16 @@ bool RoomClient::CreateRoom(const std::string& name, const RoomOptions& o) {
   if (state_ != State::Master) return false;
   state_ = State::Joining;
   creating_ = true;
-  Send({{"t", "create"},
-        {"r", name},
-        {"o",
-         {{"max", o.maxPlayers},
-          {"p", o.customRoomProperties},
-          {"l", o.customRoomPropertiesForLobby},
-          {"open", o.isOpen},
-          {"vis", o.isVisible},
-          {"clean", o.cleanupCacheOnLeave},
-          {"pttl", o.playerTtl},
-          {"ettl", o.emptyRoomTtl}}},
-        {"pp", localProps_}});
+  rooms::msg::RoomRecord options;
+  options.maxPlayers = o.maxPlayers;
+  options.props = o.customRoomProperties;
+  options.lobbyKeys = o.customRoomPropertiesForLobby;
+  options.open = o.isOpen;
+  options.visible = o.isVisible;
+  options.cleanup = o.cleanupCacheOnLeave;
+  options.playerTtlMs = o.playerTtl;
+  options.emptyTtlMs = o.emptyRoomTtl;
+  Send(rooms::msg::CreateRequest(name, options, localProps_));
   return true;
 }
 
@@ -245,22 +244,14 @@ bool RoomClient::SetMasterClient(int actorNumber) {
 bool RoomClient::Rpc(int viewId, const std::string& method, RpcTarget target,
                      const RoomValue& args) {
   if (!InRoom()) return false;
-  Send({{"t", "rpc"},
-        {"v", viewId},
-        {"m", method},
-        {"tgt", static_cast<int>(target)},
-        {"a", args.is_array() ? args : Json::array()}});
+  Send(rooms::msg::CallRequest(viewId, method, static_cast<int>(target), args));
   return true;
 }
 
 bool RoomClient::RaiseEvent(int code, const RoomValue& content, EventReceivers receivers,
                             bool addToCache) {
   if (!InRoom()) return false;
-  Send({{"t", "event"},
-        {"c", code},
-        {"d", content},
-        {"rcv", static_cast<int>(receivers)},
-        {"cache", addToCache}});
+  Send(rooms::msg::EventRequest(code, content, static_cast<int>(receivers), addToCache));
   return true;
 }
 
@@ -315,14 +306,13 @@ std::optional<RoomPlayer> RoomClient::MasterClient() const {
   return Player(master_);
 }
 
-RoomPlayer RoomClient::MakePlayer(const Json& p) const {
+RoomPlayer RoomClient::MakePlayer(const server::rooms::msg::PlayerRecord& p) const {
   RoomPlayer out;
-  out.actorNumber = static_cast<int>(rooms::GetInt(p, "a").value_or(-1));
-  out.nickName = rooms::GetString(p, "n").value_or("");
-  out.userId = rooms::GetString(p, "u").value_or("");
-  out.isInactive = rooms::GetBool(p, "i").value_or(false);
-  if (const Json* props = rooms::GetField(p, "p"); props && props->is_object())
-    out.customProperties = *props;
+  out.actorNumber = p.actor;
+  out.nickName = p.nick;
+  out.userId = p.userId;
+  out.isInactive = p.inactive;
+  out.customProperties = p.props;
   return out;
 }
 
@@ -343,143 +333,205 @@ void RoomClient::Handle(const std::string& frame) {
   HandleMessage(*m);
 }
 
+// One handler per message type the server sends, as the server has one per request.
 void RoomClient::HandleMessage(const Json& m) {
-  const std::string type = rooms::GetString(m, "t").value_or("");
-  auto actorField = [&](const char* key) {
-    return static_cast<int>(rooms::GetInt(m, key).value_or(0));
+  using Handler = void (RoomClient::*)(const Json&);
+  // Room traffic after we left the room is dropped; these arrive in any state.
+  static const std::map<std::string, std::pair<Handler, bool>, std::less<>> handlers = {
+      {"connected", {&RoomClient::OnConnectedMessage, true}},
+      {"pong", {&RoomClient::OnRoomCountMessage, true}},
+      {"lobby", {&RoomClient::OnLobbyMessage, true}},
+      {"created", {&RoomClient::OnCreatedMessage, true}},
+      {"joined", {&RoomClient::OnJoinedMessage, true}},
+      {"createFailed", {&RoomClient::OnFailedMessage, true}},
+      {"joinFailed", {&RoomClient::OnFailedMessage, true}},
+      {"randomFailed", {&RoomClient::OnFailedMessage, true}},
+      {"leftRoom", {&RoomClient::OnLeftRoomMessage, true}},
+      {"disconnect", {&RoomClient::OnDisconnectMessage, true}},
+      {"entered", {&RoomClient::OnEnteredMessage, false}},
+      {"left", {&RoomClient::OnLeftMessage, false}},
+      {"master", {&RoomClient::OnMasterMessage, false}},
+      {"roomProps", {&RoomClient::OnRoomPropsMessage, false}},
+      {"playerProps", {&RoomClient::OnPlayerPropsMessage, false}},
+      {"nick", {&RoomClient::OnNickMessage, false}},
+      {"flags", {&RoomClient::OnFlagsMessage, false}},
+      {"rpc", {&RoomClient::OnRpcMessage, false}},
+      {"event", {&RoomClient::OnEventMessage, false}},
+      {"error", {&RoomClient::OnRefusedMessage, true}},
+      {"masterRefused", {&RoomClient::OnRefusedMessage, true}},
   };
-  if (type == "pong" || type == "lobby" || type == "connected") {
-    countOfRooms_ = static_cast<int>(rooms::GetInt(m, "rooms").value_or(countOfRooms_));
+  auto it = handlers.find(rooms::GetString(m, "t").value_or(""));
+  if (it == handlers.end()) return;
+  auto [handler, anyState] = it->second;
+  if (!anyState && !InRoom() && state_ != State::Leaving) return;
+  (this->*handler)(m);
+}
+
+// A 32-bit number field, or 0.
+int RoomClient::ActorField(const Json& m, const char* key) {
+  auto v = rooms::GetInt(m, key);
+  return v && *v >= INT32_MIN && *v <= INT32_MAX ? static_cast<int>(*v) : 0;
+}
+
+void RoomClient::OnRoomCountMessage(const Json& m) {
+  countOfRooms_ = static_cast<int>(rooms::GetInt(m, "rooms").value_or(countOfRooms_));
+}
+
+void RoomClient::OnConnectedMessage(const Json& m) {
+  OnRoomCountMessage(m);
+  if (auto u = rooms::GetString(m, "u")) userId_ = *u;
+  if (rejoinPending_) {
+    rejoinPending_ = false;
+    state_ = State::Joining;
+    Send({{"t", "rejoin"}, {"r", lastRoomName_}, {"tok", rejoinToken_}});
+    return;
   }
-  if (type == "connected") {
-    if (auto u = rooms::GetString(m, "u")) userId_ = *u;
-    if (rejoinPending_) {
-      rejoinPending_ = false;
-      state_ = State::Joining;
-      Send({{"t", "rejoin"}, {"r", lastRoomName_}, {"tok", rejoinToken_}});
-      return;
-    }
-    state_ = State::Master;
-    Each([](RoomCallbacks& t) { t.OnConnectedToMaster(); });
-  } else if (type == "lobby") {
-    inLobby_ = true;
-    Each([](RoomCallbacks& t) { t.OnJoinedLobby(); });
-  } else if (type == "created") {
-    Each([](RoomCallbacks& t) { t.OnCreatedRoom(); });
-  } else if (type == "joined") {
-    ResetRoom();
-    const Json* r = rooms::GetField(m, "room");
-    if (!r) return;
-    RoomInfo info;
-    info.name = rooms::GetString(*r, "n").value_or("");
-    info.isOpen = rooms::GetBool(*r, "open").value_or(true);
-    info.isVisible = rooms::GetBool(*r, "vis").value_or(true);
-    info.maxPlayers = static_cast<int>(rooms::GetInt(*r, "max").value_or(4));
-    if (const Json* p = rooms::GetField(*r, "p"); p && p->is_object()) info.customProperties = *p;
-    if (const Json* l = rooms::GetField(*r, "l"); l && l->is_array())
-      for (auto& k : *l)
-        if (k.is_string()) info.lobbyProperties.push_back(k);
-    info.playerTtl = static_cast<int>(rooms::GetInt(*r, "pttl").value_or(0));
-    info.emptyRoomTtl = static_cast<int>(rooms::GetInt(*r, "ettl").value_or(0));
-    room_ = info;
-    if (const Json* ps = rooms::GetField(m, "players"); ps && ps->is_array())
-      for (auto& p : *ps) {
-        RoomPlayer player = MakePlayer(p);
-        players_[player.actorNumber] = player;
-      }
-    actor_ = actorField("a");
-    master_ = actorField("m");
-    lastRoomName_ = info.name;
-    rejoinToken_ = rooms::GetString(m, "tok").value_or("");
-    if (auto it = players_.find(actor_); it != players_.end())
-      localProps_ = it->second.customProperties;
-    state_ = State::InRoom;
-    inLobby_ = false;
-    Each([](RoomCallbacks& t) { t.OnJoinedRoom(); });
-  } else if (type == "createFailed" || type == "joinFailed" || type == "randomFailed") {
-    state_ = State::Master;
-    creating_ = false;
-    int code = CodeOf(m);
-    std::string text = ErrorText(code);
-    Each([&](RoomCallbacks& t) {
-      if (type == "createFailed") t.OnCreateRoomFailed(code, text);
-      if (type == "joinFailed") t.OnJoinRoomFailed(code, text);
-      if (type == "randomFailed") t.OnJoinRandomFailed(code, text);
-    });
-  } else if (type == "leftRoom") {
-    ResetRoom();
-    state_ = State::Master;
-    Each([](RoomCallbacks& t) { t.OnLeftRoom(); });
-    Each([](RoomCallbacks& t) { t.OnConnectedToMaster(); });
-  } else if (type == "disconnect") {
-    // Told while we were away: the connection died in the background, our own time-out.
-    const int cause = actorField("cause");
-    const bool silentInBackground =
-        replayingHeld_ || (pausedThisConnection_ && cause == rooms::cause::kServerTimeout);
-    serverCause_ = silentInBackground ? rooms::cause::kClientTimeout : cause;
-  } else if (!InRoom() && state_ != State::Leaving) {
-    if (type == "error")
-      VLOG_WARN("rooms: server refused " << rooms::GetString(m, "op").value_or("?"));
-    return;  // room traffic after we left it
-  } else if (type == "entered") {
-    const Json* p = rooms::GetField(m, "p");
-    if (!p) return;
-    RoomPlayer player = MakePlayer(*p);
-    player.isInactive = false;
+  state_ = State::Master;
+  Each([](RoomCallbacks& t) { t.OnConnectedToMaster(); });
+}
+
+void RoomClient::OnLobbyMessage(const Json& m) {
+  OnRoomCountMessage(m);
+  inLobby_ = true;
+  Each([](RoomCallbacks& t) { t.OnJoinedLobby(); });
+}
+
+void RoomClient::OnCreatedMessage(const Json&) {
+  Each([](RoomCallbacks& t) { t.OnCreatedRoom(); });
+}
+
+void RoomClient::OnJoinedMessage(const Json& m) {
+  ResetRoom();
+  auto joined = rooms::msg::ParseJoined(m);
+  if (!joined) return;
+  const rooms::msg::RoomRecord& r = joined->room;
+  RoomInfo info;
+  info.name = r.name;
+  info.isOpen = r.open;
+  info.isVisible = r.visible;
+  info.maxPlayers = r.maxPlayers;
+  info.customProperties = r.props;
+  info.lobbyProperties = r.lobbyKeys;
+  info.playerTtl = static_cast<int>(r.playerTtlMs);
+  info.emptyRoomTtl = static_cast<int>(r.emptyTtlMs);
+  room_ = info;
+  for (const auto& p : joined->players) {
+    RoomPlayer player = MakePlayer(p);
     players_[player.actorNumber] = player;
-    Each([&](RoomCallbacks& t) { t.OnPlayerEnteredRoom(WithMaster(player)); });
-  } else if (type == "left") {
-    int a = actorField("a");
-    auto it = players_.find(a);
-    if (it == players_.end()) return;
-    RoomPlayer player = it->second;
-    player.isInactive = rooms::GetBool(m, "i").value_or(false);
-    if (player.isInactive)
-      it->second.isInactive = true;
-    else
-      players_.erase(it);
-    Each([&](RoomCallbacks& t) { t.OnPlayerLeftRoom(WithMaster(player)); });
-  } else if (type == "master") {
-    master_ = actorField("m");
-    auto p = MasterClient();
-    if (p) Each([&](RoomCallbacks& t) { t.OnMasterClientSwitched(*p); });
-  } else if (type == "roomProps") {
-    const Json* p = rooms::GetField(m, "p");
-    if (!p || !p->is_object() || !room_) return;
-    room_->customProperties.update(*p);
-    Each([&](RoomCallbacks& t) { t.OnRoomPropertiesUpdate(*p); });
-  } else if (type == "playerProps") {
-    const Json* p = rooms::GetField(m, "p");
-    auto it = players_.find(actorField("a"));
-    if (!p || !p->is_object() || it == players_.end()) return;
-    it->second.customProperties.update(*p);
-    if (it->first == actor_) localProps_.update(*p);
-    RoomPlayer player = WithMaster(it->second);
-    Each([&](RoomCallbacks& t) { t.OnPlayerPropertiesUpdate(player, *p); });
-  } else if (type == "nick") {
-    if (auto it = players_.find(actorField("a")); it != players_.end())
-      it->second.nickName = rooms::GetString(m, "n").value_or(it->second.nickName);
-  } else if (type == "flags") {
-    if (!room_) return;
-    room_->isOpen = rooms::GetBool(m, "open").value_or(room_->isOpen);
-    room_->isVisible = rooms::GetBool(m, "vis").value_or(room_->isVisible);
-  } else if (type == "rpc") {
-    RoomCall call;
-    call.viewId = actorField("v");
-    call.method = rooms::GetString(m, "m").value_or("");
-    if (const Json* a = rooms::GetField(m, "a"); a && a->is_array()) call.args = *a;
-    call.senderActor = actorField("s");
-    call.senderWasMaster = rooms::GetBool(m, "sm").value_or(false);
-    Each([&](RoomCallbacks& t) { t.OnRpc(call); });
-  } else if (type == "event") {
-    const Json* d = rooms::GetField(m, "d");
-    Json content = d ? *d : Json();
-    int code = actorField("c");
-    int sender = actorField("s");
-    Each([&](RoomCallbacks& t) { t.OnEvent(code, content, sender); });
-  } else if (type == "error" || type == "masterRefused") {
-    VLOG_WARN("rooms: server refused " << rooms::GetString(m, "op").value_or(type));
   }
+  actor_ = joined->actor;
+  master_ = joined->master;
+  lastRoomName_ = info.name;
+  rejoinToken_ = joined->token;
+  if (auto it = players_.find(actor_); it != players_.end())
+    localProps_ = it->second.customProperties;
+  state_ = State::InRoom;
+  inLobby_ = false;
+  Each([](RoomCallbacks& t) { t.OnJoinedRoom(); });
+}
+
+void RoomClient::OnFailedMessage(const Json& m) {
+  const std::string type = rooms::GetString(m, "t").value_or("");
+  state_ = State::Master;
+  creating_ = false;
+  int code = CodeOf(m);
+  std::string text = ErrorText(code);
+  Each([&](RoomCallbacks& t) {
+    if (type == "createFailed") t.OnCreateRoomFailed(code, text);
+    if (type == "joinFailed") t.OnJoinRoomFailed(code, text);
+    if (type == "randomFailed") t.OnJoinRandomFailed(code, text);
+  });
+}
+
+void RoomClient::OnLeftRoomMessage(const Json&) {
+  ResetRoom();
+  state_ = State::Master;
+  Each([](RoomCallbacks& t) { t.OnLeftRoom(); });
+  Each([](RoomCallbacks& t) { t.OnConnectedToMaster(); });
+}
+
+void RoomClient::OnDisconnectMessage(const Json& m) {
+  // Told while we were away: the connection died in the background, our own time-out.
+  const int cause = ActorField(m, "cause");
+  const bool silentInBackground =
+      replayingHeld_ || (pausedThisConnection_ && cause == rooms::cause::kServerTimeout);
+  serverCause_ = silentInBackground ? rooms::cause::kClientTimeout : cause;
+}
+
+void RoomClient::OnEnteredMessage(const Json& m) {
+  const Json* p = rooms::GetField(m, "p");
+  if (!p) return;
+  RoomPlayer player = MakePlayer(rooms::msg::ParsePlayer(*p));
+  player.isInactive = false;
+  players_[player.actorNumber] = player;
+  Each([&](RoomCallbacks& t) { t.OnPlayerEnteredRoom(WithMaster(player)); });
+}
+
+void RoomClient::OnLeftMessage(const Json& m) {
+  auto it = players_.find(ActorField(m, "a"));
+  if (it == players_.end()) return;
+  RoomPlayer player = it->second;
+  player.isInactive = rooms::GetBool(m, "i").value_or(false);
+  if (player.isInactive)
+    it->second.isInactive = true;
+  else
+    players_.erase(it);
+  Each([&](RoomCallbacks& t) { t.OnPlayerLeftRoom(WithMaster(player)); });
+}
+
+void RoomClient::OnMasterMessage(const Json& m) {
+  master_ = ActorField(m, "m");
+  auto p = MasterClient();
+  if (p) Each([&](RoomCallbacks& t) { t.OnMasterClientSwitched(*p); });
+}
+
+void RoomClient::OnRoomPropsMessage(const Json& m) {
+  const Json* p = rooms::GetField(m, "p");
+  if (!p || !p->is_object() || !room_) return;
+  room_->customProperties.update(*p);
+  Each([&](RoomCallbacks& t) { t.OnRoomPropertiesUpdate(*p); });
+}
+
+void RoomClient::OnPlayerPropsMessage(const Json& m) {
+  const Json* p = rooms::GetField(m, "p");
+  auto it = players_.find(ActorField(m, "a"));
+  if (!p || !p->is_object() || it == players_.end()) return;
+  it->second.customProperties.update(*p);
+  if (it->first == actor_) localProps_.update(*p);
+  RoomPlayer player = WithMaster(it->second);
+  Each([&](RoomCallbacks& t) { t.OnPlayerPropertiesUpdate(player, *p); });
+}
+
+void RoomClient::OnNickMessage(const Json& m) {
+  if (auto it = players_.find(ActorField(m, "a")); it != players_.end())
+    it->second.nickName = rooms::GetString(m, "n").value_or(it->second.nickName);
+}
+
+void RoomClient::OnFlagsMessage(const Json& m) {
+  if (!room_) return;
+  room_->isOpen = rooms::GetBool(m, "open").value_or(room_->isOpen);
+  room_->isVisible = rooms::GetBool(m, "vis").value_or(room_->isVisible);
+}
+
+void RoomClient::OnRpcMessage(const Json& m) {
+  rooms::msg::RelayedCall relayed = rooms::msg::ParseRelayedCall(m);
+  RoomCall call;
+  call.viewId = relayed.view;
+  call.method = std::move(relayed.method);
+  call.args = std::move(relayed.args);
+  call.senderActor = relayed.sender;
+  call.senderWasMaster = relayed.senderWasMaster;
+  Each([&](RoomCallbacks& t) { t.OnRpc(call); });
+}
+
+void RoomClient::OnEventMessage(const Json& m) {
+  rooms::msg::RelayedEvent e = rooms::msg::ParseRelayedEvent(m);
+  Each([&](RoomCallbacks& t) { t.OnEvent(e.code, e.data, e.sender); });
+}
+
+void RoomClient::OnRefusedMessage(const Json& m) {
+  VLOG_WARN("rooms: server refused "
+            << rooms::GetString(m, "op").value_or(rooms::GetString(m, "t").value_or("?")));
 }
 
 }  // namespace platform

@@ -11,6 +11,10 @@
 
 #include "platform/rooms/room_transport.h"
 
+namespace server::rooms::msg {
+struct PlayerRecord;
+}
+
 namespace platform {
 
 using RoomValue = nlohmann::json;  // a property value, call argument or event content
@@ -147,11 +151,30 @@ class RoomClient {
 
   void Handle(const std::string& frame);
   void HandleMessage(const nlohmann::json& m);
+  void OnConnectedMessage(const nlohmann::json& m);
+  void OnRoomCountMessage(const nlohmann::json& m);
+  void OnLobbyMessage(const nlohmann::json& m);
+  void OnCreatedMessage(const nlohmann::json& m);
+  void OnJoinedMessage(const nlohmann::json& m);
+  void OnFailedMessage(const nlohmann::json& m);
+  void OnLeftRoomMessage(const nlohmann::json& m);
+  void OnDisconnectMessage(const nlohmann::json& m);
+  void OnEnteredMessage(const nlohmann::json& m);
+  void OnLeftMessage(const nlohmann::json& m);
+  void OnMasterMessage(const nlohmann::json& m);
+  void OnRoomPropsMessage(const nlohmann::json& m);
+  void OnPlayerPropsMessage(const nlohmann::json& m);
+  void OnNickMessage(const nlohmann::json& m);
+  void OnFlagsMessage(const nlohmann::json& m);
+  void OnRpcMessage(const nlohmann::json& m);
+  void OnEventMessage(const nlohmann::json& m);
+  void OnRefusedMessage(const nlohmann::json& m);
+  static int ActorField(const nlohmann::json& m, const char* key);
   void OnOpened();
   void OnClosed(int cause);
   void Deliver(int generation, std::function<void()> action);
   void Send(const nlohmann::json& m);
-  RoomPlayer MakePlayer(const nlohmann::json& p) const;
+  RoomPlayer MakePlayer(const server::rooms::msg::PlayerRecord& p) const;
   RoomPlayer WithMaster(RoomPlayer p) const;
   void ResetRoom();
   template <typename F>

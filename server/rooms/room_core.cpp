@@ -7,6 +7,7 @@
 #include <queue>
 #include <unordered_map>
 
+#include "server/rooms/messages.h"
 #include "server/util/secure_random.h"
 
 namespace server::rooms {
@@ -95,20 +96,24 @@ struct Partition {
   std::map<std::uint64_t, Room*> byAge;
 };
 
-Json PlayerJson(const Actor& a) {
-  return {{"a", a.number}, {"n", a.nick}, {"u", a.userId}, {"i", a.inactive}, {"p", a.props}};
+msg::PlayerRecord PlayerOf(const Actor& a) {
+  return {a.number, a.nick, a.userId, a.inactive, a.props};
 }
 
-Json RoomJson(const Room& r) {
-  return {{"n", r.name},
-          {"open", r.open},
-          {"vis", r.visible},
-          {"max", r.maxPlayers},
-          {"p", r.props},
-          {"l", r.lobbyKeys},
-          {"pttl", static_cast<std::int64_t>(r.playerTtl * 1000)},
-          {"ettl", static_cast<std::int64_t>(r.emptyTtl * 1000)},
-          {"clean", r.cleanupCache}};
+Json PlayerJson(const Actor& a) {
+  return msg::ToJson(PlayerOf(a));
+}
+
+msg::RoomRecord RecordOf(const Room& r) {
+  return {r.name,
+          r.open,
+          r.visible,
+          r.maxPlayers,
+          r.props,
+          r.lobbyKeys,
+          static_cast<std::int64_t>(r.playerTtl * 1000),
+          static_cast<std::int64_t>(r.emptyTtl * 1000),
+          r.cleanupCache};
 }
 
 bool ShortText(const std::optional<std::string>& s, std::size_t max) {
@@ -256,22 +261,14 @@ struct RoomServerCore::State {
   void SendCachedEvents(Room& room, const Actor& to) {
     for (auto& e : room.cache) {
       if (e.actor == to.number) continue;
-      Send(to.client,
-           {{"t", "event"}, {"c", e.code}, {"d", e.data}, {"s", e.actor}, {"cached", true}});
+      Send(to.client, msg::Build(msg::RelayedEvent{static_cast<int>(e.code), e.data, e.actor, true}));
     }
   }
 
   void SendJoined(Room& room, Client& c, const Actor& a, bool rejoin) {
-    Json players = Json::array();
-    for (auto& [number, p] : room.actors) players.push_back(PlayerJson(p));
-    Send(c.id, {{"t", "joined"},
-                {"room", RoomJson(room)},
-                {"a", a.number},
-                {"tok", a.token},
-                {"players", std::move(players)},
-                {"m", room.master},
-                {"rj", rejoin},
-                {"q", room.seq}});
+    msg::Joined joined{RecordOf(room), a.number, a.token, {}, room.master, rejoin, room.seq};
+    for (auto& [number, p] : room.actors) joined.players.push_back(PlayerOf(p));
+    Send(c.id, msg::Build(joined));
     SendCachedEvents(room, a);
   }
 
@@ -542,16 +539,15 @@ struct RoomServerCore::State {
     auto method = GetString(m, "m");
     auto target = GetInt(m, "tgt").value_or(0);
     const Json* args = GetField(m, "a");
-    if (!view || !ShortText(method, 128) || (target != 0 && target != 1) ||
+    if (!view || *view < INT32_MIN || *view > INT32_MAX || !ShortText(method, 128) ||
+        (target != 0 && target != 1) ||
         (args && !args->is_array()))
       return Reply(c, "error", error::kInvalidArgument, "rpc");
+    // View ids are 32-bit on the wire; a wider one is refused above.
     Broadcast(*c.room,
-              {{"t", "rpc"},
-               {"v", *view},
-               {"m", *method},
-               {"a", args ? *args : Json::array()},
-               {"s", a->number},
-               {"sm", c.room->master == a->number}},
+              msg::Build(msg::RelayedCall{static_cast<int>(*view), *method,
+                                          args ? *args : Json::array(), a->number,
+                                          c.room->master == a->number}),
               target == 1 ? a->number : 0);
   }
 
@@ -579,15 +575,16 @@ struct RoomServerCore::State {
         room.cache.erase(oldest);
       }
     }
-    Json msg = {{"t", "event"}, {"c", *code}, {"d", *data}, {"s", a->number}};
+    Json event = msg::Build(msg::RelayedEvent{static_cast<int>(*code), *data, a->number, false});
     if (receivers == 2) {
       // Only the master gets it, but it still takes a place in the room's order.
-      msg["q"] = ++room.seq;
+      event["q"] = ++room.seq;
       auto master = room.actors.find(room.master);
-      if (master != room.actors.end() && !master->second.inactive) Send(master->second.client, msg);
+      if (master != room.actors.end() && !master->second.inactive)
+        Send(master->second.client, event);
       return;
     }
-    Broadcast(room, std::move(msg), receivers == 0 ? a->number : 0);
+    Broadcast(room, std::move(event), receivers == 0 ? a->number : 0);
   }
 
   void Dispatch(Client& c, const Json& m, double now) {
