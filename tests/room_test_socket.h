@@ -16,7 +16,8 @@ class TestSocket {
 
  public:
   explicit TestSocket(std::uint16_t port) : ws_(ioc_) {
-    boost::beast::get_lowest_layer(ws_).connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
+    boost::beast::get_lowest_layer(ws_).connect(
+        tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
     ws_.handshake("127.0.0.1", "/v1/rooms");
     ws_.binary(true);
   }

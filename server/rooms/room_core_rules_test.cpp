@@ -31,7 +31,8 @@ Json Event(int code, const Json& data, int receivers = 0, bool cache = false) {
 }
 
 // Room "r" with the given members, all joined in order; the first created it.
-std::vector<ClientId> Table(CoreHarness& h, int members, Json options = CoreHarness::RandomOptions()) {
+std::vector<ClientId> Table(CoreHarness& h, int members,
+                            Json options = CoreHarness::RandomOptions()) {
   std::vector<ClientId> ids;
   for (int i = 0; i < members; ++i) ids.push_back(h.Connect("u" + std::to_string(i)));
   h.Create(ids[0], "r", options);
@@ -272,12 +273,15 @@ TEST(RoomCoreRules, DefaultCapsLetTheBiggestJoinedFrameFitWhatAClientReads) {
   ClientId a = h.Connect(std::string(128, 'u'));
   Json options = CoreHarness::RandomOptions();
   options["p"] = fill(defaults.maxRoomPropertiesBytes);
-  h.Send(a, {{"t", "create"}, {"r", std::string(64, 'r')}, {"o", options},
+  h.Send(a, {{"t", "create"},
+             {"r", std::string(64, 'r')},
+             {"o", options},
              {"pp", fill(defaults.maxPlayerPropertiesBytes)}});
   for (int i = 1; i < 4; ++i) {
     ClientId c = h.Connect(std::string(127, 'u') + std::to_string(i));
     h.Send(c, {{"t", "nick"}, {"n", std::string(128, 'n')}});
-    h.Send(c, {{"t", "join"}, {"r", std::string(64, 'r')},
+    h.Send(c, {{"t", "join"},
+               {"r", std::string(64, 'r')},
                {"pp", fill(defaults.maxPlayerPropertiesBytes)}});
     ASSERT_FALSE(h.Last(c, "joined").is_null()) << i;
     EXPECT_LE(EncodeFrame(h.Last(c, "joined")).size(), kMaxFrameBytes);
@@ -292,9 +296,9 @@ TEST(RoomCoreRules, TokensIdsAndNamesAreUnpredictableAndARejoinNeedsThatActorsTo
     ClientId a = h.Connect("");
     h.Send(a, {{"t", "create"}, {"r", ""}});
     Json joined = h.Last(a, "joined");
-    for (std::string value : {h.Last(a, "connected")["u"].get<std::string>(),
-                              joined["tok"].get<std::string>(),
-                              joined["room"]["n"].get<std::string>()})
+    for (std::string value :
+         {h.Last(a, "connected")["u"].get<std::string>(), joined["tok"].get<std::string>(),
+          joined["room"]["n"].get<std::string>()})
       EXPECT_TRUE(seen.insert(value).second) << value;
     EXPECT_EQ(joined["tok"].get<std::string>().size(), 32u);  // 128 bits
   }
