@@ -83,6 +83,9 @@ void InstallPushInviteLinks() {
   PushInviteLinks& l = PushNotificationManager::links;
   l.leaveRoomAndDisconnect = [] { PhotonManager::LeaveRoomAndDisconnectFromPhoton(); };
   l.roomServiceConnected = [] { return PhotonManager::IsConnected(); };
+  l.clearJoinRandomFailed = [] {
+    if (PhotonManager::instance) PhotonManager::instance->mJoinRandomFailed = false;
+  };
   l.tableExists = [] { return static_cast<bool>(GamePlayScript::mObjInstance); };
   l.playOnlinePrivate = PlayOnlinePrivateFromInvite;
   engine::HeadlessControl::Register(

@@ -256,7 +256,11 @@ void PushNotificationManager::AcceptInvite(const PrivateGameInvite& invite,
   TableLaunchSettings::mJoinRoomCode = room;
   TableLaunchSettings::mTableType = kPrivateTable;
 
-  if (Game::uiScreen() > UIScreens::SettingsScreen) {
+  // The screens after the settings are the game scene's; a table that exists counts too, for a
+  // game scene that has not set its screen.
+  const bool atTable =
+      Game::uiScreen() > UIScreens::SettingsScreen || (links.tableExists && links.tableExists());
+  if (atTable) {
     // At a table: leave its room and open the invitation's table in a new game scene.
     if (links.leaveRoomAndDisconnect) links.leaveRoomAndDisconnect();
     if (links.tableExists && links.tableExists()) {

@@ -232,7 +232,8 @@ TEST_F(PushManagerTest, AcceptingAtATableLeavesAndReloadsAfterTwoFourOrSixSecond
   };
   for (Case c : {Case{0, 2.0}, Case{1, 4.0}, Case{2, 6.0}, Case{5, 6.0}}) {
     SCOPED_TRACE(c.connectedChecks);
-    Game::SetUIState(UIScreens::GameplayScreen);
+    // The gameplay screen, or a table whose scene has not set its screen yet.
+    Game::SetUIState(c.connectedChecks == 1 ? UIScreens::MainMenuScreen : UIScreens::GameplayScreen);
     tableExists = true;
     connectedChecks = c.connectedChecks;
     calls.clear();
