@@ -77,6 +77,11 @@ inline constexpr int kBidPass = -1;
 // Seat id meaning "nobody" (no trick winner yet, no trump played).
 inline constexpr int kNoSeat = -1;
 
+// Turns go round the table: the seat to act after `seat`.
+constexpr int NextSeat(int seat) {
+  return (seat + 1) % TOTAL_PLAYERS;
+}
+
 // Partners sit two seats apart.
 constexpr int PartnerSeat(int seat) {
   return (seat + 2) % TOTAL_PLAYERS;

@@ -110,7 +110,7 @@ bool GamePlayScript::ApplyBid(VarnelPlayer& seat, int amount) {
 }
 
 void GamePlayScript::ContinueBiddingProcess() {
-  mPlayerTurnOrder = (mPlayerTurnOrder + 1) % TOTAL_PLAYERS;
+  mPlayerTurnOrder = NextSeat(mPlayerTurnOrder);
   UpdateBiddingUIElements();
   if (CheckforBiddingProcessCompletion()) {
     mGameBidWinner = GetPlayerwhoWontheFinalBid();
@@ -179,7 +179,8 @@ void GamePlayScript::SetBiddingTextinUI(VarnelPlayer* playerObject, int bidAmoun
   if (self->IsBidPassed()) {
     self->SetChatDisplayText(Game::GetLocTxt(LKeys::STR_PASS));
   } else if (playerObject->mIsAIPlayer) {
-    self->SetChatDisplayText(std::to_string(bidAmount + BID_INCREMENTAL_AMOUNT));
+    // The local dial offers the next amount after the computer's bid.
+    self->SetChatDisplayText(std::to_string(GetNextBidAmount(false, bidAmount)));
   }
 }
 

@@ -4,10 +4,10 @@
 
 #include "engine/core/routine.h"
 #include "engine/core/scene_manager.h"
+#include "engine/tween/easing.h"
+#include "engine/tween/tween_targets.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/tween/tween_targets.h"
-#include "engine/tween/easing.h"
 #include "game/core/extension_utils.h"
 #include "game/core/game.h"
 #include "game/multiplayer/photon_manager.h"
@@ -191,7 +191,7 @@ void GamePlayScript::SetupResultScreenData() {
   };
   layRow(w_.resultUsCards.get(), w_.resultUsNoCards.get(), {local, PartnerSeat(local)});
   layRow(w_.resultThemCards.get(), w_.resultThemNoCards.get(),
-         {(local + 1) % TOTAL_PLAYERS, (local + 3) % TOTAL_PLAYERS});
+         {NextSeat(local), PartnerSeat(NextSeat(local))});
 }
 
 void GamePlayScript::ClearResultScreenData() {
@@ -331,26 +331,33 @@ void GamePlayScript::OnInterstitiaAdClosed() {
   if (mbStartNewGame) {
     mbStartNewGame = false;
     SetActive(w_.overlay.get(), false);
-    ExtensionUtils::InvokeDelayed(this, [this] { fireStartVarnelGame(); }, 1.0f);
+    ExtensionUtils::InvokeDelayed(
+        this, [this] { fireStartVarnelGame(); }, 1.0f);
   } else if (mbShowScoreScreen) {
     mbShowScoreScreen = false;
     SetActive(w_.overlay.get(), false);
-    ExtensionUtils::InvokeDelayed(this, [this] { fireShowScoreScreenDialog(); }, 1.0f);
+    ExtensionUtils::InvokeDelayed(
+        this, [this] { fireShowScoreScreenDialog(); }, 1.0f);
   } else if (mbGotoMainMenu) {
     mbGotoMainMenu = false;
     SetActive(w_.overlay.get(), false);
-    ExtensionUtils::InvokeDelayed(this, [this] { fireGoToMainMenu(); }, 0.5f);
+    ExtensionUtils::InvokeDelayed(
+        this, [this] { fireGoToMainMenu(); }, 0.5f);
   }
 }
 
-void GamePlayScript::fireStartVarnelGame() { StartVarnelGame(); }
+void GamePlayScript::fireStartVarnelGame() {
+  StartVarnelGame();
+}
 
 void GamePlayScript::fireShowScoreScreenDialog() {
   HideLoading();
   ShowScoreScreenDialog(true, false, 10);
 }
 
-void GamePlayScript::fireGoToMainMenu() { engine::SceneManager::LoadScene(Game::INTROSCENENAME); }
+void GamePlayScript::fireGoToMainMenu() {
+  engine::SceneManager::LoadScene(Game::INTROSCENENAME);
+}
 
 void GamePlayScript::ShowScoreScreenDialog(bool isShow, bool /*forceStartTimer*/,
                                            int forceTimerVal) {
@@ -476,8 +483,8 @@ void GamePlayScript::OnScoreDialogMenuButtonClick() {
     if (InterstitialDue()) {
       ShowInterstitialThen(&GamePlayScript::mbGotoMainMenu);
     } else if (mTableType == Constants::MULTIPLAYER || mTableType == Constants::PRIVATE_TABLE) {
-      ExtensionUtils::InvokeDelayed(this, [] { engine::SceneManager::LoadScene(Game::INTROSCENENAME); },
-                                    2.0f);
+      ExtensionUtils::InvokeDelayed(
+          this, [] { engine::SceneManager::LoadScene(Game::INTROSCENENAME); }, 2.0f);
     } else {
       engine::SceneManager::LoadScene(Game::INTROSCENENAME);
     }

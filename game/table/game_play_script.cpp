@@ -55,9 +55,8 @@ const char* GameStateName(int state) {
 GamePlayScript::GamePlayScript(TableWidgets widgets) : w_(std::move(widgets)) {}
 
 void GamePlayScript::OnEnable() {
-  interstitialClosed_ = engine::Event<>::Subscription(AdsManager::onInterstitialClosed, [this] {
-    OnInterstitiaAdClosed();
-  });
+  interstitialClosed_ = engine::Event<>::Subscription(AdsManager::onInterstitialClosed,
+                                                      [this] { OnInterstitiaAdClosed(); });
   // The seats' turn timers run at every table type but the offline one.
   timeOutToken_ = Timer::onTimeOut.Subscribe([this](int seat) { onPlayerTimedOut(seat); });
   threeSecondsToken_ =
@@ -182,7 +181,7 @@ VarnelPlayer* GamePlayScript::GetCurrentPlayerObject() {
 }
 
 int GamePlayScript::SetAndGetNextPlayerTurn() {
-  mPlayerTurnOrder = (mPlayerTurnOrder + 1) % TOTAL_PLAYERS;
+  mPlayerTurnOrder = NextSeat(mPlayerTurnOrder);
   return GetCurrentPlayerIndex();
 }
 
@@ -443,11 +442,17 @@ void GamePlayScript::ShowToast(const std::string& text) {
   DialogBox::ShowToastMessage(text, 2.0f);
 }
 
-std::string GamePlayScript::CurrentToast() const { return DialogBox::currentToast(); }
+std::string GamePlayScript::CurrentToast() const {
+  return DialogBox::currentToast();
+}
 
-void GamePlayScript::ShowLoading(const std::string& text) { DialogBox::ShowLoadingScreen(text); }
+void GamePlayScript::ShowLoading(const std::string& text) {
+  DialogBox::ShowLoadingScreen(text);
+}
 
-void GamePlayScript::HideLoading() { DialogBox::HideLoadingScreen(); }
+void GamePlayScript::HideLoading() {
+  DialogBox::HideLoadingScreen();
+}
 
 void GamePlayScript::PlayOneShot(AudioClips clip) {
   if (SoundManager::instance) SoundManager::instance->PlayOneShot(clip);

@@ -26,7 +26,7 @@ void GamePlayScript::StartGamePlayLoop() {
   HideLoading();
   mGameAICardDiscardState = eGameAIStateNone;
   mDialogState = eGameDialogStateNone;
-  const int leader = (mGameBidWinner + 1) % TOTAL_PLAYERS;
+  const int leader = GetFirstTrickLeader(mGameBidWinner);
   mPlayerTurnOrder = leader;
   mPlayerIndexToPlayCard = leader;
   SetGameState(eGamePlayNewTrickCardPlayState);
@@ -128,7 +128,7 @@ void GamePlayScript::HandleExistingTrickCardPlayState(VarnelPlayer* seat, bool i
     }
   }
   if (!card) return;
-  mPlayerIndexToPlayCard = (mPlayerIndexToPlayCard + 1) % TOTAL_PLAYERS;
+  mPlayerIndexToPlayCard = NextSeat(mPlayerIndexToPlayCard);
   mTrick.push_back({mPlayerIndexToPlayCard, card->GetComponent<Card>()->Name()});
   TableRecording::CardPlayed(*this);
   seat->RemovePlayingCard(card);
@@ -347,9 +347,16 @@ void GamePlayScript::UpdateScoreValueForPlayerTeam(VarnelPlayer* playerObj, bool
     playerObj->SetPlayerScoreText("0");
     return;
   }
+  // The partnership's claimed points, as the round's score counts them.
+  std::vector<int> claimed(TOTAL_PLAYERS, 0);
+  for (auto& p : mAllPlayerList) {
+    if (p->mPlayerSeatID >= 0 && p->mPlayerSeatID < TOTAL_PLAYERS) {
+      claimed[static_cast<std::size_t>(p->mPlayerSeatID)] = p->GetTotalCLaimedPointsForRound();
+    }
+  }
+  const int points =
+      varnel::CalucateFinalRoundScoreForCurrentRound(claimed, playerObj->mPlayerSeatID).us;
   VarnelPlayer* partner = GetPlayerObject(PartnerSeat(playerObj->mPlayerSeatID));
-  int points = playerObj->GetTotalCLaimedPointsForRound();
-  if (partner) points += partner->GetTotalCLaimedPointsForRound();
   playerObj->SetPlayerScoreText(std::to_string(points));
   if (partner) partner->SetPlayerScoreText(std::to_string(points));
 }

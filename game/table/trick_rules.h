@@ -20,6 +20,11 @@ struct PlayedCard {
 };
 using TrickTable = std::vector<PlayedCard>;
 
+// The seat that leads the round's first trick: the one after the bid winner.
+constexpr int GetFirstTrickLeader(int gameBidWinner) {
+  return NextSeat(gameBidWinner);
+}
+
 // The seat that takes the trick (also the winner so far of an unfinished one): the Dunlo card;
 // else the highest trump; else the highest card of the led colour. kNoSeat for an empty trick.
 int GetTrickRoundWinner(const TrickTable& trick, char trumpSuite);
