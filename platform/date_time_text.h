@@ -3,6 +3,7 @@
 // or with a "+hh:mm" offset), read into milliseconds since the Unix epoch.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -11,5 +12,7 @@ namespace platform {
 inline constexpr std::int64_t kMinDateTimeMs = -62135596800000;
 
 std::optional<std::int64_t> ParseRoundTripDateTime(std::string_view text);
+// The round-trip text of an instant in UTC, seven fraction digits: "2025-01-06T07:08:09.1230000Z".
+std::string FormatRoundTripDateTime(std::int64_t ms);
 
 }  // namespace platform

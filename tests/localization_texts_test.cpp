@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/lkeys.h"
+#include "game/services/achievement.h"
 #include "platform/localization_table.h"
 
 using platform::LocalizationTable;
@@ -16,6 +17,16 @@ namespace {
 std::vector<std::string> KeyNames() {
   std::vector<std::string> names;
   for (const auto& entry : varnel::AllLKeys()) names.emplace_back(entry.name);
+  return names;
+}
+
+// The texts that data assets name: the achievements' titles and descriptions.
+std::vector<std::string> AssetKeyNames() {
+  std::vector<std::string> names;
+  for (const auto& a : varnel::DefaultAchievements()) {
+    names.push_back(a.achievementTitle());
+    names.push_back(a.achievementDescription());
+  }
   return names;
 }
 
@@ -39,8 +50,9 @@ int Spaces(const std::string& s) {
 }  // namespace
 
 TEST(LocalizationTexts, EveryKeyHasATextInEveryLanguage) {
-  const auto names = KeyNames();
+  auto names = KeyNames();
   ASSERT_EQ(names.size(), 305u);
+  for (auto& key : AssetKeyNames()) names.push_back(key);
   const auto& table = ShippedTable();
   for (const auto& key : names) {
     for (auto lang : LocalizationTable::kLanguages) {

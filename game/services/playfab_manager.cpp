@@ -12,6 +12,7 @@
 #include "game/core/game_skin_data.h"
 #include "game/core/json_helper.h"
 #include "game/core/player_preference.h"
+#include "game/services/achievements_handler.h"
 #include "game/services/ads_settings.h"
 #include "game/services/player_profile.h"
 #include "game/services/update_user_data.h"
@@ -148,8 +149,12 @@ bool PlayFabManager::_useVivoxChat = false;
 PlayFabManager* PlayFabManager::Create() {
   if (instance) return instance.get();
   engine::GameObject* object = engine::GameObject::Create("PlayFabManager");
-  return object->AddComponent<PlayFabManager>();
+  PlayFabManager* manager = object->AddComponent<PlayFabManager>();
+  object->AddComponent<AchievementsHandler>();
+  return manager;
 }
+
+AchievementsHandler* PlayFabManager::achievements() { return AchievementsHandler::instance.get(); }
 
 void PlayFabManager::Awake() {
   if (instance && instance.get() != this) {

@@ -26,6 +26,8 @@
 
 namespace varnel {
 
+class AchievementsHandler;
+
 // The analytics events the app names; nothing is recorded or sent.
 enum class GameEvents {
   None,
@@ -89,6 +91,8 @@ class PlayFabManager : public engine::Component {
   static std::function<std::string()> deviceUniqueIdentifier;
 
   static engine::Ref<PlayFabManager> instance;
+  // The achievement progress, a component of the manager's object; null before Create.
+  static AchievementsHandler* achievements();
   static engine::Event<bool, LoginType, bool, const platform::BackendError*> onLoginEvent;
   static engine::Event<bool> onPlayfabSetupCompleteEvent;
 

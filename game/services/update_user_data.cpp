@@ -20,6 +20,8 @@ std::uint64_t nextId = 0;
 
 }  // namespace
 
+engine::Event<std::string, std::string> UpdateUserData::onWritten;
+
 double UpdateUserData::RetryDelay(int retry) {
   double delay = 0.5;
   for (int i = 1; i < retry; ++i) delay *= 2;
@@ -27,11 +29,26 @@ double UpdateUserData::RetryDelay(int retry) {
 }
 
 void UpdateUserData::Write(const std::string& key, const std::string& value, bool isPrivate) {
+  Put(key, {{key, value}}, isPrivate);
+}
+
+void UpdateUserData::WriteTogether(const std::map<std::string, std::string>& values,
+                                   bool isPrivate) {
+  std::string name;
+  for (const auto& [key, value] : values) name += (name.empty() ? "" : ",") + key;
+  Put(name, values, isPrivate);
+}
+
+void UpdateUserData::Put(const std::string& name, std::map<std::string, std::string> values,
+                         bool isPrivate) {
+  std::string joined;
+  for (const auto& [key, value] : values) joined += (joined.empty() ? "" : "\n") + value;
   auto& writers = Writers();
-  auto it = writers.find(key);
+  auto it = writers.find(name);
   if (it != writers.end()) {
     UpdateUserData& writer = *it->second;
-    writer.value = value;
+    writer.value = std::move(joined);
+    writer.values_ = std::move(values);
     writer.isPrivate = isPrivate;
     writer.updateUserDataRetryCount = kRetries;  // a new value gets retries of its own
     if (writer.inFlight_) writer.newerWaits_ = true;
@@ -39,11 +56,12 @@ void UpdateUserData::Write(const std::string& key, const std::string& value, boo
   }
   auto writer = std::make_unique<UpdateUserData>();
   writer->id_ = ++nextId;
-  writer->key = key;
-  writer->value = value;
+  writer->key = name;
+  writer->value = std::move(joined);
+  writer->values_ = std::move(values);
   writer->isPrivate = isPrivate;
   UpdateUserData* raw = writer.get();
-  writers.emplace(key, std::move(writer));
+  writers.emplace(name, std::move(writer));
   raw->Send();
 }
 
@@ -64,7 +82,7 @@ void UpdateUserData::Send() {
   newerWaits_ = false;
   const std::string writerKey = key;
   const std::uint64_t writerId = id_;
-  client->UpdateUserData({{key, value}}, isPrivate,
+  client->UpdateUserData(values_, isPrivate,
                          [writerKey, writerId](const platform::BackendResult<std::int64_t>& r) {
                            auto it = Writers().find(writerKey);
                            if (it == Writers().end() || it->second->id_ != writerId) return;
@@ -85,9 +103,11 @@ void UpdateUserData::OnAnswer(bool ok) {
     }
     // Written: the object clears its value and goes away.
     const std::string written = key;
+    const std::string landed = value;
     key.clear();
     value.clear();
     Writers().erase(written);
+    onWritten.Raise(written, landed);
     return;
   }
   if (!PlayFabManager::CanCallBackend() || --updateUserDataRetryCount < 0) {

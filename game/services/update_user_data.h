@@ -5,7 +5,10 @@
 // failed write is tried again after 0.5, 1, 2, 4 and 8 s (at most five retries) while the
 // device stays online and logged in; going offline gives it up.
 #include <cstdint>
+#include <map>
 #include <string>
+
+#include "engine/core/event.h"
 
 namespace varnel {
 
@@ -20,6 +23,12 @@ class UpdateUserData {
 
   // Sends the value, or makes it the one the key's writer sends next.
   static void Write(const std::string& key, const std::string& value, bool isPrivate);
+  // Several keys that must land together, in one request: they share one writer, named by the
+  // keys joined with ",", so either all of the latest values land or none.
+  static void WriteTogether(const std::map<std::string, std::string>& values, bool isPrivate);
+  // Raised with the writer's name and the value (for a joint write, the values joined in key
+  // order with "\n") each time a write has landed on the backend.
+  static engine::Event<std::string, std::string> onWritten;
   // Keys with a write in flight or waiting for a retry.
   static std::size_t ActiveWriters();
   // The seconds before retry n (1 to 5).
@@ -28,8 +37,12 @@ class UpdateUserData {
   static void ResetForTests();
 
  private:
+  static void Put(const std::string& name, std::map<std::string, std::string> values,
+                  bool isPrivate);
   void Send();
   void OnAnswer(bool ok);
+
+  std::map<std::string, std::string> values_;  // what the request carries
 
   std::uint64_t id_ = 0;
   bool inFlight_ = false;
