@@ -5,6 +5,7 @@
 // control's commands.
 #include <algorithm>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,12 +24,15 @@ namespace varnel::testing {
 
 class ClientProcess {
  public:
-  // Starts `varnel` with its own data directory and the given arguments.
-  explicit ClientProcess(std::vector<std::string> args) {
-    dataDir_ = std::filesystem::temp_directory_path() /
-               ("varnel-client-test-" + std::to_string(::getpid()) + "-" +
-                std::to_string(counter_++));
-    std::filesystem::remove_all(dataDir_);
+  // Starts `varnel` with the given arguments and a data directory: its own, removed at the end,
+  // or `dataDir`, which is left as the device left it (a device that is started again).
+  explicit ClientProcess(std::vector<std::string> args, std::filesystem::path dataDir = {})
+      : ownsDataDir_(dataDir.empty()) {
+    dataDir_ = ownsDataDir_ ? std::filesystem::temp_directory_path() /
+                                  ("varnel-client-test-" + std::to_string(::getpid()) + "-" +
+                                   std::to_string(counter_++))
+                            : std::move(dataDir);
+    if (ownsDataDir_) std::filesystem::remove_all(dataDir_);
     std::filesystem::create_directories(dataDir_);
     std::vector<std::string> argv = {std::string(VARNEL_BINARY_DIR) + "/bin/varnel", "--data-dir",
                                      dataDir_.string()};
@@ -44,6 +48,8 @@ class ClientProcess {
     if (::pipe(in) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
+      // A test that dies must not leave its devices running.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       ::dup2(out[1], 1);
       ::dup2(in[0], 0);
       ::close(out[0]);
@@ -64,13 +70,32 @@ class ClientProcess {
 
   ~ClientProcess() {
     if (commands_ >= 0) ::close(commands_);
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
+    Kill(SIGTERM);
     if (reader_.joinable()) reader_.join();
     std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
+    if (ownsDataDir_) std::filesystem::remove_all(dataDir_, ec);
+  }
+
+  // Sends `signal` and waits for the process to end (SIGKILL: the device dies on the spot).
+  void Kill(int signal) {
+    if (pid_ <= 0) return;
+    ::kill(pid_, signal);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+  // Waits up to `seconds` of real time until `count` lines of the trace kind `kind` have come.
+  bool WaitForCount(const std::string& kind, std::size_t count, double seconds) {
+    const std::string marker = " " + kind + " ";
+    std::unique_lock<std::mutex> lock(mutex_);
+    bool reached = false;
+    changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
+      std::size_t seen = 0;
+      for (auto& line : lines_) seen += line.rfind("T ", 0) == 0 && line.find(marker) != std::string::npos;
+      reached = seen >= count;
+      return reached || done_;
+    });
+    return reached;
   }
 
   // Sends one line of the headless control (a command) to the device.
@@ -134,6 +159,7 @@ class ClientProcess {
   }
 
   static inline int counter_ = 0;
+  bool ownsDataDir_ = true;
   pid_t pid_ = -1;
   int commands_ = -1;
   std::filesystem::path dataDir_;

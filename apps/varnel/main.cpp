@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "apps/varnel/online_launch.h"
+#include "apps/varnel/record_file.h"
 #include "apps/varnel/server_setup.h"
 #include "engine/app/app_options.h"
 #include "engine/app/headless_control.h"
@@ -95,7 +96,9 @@ std::string Usage() {
          "  --autopilot         the computer player plays the local seat\n"
          "  --scene NAME        open a review scene instead of the boot (DialogPreview)\n"
          "  --accept-invites    accept every private-table invitation (headless control)\n"
-         "  --ads off|sim       no advertising, or the simulated ad networks (default: title data)\n";
+         "  --ads off|sim       no advertising, or the simulated ad networks (default: title data)\n"
+         "  --resume            with --table offline: resume the saved game, as the menu's Resume\n"
+         "  --record FILE       append a record of every game played to its end to FILE\n";
 }
 
 }  // namespace
@@ -108,7 +111,10 @@ int main(int argc, char** argv) {
   bool autopilot = false;
   std::string scene;
   const bool acceptInvites = varnel::TakeAcceptInvitesOption(args);
+  bool resume = false;
+  std::string recordPath;
   if (!TakeTableOptions(args, table, code, autopilot, scene, error) ||
+      !varnel::TakeSavedGameOptions(args, resume, recordPath, error) ||
       !varnel::AdsSettings::TakeCommandLine(args, error)) {
     std::fprintf(stderr, "varnel: %s\n%s", error.c_str(), Usage().c_str());
     return 2;
@@ -131,6 +137,14 @@ int main(int argc, char** argv) {
   if (!options->dataDir.empty()) engine::Paths::SetDataDir(options->dataDir);
   varnel::AppPreferences::Open(engine::Paths::DataDir());
   varnel::InstallServiceLinks();
+  std::unique_ptr<varnel::RecordFile> recordFile;
+  if (!recordPath.empty()) {
+    recordFile = std::make_unique<varnel::RecordFile>(recordPath, seed);
+    if (!recordFile->Open(error)) {
+      std::fprintf(stderr, "varnel: %s\n", error.c_str());
+      return 2;
+    }
+  }
   const bool onlineTable = table == "random" || table == "private";
   // An offline table opened from the command line plays the offline skin.
   if (table == "offline") varnel::GameSkinData::builtInSkinMode = varnel::GameMode::Offline;
@@ -174,6 +188,10 @@ int main(int argc, char** argv) {
       }
     }
     varnel::WriteOfflineLaunchSettings();
+    if (resume) {
+      varnel::GamePlayScript::isSavedGameExists =
+          varnel::GamePlayScript::IsSavedGameDataProgressExists();
+    }
   }
   std::string firstScene =
       table == "offline" ? "GameScene" : std::string(varnel::UIBootScene::kSceneName);

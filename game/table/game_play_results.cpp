@@ -373,6 +373,9 @@ void GamePlayScript::ShowScoreScreenDialog(bool isShow, bool /*forceStartTimer*/
   mIsShowingScoreScene = true;
   mScorePanelReady = false;
   scoreClosing_ = false;
+  // The saved game goes before the game's record is finished, so a game that ended is never
+  // resumed and recorded twice.
+  DeleteSavedGame();
   SetupScoreSceneData();
   SetGameState(mTableType == Constants::OFFLINE ? eGameEndState : eGameShowScoreScreen);
   SetText(w_.scoreCountdownText.get(), std::to_string(forceTimerVal));
@@ -380,8 +383,7 @@ void GamePlayScript::ShowScoreScreenDialog(bool isShow, bool /*forceStartTimer*/
   SlidePanel(w_.scorePanel.get(), true, 0.5, [this] {
     mScorePanelReady = true;
     SetInteractable(w_.scorePlayButton.get(), true);
-    // The payout of a won game and the saved game's deletion happen here.
-    DeleteSavedGame();
+    // The payout of a won game happens here.
     if (!IsOnlineTable(mTableType)) StartScoreCountdown(10);
   });
 }

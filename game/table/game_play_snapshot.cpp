@@ -362,8 +362,10 @@ void GamePlayScript::OnContinueGameButtonClick() {
       if (ref) ref->SetActive(false);
     }
   }
-  SetGameState(mGameState);
+  // The table shows the saved state now: announce it, whatever it was set to on reading.
   const int state = mGameState;
+  mGameState = eGameStateNone;
+  SetGameState(state);
   if (state != eGamePlayNewTrickCardPlayState && state != eGamePlayExistingTrickCardPlayState &&
       state != eGamePlayDecideTrickRoundWinnerState) {
     ShowResultScreenDialog(true, false, 10, false);

@@ -10,6 +10,7 @@ namespace varnel {
 namespace {
 
 TableRecorder* gRecorder = nullptr;
+std::function<void()> gGameEndSink;
 
 }  // namespace
 
@@ -75,6 +76,11 @@ void TableRecording::GameEnd(const GamePlayScript& table) {
   if (!gRecorder) return;
   gRecorder->OnGameEnd({table.mMatch.OurTotal(), table.mMatch.TheirTotal()},
                        table.mWeWontheBet ? MatchWinner::Us : MatchWinner::Them);
+  if (gGameEndSink) gGameEndSink();
+}
+
+void TableRecording::SetGameEndSink(std::function<void()> sink) {
+  gGameEndSink = std::move(sink);
 }
 
 std::string TableRecording::SaveInProgress() {

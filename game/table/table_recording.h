@@ -5,6 +5,7 @@
 // outside the simulator and its tests. The recorder is process-wide, like the table's launch
 // settings: one table runs per process.
 #include <array>
+#include <functional>
 #include <string>
 
 #include "game/table/card_name.h"
@@ -59,6 +60,8 @@ class TableRecording {
   static void RoundScored(const GamePlayScript& table);
   // The match is decided, before its score lists are cleared.
   static void GameEnd(const GamePlayScript& table);
+  // Runs after the recorder has taken a game's end (the app writes the record out there).
+  static void SetGameEndSink(std::function<void()> sink);
 
   // The recorder's game so far as text, kept with a saved game so that a resumed game goes on
   // recording from the same step; empty while no recorder is set.
