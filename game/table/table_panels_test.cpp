@@ -8,10 +8,12 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
+#include "engine/ui/image.h"
 #include "game/core/game.h"
 #include "game/table/game_play_script.h"
 #include "game/table/table_scene.h"
 #include "game/table/table_widgets.h"
+#include "game/table/varnel_player.h"
 #include "game/ui/dialog_box.h"
 #include "game/ui/dialog_probe.h"
 
@@ -126,6 +128,40 @@ TEST_F(TablePanels, EachAuctionOpensWithNoBubbleForASeatThatHasNotSpoken) {
     GameObject* bubble = table_->widgets().places[p].bidBubble.get();
     if (bubble->activeSelf()) EXPECT_FALSE(TextOf(table_->widgets().places[p].bidText.get()).empty());
   }
+}
+
+TEST_F(TablePanels, ASeatTakesAProfilesPictureAndNameAndShowsItsMicrophoneState) {
+  ASSERT_NO_FATAL_FAILURE(Open(11, false));
+  VarnelPlayer* seat = table_->GetPlayerObject(1);
+  ASSERT_NE(seat, nullptr);
+  seat->ApplyProfileToPlayer(PlayerProfileCC("Zed", "", 2, 0));
+  host_.RunFor(0.5);
+  EXPECT_EQ(seat->mName, "Zed");
+  EXPECT_EQ(TextOf(seat->mProfileNameText.get()), "Zed");
+  EXPECT_TRUE(seat->mProfilePicImage->GetComponent<engine::Image>()->sprite());
+  seat->SetPlayFabID("ABC123");
+  EXPECT_EQ(seat->mPlayFabID, "ABC123");
+
+  GameObject* icons = engine::GameObject::Create("Mic");
+  GameObject* on = engine::GameObject::Create("on");
+  GameObject* off = engine::GameObject::Create("off");
+  GameObject* used = engine::GameObject::Create("used");
+  for (GameObject* o : {on, off, used}) o->SetParent(icons);
+  seat->AssignMicImageObjects(on, off, used, icons);
+  seat->LoadMicProperties();
+  EXPECT_TRUE(icons->activeSelf());
+  EXPECT_TRUE(on->activeSelf());
+  EXPECT_FALSE(off->activeSelf());
+  EXPECT_FALSE(used->activeSelf());
+  seat->OnMicUsed(true);
+  EXPECT_TRUE(used->activeSelf());
+  seat->Muted = true;
+  seat->LoadMicProperties();
+  EXPECT_FALSE(on->activeSelf());
+  EXPECT_TRUE(off->activeSelf());
+  EXPECT_FALSE(used->activeSelf());
+  seat->HideAllMicIcons();
+  EXPECT_FALSE(icons->activeSelf());
 }
 
 }  // namespace

@@ -219,6 +219,46 @@ void VarnelPlayer::ShowProfilePicture(const engine::SpritePtr& picture) {
   SetActive(mProfilePicImage->Find("initial"), false);
 }
 
+void VarnelPlayer::ApplyProfileToPlayer(const PlayerProfileCC& profile) {
+  std::weak_ptr<bool> alive = alive_;
+  const std::string name = profile.playerName();
+  PlayerProfile::GetProfileImage(profile.playFabID(), std::to_string(profile.avatarID()),
+                                 [this, alive, name](engine::SpritePtr picture) {
+                                   const auto seat = alive.lock();
+                                   if (!seat || !*seat || !picture) return;
+                                   mName = name;
+                                   SetAvatarAndNameToProfile();
+                                   ShowProfilePicture(picture);
+                                 });
+}
+
+void VarnelPlayer::SetPlayerChatTextString(const std::string& text) {
+  mPlayerChatTextString = text;
+  SetText(mPlayerChatTextObject.get(), text);
+}
+
+void VarnelPlayer::AssignMicImageObjects(GameObject* on, GameObject* off, GameObject* used,
+                                         GameObject* holder) {
+  mMicrophone_On = on;
+  mMicrophone_Off = off;
+  mMicrophone_Used = used;
+  mMicrophone_holder = holder;
+}
+
+void VarnelPlayer::HideAllMicIcons() {
+  for (GameObject* icon : {mMicrophone_holder.get(), mMicrophone_On.get(), mMicrophone_Off.get(),
+                           mMicrophone_Used.get()})
+    SetActive(icon, false);
+}
+
+void VarnelPlayer::OnMicUsed(bool used) { SetActive(mMicrophone_Used.get(), used); }
+
+void VarnelPlayer::LoadMicProperties() {
+  HideAllMicIcons();
+  SetActive(mMicrophone_holder.get(), true);
+  SetActive(Muted ? mMicrophone_Off.get() : mMicrophone_On.get(), true);
+}
+
 void VarnelPlayer::SetAvatarAndNameToProfile() {
   SetActive(mProfilePicObject.get(), true);
   SetText(mProfileNameText.get(), mName);

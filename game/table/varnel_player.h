@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/assets/sprites.h"
+#include <memory>
+
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "game/services/player_profile_cc.h"
@@ -20,6 +22,7 @@ class Timer;
 class VarnelPlayer {
  public:
   VarnelPlayer() = default;
+  ~VarnelPlayer() { *alive_ = false; }
   VarnelPlayer(const VarnelPlayer&) = delete;
   VarnelPlayer& operator=(const VarnelPlayer&) = delete;
 
@@ -91,6 +94,23 @@ class VarnelPlayer {
                                        const std::vector<int>& assignedAvatarIDs, int tableType);
   // Shows a picture on the avatar frame (the name's initial stays when there is none).
   void ShowProfilePicture(const engine::SpritePtr& picture);
+  // Asks the profile service for the profile's picture (by its backend id and avatar id) and
+  // shows it with the profile's name when it comes; a seat gone by then ignores the answer.
+  void ApplyProfileToPlayer(const PlayerProfileCC& profile);
+  void UpdateProfileToPlayerSelf() { ApplyProfileToPlayer(mPlayerProfile); }
+  void SetPlayFabID(std::string id) { mPlayFabID = std::move(id); }
+
+  // Scene references of the seat's chat bubble and microphone icons.
+  void SetChatDisplayTextObject(engine::GameObject* label) { mChatDisplyText = label; }
+  void SetPlayerChatObject(engine::GameObject* bubble) { mPlayerChatObject = bubble; }
+  void SetPlayerChatTextObject(engine::GameObject* label) { mPlayerChatTextObject = label; }
+  void SetPlayerChatTextString(const std::string& text);
+  void AssignMicImageObjects(engine::GameObject* on, engine::GameObject* off,
+                             engine::GameObject* used, engine::GameObject* holder);
+  void HideAllMicIcons();
+  void OnMicUsed(bool used);
+  // The holder with the "on" icon, or the "off" icon while muted.
+  void LoadMicProperties();
 
   // Where the hand's card objects are found.
   engine::Ref<Deck> mCardsDeck;
@@ -101,6 +121,15 @@ class VarnelPlayer {
   engine::Ref<Timer> mTurnTimer;
   PlayerProfileCC mPlayerProfile;
   int guestAvatarIndex = 0;
+  engine::Ref<engine::GameObject> mPlayerChatObject, mPlayerChatTextObject;
+  std::string mPlayerChatTextString;
+  engine::Ref<engine::GameObject> mMicrophone_holder, mMicrophone_On, mMicrophone_Off,
+      mMicrophone_Used;
+  bool Muted = false;
+
+ private:
+  // Read by answers that may come after the seat is gone.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace varnel
