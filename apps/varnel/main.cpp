@@ -17,6 +17,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/screen.h"
+#include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/render/render_backend.h"
 #include "engine/ui/screenshot.h"
@@ -40,6 +41,7 @@
 #include "game/services/playfab_manager.h"
 #include "platform/localization_table.h"
 #include "platform/native_bridge.h"
+#include "platform/web_time.h"
 
 namespace {
 
@@ -207,6 +209,8 @@ int main(int argc, char** argv) {
   int status = 0;
   if (options->headless) {
     engine::HeadlessHost host;
+    // The daily rewards' clock follows game time, which the server's clock also keeps.
+    platform::SteadyClock::SetSource([] { return engine::Time::unscaledTime(); });
     if (options->sizeGiven) engine::Screen::SetSize(options->width, options->height);
     engine::UIRenderer::SetBackend(std::make_unique<engine::NullBackend>());
     host.Boot(firstScene);

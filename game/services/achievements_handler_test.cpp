@@ -14,6 +14,7 @@
 #include "game/core/json_helper.h"
 #include "game/services/player_profile.h"
 #include "game/services/playfab_manager.h"
+#include "game/services/services_test_fixture.h"
 #include "game/services/update_user_data.h"
 #include "game/ui/dialog_template.h"
 #include "platform/backend/in_process_backend.h"
@@ -24,49 +25,19 @@ using namespace varnel;
 
 namespace {
 
-GameSkins OnlineSkins() {
-  GameData data;
-  data._gameMode = GameMode::Online;
-  data._playfabID = "T";
-  GameSkins skins;
-  skins.skins.push_back({data});
-  return skins;
-}
-
-class AchievementsHandlerTest : public ::testing::Test {
+class AchievementsHandlerTest : public ServicesTest {
  protected:
   void SetUp() override {
-    Game::ResetForTests();
-    AppPreferences::UseMemoryStore();
-    ASSERT_EQ(GameSkinData::Init(OnlineSkins()), "");
-    PlayerProfile::ResetForTests();
-    PlayFabManager::ResetForTests();
-    platform::DeviceFacts::ResetReachability();
-    PlayFabManager::deviceUniqueIdentifier = [] { return std::string("device-ach"); };
-    auto backend = std::make_unique<platform::InProcessBackend>();
-    backend_ = backend.get();
-    PlayFabManager::UseClient(std::move(backend));
-    engine::SceneManager::Register("AchievementsScene", [] {
-      PlayFabManager::Create();
-      CreateDialogBox();
-    });
-    host_.Boot("AchievementsScene");
-    host_.Step();
+    StartServices("device-ach");
     completions_ = AchievementsHandler::onAchievementComplete.Subscribe(
         [this](const Achievement& a) { completed_.push_back(a.achievementID()); });
   }
   void TearDown() override {
     AchievementsHandler::onAchievementComplete.Unsubscribe(completions_);
-    PlayFabManager::ResetForTests();
-    PlayerProfile::ResetForTests();
-    platform::DeviceFacts::ResetReachability();
-    GameSkinData::Reset();
-    Game::ResetForTests();
+    StopServices();
   }
   void LogIn() {
-    PlayFabManager::Login(LoginType::Guest);
-    host_.RunFor(1);
-    ASSERT_TRUE(PlayFabManager::loggedInToCurrentSession());
+    ServicesTest::LogIn();
     ASSERT_TRUE(handler()->achievementsData().has_value());
   }
   AchievementsHandler* handler() { return PlayFabManager::achievements(); }
@@ -74,14 +45,10 @@ class AchievementsHandlerTest : public ::testing::Test {
     return *handler()->achievementsData()->Find(AchievementIDName(id));
   }
   std::optional<AchievementsData> StoredRecord() {
-    auto data = backend_->store().GetUserData(PlayerProfile::playFabID(), {"achievements"}, false);
-    if (!data.ok() || !data.value().count("achievements")) return std::nullopt;
-    return JSONHelper::DeSerializeJSON<AchievementsData>(data.value()["achievements"].value);
+    return JSONHelper::DeSerializeJSON<AchievementsData>(Stored("achievements"));
   }
   int Writes() const { return backend_->SentCount("UpdateUserData"); }
 
-  engine::HeadlessHost host_;
-  platform::InProcessBackend* backend_ = nullptr;
   engine::Event<const Achievement&>::Token completions_ = 0;
   std::vector<std::string> completed_;
 };

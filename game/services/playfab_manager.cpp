@@ -445,6 +445,15 @@ void PlayFabManager::RecordLastClaimedTime(const std::string& lastClaimedStr) {
   UpdateUserData(Game::PTD_LASTREWARDTIME, lastClaimedStr, true);
 }
 
+void PlayFabManager::RecordDailyRewardClaim(int day, const std::string& lastClaimedStr) {
+  _lastReward = day;
+  if (auto parsed = platform::ParseRoundTripDateTime(lastClaimedStr)) _lastRewardTime = *parsed;
+  if (!CanCallBackend()) return;
+  varnel::UpdateUserData::WriteTogether(
+      {{Game::PTD_LASTREWARD, std::to_string(day)}, {Game::PTD_LASTREWARDTIME, lastClaimedStr}},
+      true);
+}
+
 void PlayFabManager::LogEvent(GameEvents, const EventBody&) {
   // No analytics leave the device.
 }

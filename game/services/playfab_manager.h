@@ -160,6 +160,9 @@ class PlayFabManager : public engine::Component {
                                  TextCallback callback);
   static void ClaimDailyRewardPrice(int availableReward);
   static void RecordLastClaimedTime(const std::string& lastClaimedStr);
+  // A daily-reward claim: the day and its time (round-trip text) kept and written together, in
+  // one request, so the backend never holds the new day with the old time.
+  static void RecordDailyRewardClaim(int day, const std::string& lastClaimedStr);
   static void LogEvent(GameEvents eventName, const EventBody& body);
 
   // --- friends, statistics, leaderboards, title news, display name and avatars ---
