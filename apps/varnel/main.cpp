@@ -96,7 +96,7 @@ std::string Usage() {
          "  --table private     log in as a guest, then create a private table\n"
          "  --code NNNN         with --table private: join the private table of that code\n"
          "  --autopilot         the computer player plays the local seat\n"
-         "  --scene NAME        open a review scene instead of the boot (DialogPreview)\n"
+         "  --scene NAME        open a review scene instead of the boot (DialogPreview, FortuneWheelPreview)\n"
          "  --accept-invites    accept every private-table invitation (headless control)\n"
          "  --ads off|sim       no advertising, or the simulated ad networks (default: title data)\n"
          "  --resume            with --table offline: resume the saved game, as the menu's Resume\n"

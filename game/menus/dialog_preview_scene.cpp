@@ -3,6 +3,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_manager.h"
 #include "game/core/extension_utils.h"
+#include "game/menus/fortune_wheel_manager.h"
 #include "game/menus/intro_start_screen.h"
 
 namespace varnel {
@@ -20,11 +21,34 @@ class AskToQuit : public engine::Component {
         0.3f);
   }
 };
+
+// Opens the fortune wheel over the start screen with its free spin ready, and spins it.
+class SpinTheWheel : public engine::Component {
+ public:
+  engine::Ref<FortuneWheelManager> wheel;
+  void Start() override {
+    if (!wheel) return;
+    wheel->TimerMaxSeconds = 0;
+    wheel->ShowPanel();
+    wheel->Init();
+    ExtensionUtils::InvokeDelayed(
+        this,
+        [this] {
+          if (wheel) wheel->TurnWheelButtonClick();
+        },
+        0.8f);
+  }
+};
 }  // namespace
 
 void RegisterUIPreviewScenes() {
   engine::SceneManager::Register(kDialogPreviewScene, [] {
     BuildIntroStartScreen()->gameObject()->AddComponent<AskToQuit>();
+  });
+  engine::SceneManager::Register(kFortuneWheelPreviewScene, [] {
+    engine::GameObject* root = BuildIntroStartScreen()->gameObject();
+    FortuneWheelManager* wheel = BuildFortuneWheelWindow(root);
+    root->AddComponent<SpinTheWheel>()->wheel = wheel;
   });
 }
 

@@ -5,6 +5,8 @@
 namespace varnel {
 
 inline constexpr const char* kDialogPreviewScene = "DialogPreview";
+// The fortune wheel over the start screen, spun once with its free spin.
+inline constexpr const char* kFortuneWheelPreviewScene = "FortuneWheelPreview";
 
 void RegisterUIPreviewScenes();
 
