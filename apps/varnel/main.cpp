@@ -25,7 +25,7 @@
 #include "game/core/app_preferences.h"
 #include "game/core/game_skin_data.h"
 #include "game/core/ui_boot_scene.h"
-#include "game/menus/intro_start_screen.h"
+#include "game/menus/intro_scene.h"
 #include "game/services/ads_manager.h"
 #include "game/services/ads_settings.h"
 #include "game/services/house_ad_layer.h"

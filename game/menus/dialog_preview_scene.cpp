@@ -4,21 +4,25 @@
 #include "engine/core/scene_manager.h"
 #include "game/core/extension_utils.h"
 #include "game/menus/fortune_wheel_manager.h"
-#include "game/menus/intro_start_screen.h"
+#include "game/menus/intro_scene.h"
+#include "game/menus/intro_screen_ui_controller.h"
 
 namespace varnel {
 
 namespace {
-// Asks the start screen's quit question a moment after the scene opens.
+// Asks the menu's quit question a moment after the scene opens.
 class AskToQuit : public engine::Component {
  public:
   void Start() override {
     ExtensionUtils::InvokeDelayed(
         this,
         [this] {
-          if (auto* menu = gameObject()->GetComponent<IntroStartController>()) menu->OnQuitButtonClick();
+          if (auto* menu = gameObject()->GetComponent<IntroScreenUIController>()) {
+            menu->ContinueToMainMenu();
+            menu->ShowQuitDialog();
+          }
         },
-        0.3f);
+        0.6f);
   }
 };
 
@@ -43,10 +47,10 @@ class SpinTheWheel : public engine::Component {
 
 void RegisterUIPreviewScenes() {
   engine::SceneManager::Register(kDialogPreviewScene, [] {
-    BuildIntroStartScreen()->gameObject()->AddComponent<AskToQuit>();
+    BuildIntroScene()->gameObject()->AddComponent<AskToQuit>();
   });
   engine::SceneManager::Register(kFortuneWheelPreviewScene, [] {
-    engine::GameObject* root = BuildIntroStartScreen()->gameObject();
+    engine::GameObject* root = BuildIntroScene()->gameObject();
     FortuneWheelManager* wheel = BuildFortuneWheelWindow(root);
     root->AddComponent<SpinTheWheel>()->wheel = wheel;
   });

@@ -20,7 +20,7 @@ TEST(DialogPreview, ShowsTheQuitQuestionOverTheMenuAndTheBackKeyClosesIt) {
   DialogProbe probe;
   RegisterUIPreviewScenes();
   host.Boot(kDialogPreviewScene);
-  host.RunFor(1);
+  host.RunFor(1.5);
   EXPECT_EQ(Game::uiScreen(), UIScreens::MainMenuScreen);
   ASSERT_TRUE(probe.lastDialog());
   EXPECT_EQ(probe.lastDialog()->kind, DialogKind::Question);
@@ -59,7 +59,7 @@ TEST(DialogPreview, TapsReachTheDialogButtonsAndNotTheMenuBeneath) {
   ASSERT_TRUE(DialogBox::showingDialog());
   int menuClicks = 0;
   auto* play =
-      engine::HeadlessHost::Find("MenuCanvas/MainMenu/PlayButton")->GetComponent<UIButton>();
+      engine::HeadlessHost::Find("MenuCanvas/MainMenu/PlayOfflineButton")->GetComponent<UIButton>();
   play->onButtonPressAction.Subscribe([&] { ++menuClicks; });
 
   // The scrim over the menu takes the tap meant for the menu's button.

@@ -8,6 +8,8 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/trace.h"
 #include "game/core/game.h"
+#include "game/core/game_manager.h"
+#include "game/menus/intro_screen_ui_controller.h"
 #include "game/multiplayer/photon_manager.h"
 #include "game/services/player_profile.h"
 #include "game/services/push_notification_manager.h"
@@ -29,10 +31,15 @@ DialogProbe& Probe() {
 
 engine::Event<const std::string&>::Token acceptToken = 0;
 
-// The menu's private-table flow for an accepted invitation: the start screen opens the table at
-// the stake it plays for, when the player has the coins.
+// The menu's private-table flow for an accepted invitation: with the menu open, its play-with-
+// friends path (the stake window, then straight to the invited table); elsewhere the table opens
+// at the smallest stake when the player has the coins.
 InviteFollow PlayOnlinePrivateFromInvite() {
   if (Game::tweeningUI || DialogBox::showingDialog()) return InviteFollow::NotNow;
+  if (GameManager::instance && GameManager::instance->introScreenUIController) {
+    GameManager::instance->introScreenUIController->PlayOnlinePrivate(true);
+    return InviteFollow::Done;
+  }
   if (PlayerProfile::totalCoins() < kOfflineStake) {
     DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::NOTENOUGHCOINS),
                     Game::GetLocTxt(LKeys::OK), nullptr);

@@ -58,6 +58,11 @@ void UIButton::ChangeButtonState(ButtonState state) {
   UpdateButtonState();
 }
 
+void UIButton::SetBaseColor(engine::Color color) {
+  _defaultColor = color;
+  if (engine::Image* image = _buttonSprite.get()) image->SetColor(color);
+}
+
 void UIButton::TriggerClick() {
   engine::Ref<UIButton> self(this);
   _onButtonPress.Raise();

@@ -45,6 +45,9 @@ class UIButton : public UIFramework,
   // Replaces the style and restyles.
   void SwapStyle(std::shared_ptr<const UIButtonStyle> style);
   void UpdateUI() override;
+  // The colour of a button without a style (a choice shown as picked); hover and press return
+  // to it.
+  void SetBaseColor(engine::Color color);
   void RemoveAllListeners() { onButtonPressAction.Clear(); }
   void TriggerClick();
   bool pointerInside() const { return _pointerInsideTheButton; }

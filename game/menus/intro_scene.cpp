@@ -1,0 +1,353 @@
+#include "game/menus/intro_scene.h"
+
+#include <string>
+
+#include "engine/core/scene_manager.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/widgets.h"
+#include "game/core/game.h"
+#include "game/core/player_preference.h"
+#include "game/core/ui_boot_scene.h"
+#include "game/menus/coins_pill.h"
+#include "game/menus/game_scene_hud.h"
+#include "game/menus/intro_screen_ui_controller.h"
+#include "game/menus/menu_widgets.h"
+#include "game/menus/menu_windows.h"
+#include "game/ui/dialog_template.h"
+#include "game/ui/style_library.h"
+#include "game/ui/ui_animator.h"
+#include "game/ui/ui_root_scaler.h"
+#include "game/ui/ui_button.h"
+#include "game/ui/ui_screen.h"
+
+namespace varnel {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using namespace menu;
+
+Color Felt() {
+  Color felt{0.07f, 0.36f, 0.22f, 1};
+  if (auto style = SharedStyle<UIColorStyle>("TableBackground"))
+    if (const ColorStyle* entry = style->currentStyle()) felt = entry->_color;
+  return felt;
+}
+
+Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+std::string GameTitle() {
+  std::string title = "Varnel";
+  if (auto data = SharedStyle<UITextDataStyle>("GameTitleText"))
+    if (const TextDataStyle* entry = data->currentStyle()) title = entry->_text;
+  return title;
+}
+
+GameObject* Screen(IntroScreenUIController* c, GameObject* root, const char* name, UIScreens id) {
+  GameObject* o = Stretched(name, root);
+  o->AddComponent<engine::CanvasGroup>();
+  auto* screen = o->AddComponent<UIScreen>();
+  screen->screenName = id;
+  screen->panelEntryPos = {0, -60};
+  screen->panelExitPos = {0, 60};
+  screen->showBannerAd = id == UIScreens::MainMenuScreen;
+  c->screens.emplace_back(screen);
+  return o;
+}
+
+// The felt, a lighter table in the middle and a soft rim.
+void Background(GameObject* root) {
+  const Color felt = Felt();
+  Fill(Stretched("Felt", root), Shade(felt, 0.8f));
+  GameObject* table = Node("TableTop", root, {1720, 900}, {0, -30});
+  Fill(table, Shade(felt, 1.08f), 450);
+  GameObject* inner = Node("TableInner", table, {1640, 820});
+  Fill(inner, Shade(felt, 1.18f), 410)->SetRaycastTarget(false);
+  table->GetComponent<engine::Image>()->SetRaycastTarget(false);
+}
+
+void Title(GameObject* parent, Vector2 position, float size) {
+  GameObject* shadow = Node("TitleShadow", parent, {1400, size * 1.3f}, {position.x + 6, position.y - 6});
+  Text(shadow, GameTitle(), size, {0, 0, 0, 0.35f});
+  Text(Node("Title", parent, {1400, size * 1.3f}, position), GameTitle(), size, Color::White());
+}
+
+void FannedCards(GameObject* parent, Vector2 centre, float scale) {
+  const float angles[] = {16, 6, -6, -16};
+  for (int i = 0; i < 4; ++i) {
+    GameObject* card = Node("Card", parent, {170 * scale, 238 * scale},
+                            {centre.x + (-150.0f + 100.0f * i) * scale,
+                             centre.y - std::abs(1.5f - i) * 14 * scale});
+    card->AddComponent<engine::Image>()->SetSprite(std::string_view("cards/back"));
+    card->GetComponent<engine::Image>()->SetRaycastTarget(false);
+    card->transform()->SetLocalEulerAngles({0, 0, angles[i]});
+  }
+}
+
+void BuildSplash(IntroScreenUIController* c, GameObject* root) {
+  GameObject* s = Screen(c, root, "SplashScreen", UIScreens::SplashScreen);
+  FannedCards(s, {0, 150}, 1.2f);
+  Title(s, {0, -110}, 150);
+  GameObject* spinner = Node("Spinner", s, {90, 90}, {0, -280});
+  auto* ring = Fill(spinner, kGold, 45);
+  ring->SetType(engine::Image::Type::Filled);
+  ring->SetFillMethod(engine::Image::FillMethod::Radial360);
+  ring->SetFillAmount(0.75f);
+  Fill(Node("Hub", spinner, {64, 64}), Shade(Felt(), 1.18f), 32);
+  spinner->AddComponent<RotateTransform>()->Speed = {0, 0, -300};
+  GameObject* status = Node("Status", s, {1200, 70}, {0, -380});
+  c->splashScreenStatusLabel = Text(status, "", 36, {1, 1, 1, 0.9f}, engine::TextAlign::Center, false);
+}
+
+void LanguageGrid(IntroScreenUIController* c, GameObject* parent, Vector2 position, Vector2 cell,
+                  bool splash) {
+  GameObject* grid = Node(splash ? "LanguageButtons" : "Languages", parent,
+                          {cell.x * 3 + 40, cell.y * 2 + 24}, position);
+  auto* layout = grid->AddComponent<engine::GridLayoutGroup>();
+  layout->cellSize = cell;
+  layout->spacing = {20, 24};
+  layout->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+  layout->constraintCount = 3;
+  // In the order of the localisation service's codes.
+  for (int code = 0; code < 6; ++code) {
+    const std::string name = LanguageName(code);
+    UIButton* b = TextButton(grid, ("Lang_" + std::string(EnumName(static_cast<LanguageCode>(code)))).c_str(),
+                             name, cell, {}, ButtonLook::Light, splash ? 40 : 34);
+    (splash ? c->_splashscreenLangButtons : c->_langButtons)[static_cast<std::size_t>(code)] = b;
+    const auto lang = static_cast<LanguageCode>(code);
+    engine::Ref<IntroScreenUIController> ref(c);
+    OnClick(b, c, [ref, lang, splash] {
+      if (!ref) return;
+      ref->ChangeLanguage(lang);
+      if (splash) ref->ShowLoginScreenButtons(true);
+    });
+  }
+  if (splash) c->_selectLangButtons = grid->transform()->parent()->gameObject();
+}
+
+void BuildLogin(IntroScreenUIController* c, GameObject* root) {
+  GameObject* s = Screen(c, root, "LoginScreen", UIScreens::LoginScreen);
+  FannedCards(s, {0, 300}, 0.8f);
+  Title(s, {0, 120}, 120);
+  GameObject* holder = Node("SelectLanguage", s, {1400, 420}, {0, -200});
+  Fill(holder, kShade, 40)->SetRaycastTarget(false);
+  GameObject* heading = Node("Heading", holder, {1200, 80}, {0, 150});
+  LocText(heading, LKeys::SELECTLANGUAGE, 44, Color::White());
+  LanguageGrid(c, holder, {0, -40}, {400, 100}, true);
+  holder->SetActive(false);
+}
+
+void HeaderBar(IntroScreenUIController* c, GameObject* s) {
+  GameObject* bar = Node("Header", s, {0, 150});
+  engine::RectOf(bar)->SetAnchors({0, 1}, {1, 1});
+  engine::RectOf(bar)->SetPivot({0.5f, 1});
+  Fill(bar, {0, 0, 0, 0.30f});
+
+  GameObject* profile = Node("Profile", bar, {620, 130}, {0, 0});
+  engine::RectOf(profile)->SetAnchors({0, 0.5f}, {0, 0.5f});
+  engine::RectOf(profile)->SetPivot({0, 0.5f});
+  engine::RectOf(profile)->SetAnchoredPosition({30, 0});
+  GameObject* ring = Node("AvatarRing", profile, {124, 124}, {62, 0});
+  Fill(ring, kGold, 62);
+  GameObject* avatar = Node("Avatar", ring, {110, 110});
+  c->_mainMenuProfileImage = Fill(avatar, Color::White(), 55);
+  GameObject* name = Node("Name", profile, {300, 56}, {310, 26});
+  c->mainMenuProfileNameLabel = Text(name, "", 42, Color::White(), engine::TextAlign::Left);
+  GameObject* level = Node("Level", profile, {300, 36}, {310, -18});
+  c->levelLabel = Text(level, "", 26, {1, 1, 1, 0.8f}, engine::TextAlign::Left, false);
+  GameObject* sliderObj = Node("LevelSlider", profile, {300, 18}, {310, -48});
+  Fill(sliderObj, {1, 1, 1, 0.22f}, 9);
+  GameObject* fill = Stretched("Fill", sliderObj);
+  Fill(fill, kGold, 9);
+  auto* slider = sliderObj->AddComponent<engine::Slider>();
+  slider->SetFillRect(engine::RectOf(fill));
+  slider->SetValueWithoutNotify(0);
+  slider->SetInteractable(false);
+  c->_mainMenuProfileLevelSlider = slider;
+
+  GameObject* right = Node("Right", bar, {0, 0});
+  engine::RectOf(right)->SetAnchors({1, 0.5f}, {1, 0.5f});
+  GameObject* pill = BuildCoinsPill(right, {1, 0.5f}, {-200, 0});
+  c->mainMenuCoinsLabel = pill->GetComponentInChildren<engine::Label>();
+  c->_chipsAnimation = pill->GetChild(0);
+  if (auto* live = pill->GetComponentInChildren<CoinsLabel>()) live->SetEnabled(false);  // counts up here
+  UIButton* settings = TextButton(right, "SettingsButton", "\xE2\x9A\x99", {110, 110}, {-90, 0},
+                                  ButtonLook::Dark, 64);
+  OnClick(settings, c, [c] { c->ShowSettingsScreen(); });
+}
+
+void PlayCard(IntroScreenUIController* c, GameObject* parent, const char* name, const char* glyph,
+              LKeys caption, float x, Color tint, std::function<void()> fn) {
+  GameObject* o = Node(name, parent, {440, 330}, {x, -20});
+  Fill(o, tint, 40);
+  auto* button = o->AddComponent<UIButton>();
+  button->_hasAnimationOnEnable = false;
+  GameObject* badge = Node("Badge", o, {150, 150}, {0, 55});
+  Fill(badge, {1, 1, 1, 0.18f}, 75)->SetRaycastTarget(false);
+  badge->SetTag(Game::TAG_NONBUTTONCHILDTAG);
+  Text(Node("Glyph", badge, {150, 150}), glyph, 96, Color::White());
+  GameObject* text = Node("Text", o, {400, 90}, {0, -95});
+  LocText(text, caption, 44, Color::White());
+  OnClick(button, c, std::move(fn));
+}
+
+void BuildMainMenu(IntroScreenUIController* c, GameObject* root) {
+  GameObject* s = Screen(c, root, "MainMenu", UIScreens::MainMenuScreen);
+  HeaderBar(c, s);
+  Title(s, {0, 290}, 130);
+  PlayCard(c, s, "PlayOfflineButton", "\xE2\x99\xA3", LKeys::OFFLINE, -480, {0.16f, 0.55f, 0.33f, 1},
+           [c] { c->PlayOfflineGame(); });
+  PlayCard(c, s, "PlayOnlineButton", "\xE2\x99\xA0", LKeys::ONLINE, 0, {0.14f, 0.42f, 0.68f, 1},
+           [c] { c->PlayOnlineRandom(); });
+  PlayCard(c, s, "PlayWithFriendsButton", "\xE2\x99\xA5", LKeys::STR_PLY_WITH_FRNDS, 480,
+           {0.70f, 0.26f, 0.28f, 1}, [c] { c->PlayOnlinePrivate(false); });
+
+  GameObject* row = Node("Buttons", s, {1800, 210}, {0, -390});
+  auto* layout = row->AddComponent<engine::HorizontalLayoutGroup>();
+  layout->spacing = 40;
+  layout->childAlignment = engine::ChildAlignment::MiddleCenter;
+  struct Entry {
+    const char* name;
+    const char* glyph;
+    LKeys caption;
+    void (IntroScreenUIController::*open)();
+    engine::Ref<GameObject>* field;
+  };
+  const Color iconColour{0.10f, 0.16f, 0.14f, 0.85f};
+  const Entry entries[] = {
+      {"ProfileButton", "\xE2\x98\xBA", LKeys::PLAYER, &IntroScreenUIController::ShowProfileWindow, &c->_playerProfileButton},
+      {"FriendsButton", "\xE2\x99\xA5", LKeys::FRIENDS, &IntroScreenUIController::ShowFriendsWindow, &c->_friendsButton},
+      {"LeaderboardButton", "\xE2\x98\x85", LKeys::LEADERBOARD, &IntroScreenUIController::ShowLeaderboardWindow, &c->_leaderboardButton},
+      {"AchievementsButton", "\xE2\x99\x9B", LKeys::ACHIEVEMENTS, &IntroScreenUIController::ShowAchievementsWindow, &c->_achievementsButton},
+      {"DailyRewardsButton", "\xE2\x9C\xA6", LKeys::DAILYREWARDS, &IntroScreenUIController::ShowDailyRewardsWindow, nullptr},
+      {"FortuneWheelButton", "\xE2\x9C\xB7", LKeys::SPINANDWIN, &IntroScreenUIController::ShowFortuneWheelWindow, nullptr},
+      {"GameRulesButton", "\xC2\xA7", LKeys::GAMERULES, &IntroScreenUIController::ShowGameRulesWindow, nullptr},
+      {"HowToPlayButton", "?", LKeys::HOWTOPLAY, &IntroScreenUIController::ShowHowToPlayWindow, nullptr},
+      {"ShareButton", "\xE2\x87\xAA", LKeys::SHARE, &IntroScreenUIController::ShareGame, &c->_shareButton},
+  };
+  for (const Entry& e : entries) {
+    UIButton* b = IconButton(row, e.name, e.glyph, e.caption, {}, iconColour);
+    auto open = e.open;
+    OnClick(b, c, [c, open] { (c->*open)(); });
+    if (e.field) *e.field = b->gameObject();
+  }
+}
+
+void ToggleRow(IntroScreenUIController* c, GameObject* parent, const char* name, LKeys caption,
+               float y, engine::Ref<GameObject>* tick, void (IntroScreenUIController::*toggle)()) {
+  GameObject* row = Node(name, parent, {560, 100}, {0, y});
+  GameObject* label = Node("Label", row, {400, 90}, {-70, 0});
+  LocText(label, caption, 40, kInk, engine::TextAlign::Left);
+  UIButton* box = TextButton(row, "Toggle", "", {96, 96}, {230, 0}, ButtonLook::Light, 40);
+  box->gameObject()->GetComponent<engine::Image>()->SetCornerRadius(22);
+  GameObject* frame = Stretched("Frame", box->gameObject(), -4);
+  Fill(frame, kPanelRule, 24)->SetRaycastTarget(false);
+  frame->SetTag(Game::TAG_NONBUTTONCHILDTAG);
+  GameObject* mark = Node("Tick", box->gameObject(), {80, 80});
+  Fill(mark, {0.16f, 0.55f, 0.33f, 1}, 18)->SetRaycastTarget(false);
+  mark->SetTag(Game::TAG_NONBUTTONCHILDTAG);
+  Text(Node("Check", mark, {80, 80}), "\xE2\x9C\x93", 60, Color::White());
+  *tick = mark;
+  OnClick(box, c, [c, toggle] { (c->*toggle)(); });
+}
+
+void BuildSettings(IntroScreenUIController* c, GameObject* root) {
+  GameObject* s = Screen(c, root, "SettingsScreen", UIScreens::SettingsScreen);
+  GameObject* panel = Node("Panel", s, {1560, 900}, {0, -10});
+  Fill(panel, kPanel, 40);
+  GameObject* title = Node("Title", panel, {1000, 110}, {0, 380});
+  LocText(title, LKeys::SETTINGS, 60, kInk);
+  UIButton* back = TextButton(panel, "BackButton", "\xE2\x80\xB9", {100, 100}, {-690, 380},
+                              ButtonLook::Dark, 72);
+  OnClick(back, c, [c] { c->ShowScreen(UIScreens::MainMenuScreen); });
+  Fill(Node("Rule", panel, {1460, 4}, {0, 320}), kPanelRule);
+
+  GameObject* left = Node("Left", panel, {700, 700}, {-370, -60});
+  ToggleRow(c, left, "MusicRow", LKeys::MUSIC, 260, &c->_toggleMusicTickMark,
+            &IntroScreenUIController::ToggleMusic);
+  ToggleRow(c, left, "SfxRow", LKeys::SFX, 140, &c->_toggleSFXTickMark,
+            &IntroScreenUIController::ToggleSFX);
+  GameObject* langTitle = Node("LanguageTitle", left, {600, 70}, {0, 20});
+  LocText(langTitle, LKeys::CHANGELANG, 38, kInk);
+  LanguageGrid(c, left, {0, -150}, {210, 90}, false);
+
+  GameObject* right = Node("Right", panel, {640, 700}, {400, -60});
+  struct Link {
+    const char* name;
+    LKeys caption;
+    void (IntroScreenUIController::*open)();
+  };
+  const Link links[] = {
+      {"RulesLink", LKeys::GAMERULES, &IntroScreenUIController::ShowGameRulesWindow},
+      {"HowToPlayLink", LKeys::HOWTOPLAY, &IntroScreenUIController::ShowHowToPlayWindow},
+      {"FeedbackLink", LKeys::GAMEFEEDBACK, &IntroScreenUIController::ShowUserReportingWindow},
+      {"TermsLink", LKeys::TERMSOFUSE, &IntroScreenUIController::ShowTermsOfUse},
+      {"CommunityLink", LKeys::FACEBOOKPAGE, &IntroScreenUIController::ShowFacebookPage},
+      {"MoreGamesLink", LKeys::MOREGAMES, &IntroScreenUIController::ShowMoreGamesWindow},
+  };
+  float y = 270;
+  for (const Link& l : links) {
+    UIButton* b = Button(right, l.name, l.caption, {560, 88}, {0, y}, ButtonLook::Secondary, 34);
+    auto open = l.open;
+    OnClick(b, c, [c, open] { (c->*open)(); });
+    y -= 108;
+  }
+}
+
+}  // namespace
+
+IntroScreenUIController* BuildIntroScene() {
+  BuildIntroManagers();
+  engine::Canvas* canvas = engine::CreateCanvas("MenuCanvas");
+  FitRootCanvasToAnyWindow(canvas, false);
+  GameObject* root = canvas->gameObject();
+  auto* c = root->AddComponent<IntroScreenUIController>();
+  Background(root);
+  BuildSplash(c, root);
+  BuildLogin(c, root);
+  BuildMainMenu(c, root);
+  BuildSettings(c, root);
+
+  GameObject* version = Node("Version", root, {300, 50});
+  engine::RectOf(version)->SetAnchors({1, 0}, {1, 0});
+  engine::RectOf(version)->SetPivot({1, 0});
+  engine::RectOf(version)->SetAnchoredPosition({-24, 12});
+  c->versionLabel = Text(version, "", 24, {1, 1, 1, 0.6f}, engine::TextAlign::Right, false);
+
+  GameObject* windows = Stretched("Windows", root);
+  BuildGuestLoginWindow(c, windows);
+  BuildBetWindow(c, windows);
+  BuildCodeEnterWindow(c, windows);
+  BuildRulesWindow(c, windows, UIWindows::GameRulesWindow, LKeys::GAMERULES);
+  BuildRulesWindow(c, windows, UIWindows::HowToPlayWindow, LKeys::HOWTOPLAY);
+  BuildFeedbackWindow(c, windows);
+  const std::pair<UIWindows, LKeys> later[] = {
+      {UIWindows::ProfileWindow, LKeys::PLAYER},
+      {UIWindows::UpdateProfileWindow, LKeys::UPDATEPROFILE},
+      {UIWindows::FriendsWindow, LKeys::FRIENDS},
+      {UIWindows::LeaderboardWindow, LKeys::LEADERBOARD},
+      {UIWindows::AchievementsWindow, LKeys::ACHIEVEMENTS},
+      {UIWindows::DailyRewardsWindow, LKeys::DAILYREWARDS},
+      {UIWindows::FortuneWheelWindow, LKeys::SPINANDWIN},
+      {UIWindows::TitleNewsWindow, LKeys::NEWS},
+      {UIWindows::StoreWindow, LKeys::STORE},
+  };
+  for (const auto& [id, title] : later) BuildPlaceholderWindow(c, windows, id, title);
+  CreateDialogBox();
+  return c;
+}
+
+void RegisterMenuScenes() {
+  InstallPushInviteLinks();
+  engine::SceneManager::Register(Game::INTROSCENENAME, [] { BuildIntroScene(); });
+  engine::SceneManager::Register(Game::GAMESCENEHUDNAME, BuildGameSceneHud);
+}
+
+}  // namespace varnel

@@ -1,0 +1,494 @@
+#include "game/menus/intro_screen_ui_controller.h"
+
+#include <string>
+
+#include "engine/core/scene_manager.h"
+#include "engine/tween/tween_targets.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/widgets.h"
+#include "game/core/app_preferences.h"
+#include "game/core/extension_utils.h"
+#include "game/core/game.h"
+#include "game/core/game_manager.h"
+#include "game/core/game_skin_data.h"
+#include "game/core/sound_manager.h"
+#include "game/menus/intro_login.h"
+#include "game/menus/menu_widgets.h"
+#include "game/services/currency.h"
+#include "game/services/player_profile.h"
+#include "game/ui/dialog_box.h"
+#include "game/ui/ui_button.h"
+#include "game/ui/ui_links.h"
+#include "game/ui/ui_sound.h"
+#include "game/ui/ui_text.h"
+#include "platform/localization_table.h"
+#include "platform/native_bridge.h"
+
+namespace varnel {
+
+namespace {
+
+constexpr const char* kStoreAddress = "https://play.google.com";
+constexpr const char* kVersion = "1.0.";
+
+bool OnlineSkin() {
+  const GameSkins* skins = GameSkinData::gameSkin();
+  return skins && skins->currentGameData().gameMode() == GameMode::Online;
+}
+
+// Whether this run has shown the main menu: an offline skin has no backend login that tells a
+// return from a game, so this flag does.
+bool reachedMainMenu = false;
+
+}  // namespace
+
+IntroScreenUIController::FeedbackSender IntroScreenUIController::sendFeedback;
+
+bool LaunchAdDue(int launchCount, int frequency) {
+  if (frequency == 0) return false;
+  if (frequency == 1 || frequency == -1) return true;
+  return launchCount % frequency == 0;
+}
+
+void ResetMenuForTests() { reachedMainMenu = false; }
+
+void IntroScreenUIController::Awake() {
+  // The ads layer gathers consent here first, once it exists.
+}
+
+void IntroScreenUIController::OnEnable() {
+  UIController::OnEnable();
+  engine::Ref<IntroScreenUIController> self(this);
+  xpToken_ = PlayerProfile::onPlayerXPModifiedEvent.Subscribe([self](int xp) {
+    if (self) self->OnPlayerXPModified(xp);
+  });
+  nameToken_ = PlayerProfile::onPlayerNameUpdatedEvent.Subscribe([self](const std::string& n) {
+    if (self) self->OnPlayerNameUpdated(n);
+  });
+  coinsToken_ = Currency::onPlayerCoinsUpdatedEvent.Subscribe([self](int prev, int cur) {
+    if (self) self->OnPlayerCoinsUpdated(prev, cur);
+  });
+  offlineCoinsToken_ =
+      PlayerPreference::onPlayerOfflineCoinsUpdatedEvent.Subscribe([self](int prev, int cur) {
+        if (self) self->OnPlayerCoinsUpdated(prev, cur);
+      });
+  loginToken_ = IntroLogin::SubscribeLogin([self](bool success, LoginType type, bool isNew) {
+    if (self) self->OnLogin(success, type, isNew);
+  });
+}
+
+void IntroScreenUIController::OnDisable() {
+  UIController::OnDisable();
+  PlayerProfile::onPlayerXPModifiedEvent.Unsubscribe(xpToken_);
+  PlayerProfile::onPlayerNameUpdatedEvent.Unsubscribe(nameToken_);
+  Currency::onPlayerCoinsUpdatedEvent.Unsubscribe(coinsToken_);
+  PlayerPreference::onPlayerOfflineCoinsUpdatedEvent.Unsubscribe(offlineCoinsToken_);
+  IntroLogin::UnsubscribeLogin(loginToken_);
+  UnsubscribeSetupComplete();
+  xpToken_ = nameToken_ = coinsToken_ = offlineCoinsToken_ = loginToken_ = 0;
+  coinsCount_.Kill();
+  levelMove_.Kill();
+}
+
+// --- start-up and login decision ---
+
+void IntroScreenUIController::InitApp() {
+  UIController::InitApp();
+  if (PlayerPreference::defaultLangSelected())
+    platform::LocalizationTable::Shared().SetLanguage(
+        EnumName(PlayerPreference::defaultSelectedLangCode()));
+  if (const GameSkins* skins = GameSkinData::gameSkin(); skins && versionLabel)
+    versionLabel->SetText(std::string("V ") + kVersion +
+                          std::to_string(skins->currentGameData().gameVersion()));
+  if (GameManager::instance) GameManager::instance->introScreenUIController = this;
+  Game::GCCollect();
+  if (CheckIfLoggedInToCurrentSession(false) || (!OnlineSkin() && reachedMainMenu)) {
+    ContinueToMainMenu();
+  } else {
+    ShowScreen(UIScreens::SplashScreen);
+    ExtensionUtils::InvokeDelayed(this, [this] { CloseSplashScreen(); },
+                                  _splashScreenDisplayDuration);
+  }
+  UpdateSelectedLangColor();
+}
+
+void IntroScreenUIController::CloseSplashScreen() {
+  // The menu may have moved on meanwhile (a review scene going straight to the main menu).
+  if (Game::uiScreen() != UIScreens::SplashScreen) return;
+  if (!OnlineSkin()) {
+    if (PlayerPreference::isLoggedIn())
+      ContinueToMainMenu();
+    else
+      ShowWindow(UIWindows::GuestLoginWindow);
+    return;
+  }
+  if (!Game::isConnectedToInternet()) {
+    if (PlayerPreference::isLoggedIn()) {
+      ContinueToMainMenu();
+      return;
+    }
+    DialogBox::Show(Game::GetLocTxt(LKeys::NONET), Game::GetLocTxt(LKeys::CHECKCONNECTION),
+                    Game::GetLocTxt(LKeys::OK), [self = engine::Ref<IntroScreenUIController>(this)](bool, bool) {
+                      if (self) self->SoftQuit();
+                    });
+    return;
+  }
+  SubscribeSetupComplete();
+  if (IntroLogin::LoggedIn()) {
+    ContinueToMainMenu();
+  } else if (PlayerPreference::isLoggedIn()) {
+    ShowStatus(LKeys::LOGGINGIN);
+    IntroLogin::Login(PlayerPreference::loginType());
+  } else if (PlayerPreference::defaultLangSelected()) {
+    ShowGuestLoginWindow();
+  } else {
+    ShowScreen(UIScreens::LoginScreen, nullptr, [self = engine::Ref<IntroScreenUIController>(this)] {
+      if (self) self->ShowLoginScreenButtons(false);
+    });
+  }
+}
+
+void IntroScreenUIController::ShowStatus(LKeys key) {
+  if (splashScreenStatusLabel) splashScreenStatusLabel->SetText(Game::GetLocTxt(key));
+}
+
+void IntroScreenUIController::SubscribeSetupComplete() {
+  if (setupToken_) return;
+  engine::Ref<IntroScreenUIController> self(this);
+  setupToken_ = IntroLogin::SubscribeSetupComplete([self](bool success) {
+    if (self) self->OnPlayfabSetupComplete(success);
+  });
+}
+
+void IntroScreenUIController::UnsubscribeSetupComplete() {
+  if (setupToken_) IntroLogin::UnsubscribeSetupComplete(setupToken_);
+  setupToken_ = 0;
+}
+
+void IntroScreenUIController::ShowLoginScreenButtons(bool addDelayToShowToast) {
+  if (!PlayerPreference::defaultLangSelected()) {
+    if (_selectLangButtons) _selectLangButtons->SetActive(true);
+    return;
+  }
+  if (_selectLangButtons) _selectLangButtons->SetActive(false);
+  if (!addDelayToShowToast) {
+    ShowGuestLoginWindow();
+    return;
+  }
+  // A second tap while the first waits would open the window twice.
+  if (guestWindowPending_) return;
+  guestWindowPending_ = true;
+  ExtensionUtils::InvokeDelayed(
+      this,
+      [this] {
+        guestWindowPending_ = false;
+        ShowGuestLoginWindow();
+      },
+      3.0f);
+}
+
+void IntroScreenUIController::ShowGuestLoginWindow() {
+  if (OnlineSkin() &&
+      !CheckIfConnectedToInternet(true, [self = engine::Ref<IntroScreenUIController>(this)] {
+        if (self) self->SoftQuit();
+      }))
+    return;
+  ShowWindow(UIWindows::GuestLoginWindow);
+}
+
+void IntroScreenUIController::SubmitGuestLogin(const std::string& name, int avatarIndex) {
+  PlayerProfile::playerName(name);
+  PlayerProfile::guestAvatarIndex(avatarIndex);
+  HideWindow(UIWindows::GuestLoginWindow);
+  if (!OnlineSkin()) {
+    PlayerPreference::isLoggedIn(true);
+    PlayerPreference::loginType(LoginType::Guest);
+    ContinueToMainMenu();
+    return;
+  }
+  SubscribeSetupComplete();
+  if (Game::uiScreen() != UIScreens::SplashScreen) ShowScreen(UIScreens::SplashScreen);
+  ShowStatus(LKeys::LOGGINGIN);
+  IntroLogin::Login(LoginType::Guest);
+}
+
+void IntroScreenUIController::OnLogin(bool success, LoginType, bool) {
+  if (!success && !PlayerPreference::isLoggedIn()) ShowScreen(UIScreens::LoginScreen);
+}
+
+void IntroScreenUIController::OnPlayfabSetupComplete(bool success) {
+  UnsubscribeSetupComplete();
+  ContinueToMainMenu();
+  SetupGameSpecificStats();
+  if (success) Invoke("CheckForLumoAds", 3.0, [this] { CheckForLumoAds(); });
+}
+
+void IntroScreenUIController::SetupGameSpecificStats() {
+  IntroLogin::ReadGameCounters();
+}
+
+void IntroScreenUIController::ContinueToMainMenu() {
+  IntroLogin::LoadFriends();
+  if (mPrivacyButton) mPrivacyButton->SetActive(false);
+  engine::Ref<IntroScreenUIController> self(this);
+  PlayerProfile::GetLocalPlayerProfileImage([self](engine::SpritePtr picture) {
+    if (self && picture && self->_mainMenuProfileImage) self->_mainMenuProfileImage->SetSprite(picture);
+  });
+  ShowScreen(UIScreens::MainMenuScreen, nullptr, [self] {
+    if (!self) return;
+    self->Invoke("Rate", 3.0, [c = self.get()] { c->Rate(); });
+    self->Invoke("CheckForDailyRewards", 0.1, [c = self.get()] { c->CheckForDailyRewards(); });
+    if (IntroLogin::LoggedIn() && IntroLogin::IsNewAccount() &&
+        PlayerPreference::loginType() == LoginType::Guest && !Game::didShowNewAccountToast) {
+      Game::didShowNewAccountToast = true;
+      DialogBox::ShowToastMessage(
+          ExtensionUtils::AddLineBreakAfterWords(Game::GetLocTxt(LKeys::TIPYOUCANCHANGEUSERNAME), 7),
+          3.0f);
+    }
+    self->Invoke("CheckForTitleNews", 1.0, [c = self.get()] { c->CheckForTitleNews(); });
+  });
+  const bool online = OnlineSkin();
+  for (auto* button : {&_shareButton, &_achievementsButton, &_friendsButton, &_playerProfileButton,
+                       &_leaderboardButton})
+    if (*button) (*button)->SetActive(online);
+  OnPlayerNameUpdated(PlayerProfile::playerName());
+  if (mainMenuCoinsLabel) mainMenuCoinsLabel->SetText(std::to_string(PlayerProfile::totalCoins()));
+  OnPlayerXPModified(PlayerProfile::playerXP());
+  Game::SetUIState(UIScreens::MainMenuScreen);
+  UILinks::HideBanner();
+  Game::tweeningUI = false;
+  reachedMainMenu = true;
+  if (Game::isConnectedToInternet())
+    ExtensionUtils::InvokeDelayed(this, [this] { LaunchAdCheck(); }, 3.0f);
+}
+
+void IntroScreenUIController::LaunchAdCheck() {
+  // No launch ad is ready until the ads layer provides one.
+  const bool adReady = false;
+  if (!Game::showedInterstitialAdOnlaunch && Game::showInterstitialOnLaunch &&
+      PlayerPreference::launchCount() >= 2 && adReady &&
+      LaunchAdDue(PlayerPreference::launchCount(), Game::interstitialLaunchFrequncy)) {
+    DialogBox::ShowLoadingScreen(Game::GetLocTxt(LKeys::STR_LOADING_AD));
+    ExtensionUtils::InvokeDelayed(this, [] { DialogBox::HideLoadingScreen(); }, 1.0f);
+  }
+  Game::showedInterstitialAdOnlaunch = true;
+}
+
+// --- header ---
+
+void IntroScreenUIController::OnPlayerCoinsUpdated(int prev, int cur) {
+  engine::Label* label = mainMenuCoinsLabel.get();
+  if (!label) return;
+  coinsCount_.Kill();
+  engine::Ref<engine::Label> ref(label);
+  coinsCount_ = engine::Tweens::Value(static_cast<float>(prev), static_cast<float>(cur), 1.0,
+                                      [ref](float v) {
+                                        if (ref) ref->SetText(std::to_string(static_cast<int>(v)));
+                                      },
+                                      label)
+                    .SetEase(engine::Ease::OutCubic)
+                    .SetDelay(0.1);
+  if (_chipsAnimation && prev != cur) {
+    auto* coin = engine::RectOf(_chipsAnimation.get());
+    engine::Tweens::KillTweensOf(coin);
+    coin->SetLocalScale(engine::Vector3::One());
+    const float grow = cur > prev ? 1.3f : 0.8f;
+    engine::Tweens::NewSequence()
+        .Append(engine::tween::Scale(coin, {grow, grow, 1}, 0.15))
+        .Append(engine::tween::Scale(coin, engine::Vector3::One(), 0.25));
+  }
+}
+
+void IntroScreenUIController::OnPlayerXPModified(int) {
+  engine::Ref<IntroScreenUIController> self(this);
+  Game::GetPlayerLevel([self](int level, float p, bool, float, float) {
+    if (!self) return;
+    if (self->levelLabel)
+      self->levelLabel->SetText(Game::GetLocTxt(LKeys::LEVEL) + " " + std::to_string(level + 1));
+    engine::Slider* slider = self->_mainMenuProfileLevelSlider.get();
+    if (!slider) return;
+    self->levelMove_.Kill();
+    engine::Ref<engine::Slider> ref(slider);
+    const float from = slider->value();
+    self->levelMove_ = engine::Tweens::Value(from, p, p < from ? 0.1 : 1.0,
+                                             [ref](float v) {
+                                               if (ref) ref->SetValueWithoutNotify(v);
+                                             },
+                                             slider)
+                           .SetEase(engine::Ease::InCubic)
+                           .SetDelay(0.5);
+  });
+}
+
+void IntroScreenUIController::OnPlayerNameUpdated(const std::string& name) {
+  if (mainMenuProfileNameLabel)
+    mainMenuProfileNameLabel->SetText(ExtensionUtils::Truncate(name, kNameLength));
+}
+
+void IntroScreenUIController::onAppOpenAdClosed() {
+  if (DialogBox::showingLoadingScreen()) DialogBox::HideLoadingScreen();
+}
+
+// --- back key and quit ---
+
+void IntroScreenUIController::HandleBack() {
+  UIController::HandleBack();
+  if (Game::tweeningUI || DialogBox::showingLoadingScreen()) return;
+  if (DialogBox::showingDialog()) {
+    DialogBox::CloseDialogWithCancelCallback();
+    return;
+  }
+  if (static_cast<int>(Game::uiScreen()) >= static_cast<int>(UIScreens::SettingsScreen)) {
+    if (IsAnyWindowOpen())
+      HideAllWindows(false);
+    else
+      ShowScreen(static_cast<UIScreens>(static_cast<int>(Game::uiScreen()) - 1));
+    return;
+  }
+  UIWindow* guest = GetWindow(UIWindows::GuestLoginWindow);
+  if (guest && guest->IsActive()) {
+    if (Game::uiScreen() == UIScreens::SplashScreen) {
+      ShowQuitDialog();
+    } else {
+      if (_selectLangButtons) _selectLangButtons->SetActive(true);
+      HideWindow(UIWindows::GuestLoginWindow);
+    }
+    return;
+  }
+  // The profile editor's own close comes with the guest profile; until then it closes as any.
+  if (IsAnyWindowOpen()) {
+    HandleInviteResetInBetScreenWindow();
+    HideAllWindows(false);
+    return;
+  }
+  // No exit advertisement is ready until the ads layer provides one.
+  ShowQuitDialog();
+}
+
+void IntroScreenUIController::ShowQuitDialog() {
+  engine::Ref<IntroScreenUIController> self(this);
+  DialogBox::Show(Game::GetLocTxt(LKeys::QUIT), Game::GetLocTxt(LKeys::QUITCONFIRMATION),
+                  Game::GetLocTxt(LKeys::QUIT), Game::GetLocTxt(LKeys::CANCEL),
+                  [self](bool response, bool) {
+                    if (response && self) self->SoftQuit();
+                  },
+                  false, false, true);
+}
+
+void IntroScreenUIController::SoftQuit() {
+  AppPreferences::Store().Save();
+  platform::NativeBridge::Get().Quit();
+}
+
+// --- settings and language ---
+
+void IntroScreenUIController::ShowSettingsScreen() {
+  engine::Ref<IntroScreenUIController> self(this);
+  ShowScreen(UIScreens::SettingsScreen, nullptr, [self] {
+    if (self) self->UpdateSelectedLangColor();
+  });
+}
+
+void IntroScreenUIController::ToggleMusic() {
+  if (SoundManager::instance) SoundManager::instance->ToggleMusic();
+  UpdateSelectedLangColor();
+}
+
+void IntroScreenUIController::ToggleSFX() {
+  if (SoundManager::instance) SoundManager::instance->ToggleFX();
+  UpdateSelectedLangColor();
+}
+
+void IntroScreenUIController::ChangeLanguage(LanguageCode code) {
+  PlayerPreference::defaultLangSelected(true);
+  PlayerPreference::defaultSelectedLangCode(code);
+  PlayOneShot(AudioClips::ButtonTap);
+  platform::LocalizationTable::Shared().SetLanguage(EnumName(code));
+  UpdateSelectedLangColor();
+  IntroLogin::LogLanguageChange(EnumName(code));
+  if (Game::uiScreen() == UIScreens::LoginScreen)
+    DialogBox::ShowToastMessage(
+        ExtensionUtils::AddLineBreakAfterWords(Game::GetLocTxt(LKeys::TIPSELECTLANG), 4), 2.0f);
+}
+
+void IntroScreenUIController::UpdateSelectedLangColor() {
+  if (_toggleMusicTickMark) _toggleMusicTickMark->SetActive(PlayerPreference::isMusicEnabled());
+  if (_toggleSFXTickMark) _toggleSFXTickMark->SetActive(PlayerPreference::isSFXEnabled());
+  const std::string& current = platform::LocalizationTable::Shared().CurrentLanguage();
+  for (int code = 0; code < 6; ++code) {
+    const bool selected = EnumName(static_cast<LanguageCode>(code)) == current;
+    for (auto* list : {&_langButtons, &_splashscreenLangButtons}) {
+      UIButton* button = (*list)[static_cast<std::size_t>(code)].get();
+      if (!button) continue;
+      if (auto* text = button->gameObject()->GetComponentInChildren<UIText>(true))
+        text->SetTextColorState(selected ? UIText::TextColorState::selected
+                                         : UIText::TextColorState::normal);
+      menu::PaintSelected(button, selected);
+    }
+  }
+}
+
+// --- window and link openers ---
+
+void IntroScreenUIController::ShowFriendsWindow() {
+  if (!CheckIfConnectedToInternet(true) || !CheckIfLoggedInToCurrentSession(true)) return;
+  ShowWindow(UIWindows::FriendsWindow);
+}
+
+void IntroScreenUIController::ShowLeaderboardWindow() {
+  if (!CheckIfConnectedToInternet(true) || !CheckIfLoggedInToCurrentSession(true)) return;
+  ShowWindow(UIWindows::LeaderboardWindow);
+}
+
+void IntroScreenUIController::ShowAchievementsWindow() {
+  if (!CheckIfConnectedToInternet(true) || !CheckIfLoggedInToCurrentSession(true)) return;
+  ShowWindow(UIWindows::AchievementsWindow);
+}
+
+void IntroScreenUIController::ShowFortuneWheelWindow() {
+  if (!CheckIfConnectedToInternet(true) || !CheckIfLoggedInToCurrentSession(true)) return;
+  PlayOneShot(AudioClips::ButtonTap);
+  ShowWindow(UIWindows::FortuneWheelWindow);
+}
+
+void IntroScreenUIController::ShowDailyRewardsWindow() { ShowWindow(UIWindows::DailyRewardsWindow); }
+void IntroScreenUIController::ShowGameRulesWindow() { ShowWindow(UIWindows::GameRulesWindow); }
+void IntroScreenUIController::ShowHowToPlayWindow() { ShowWindow(UIWindows::HowToPlayWindow); }
+void IntroScreenUIController::ShowProfileWindow() { ShowWindow(UIWindows::ProfileWindow); }
+void IntroScreenUIController::ShowTitleNewsWindow() { ShowWindow(UIWindows::TitleNewsWindow); }
+
+void IntroScreenUIController::ShowUserReportingWindow() {
+  if (!CheckIfConnectedToInternet(true)) return;
+  ShowWindow(UIWindows::FeebackWindow);
+}
+
+void IntroScreenUIController::ShareGame() {
+  platform::NativeBridge::Get().Share("Varnel", "Varnel",
+                                      "Come and play Varnel with me, the four-player card game!");
+}
+
+void IntroScreenUIController::ShowTermsOfUse() {
+  if (!CheckIfConnectedToInternet(true)) return;
+  if (const GameSkins* skins = GameSkinData::gameSkin())
+    platform::NativeBridge::Get().OpenURL(skins->currentGameData().privacyPolicyURL());
+}
+
+void IntroScreenUIController::ShowFacebookPage() {
+  if (!CheckIfConnectedToInternet(true)) return;
+  if (const GameSkins* skins = GameSkinData::gameSkin())
+    platform::NativeBridge::Get().OpenURL(skins->currentGameData().facebookPageURL());
+}
+
+void IntroScreenUIController::ShowMoreGamesWindow() {
+  if (!CheckIfConnectedToInternet(true)) return;
+  const GameSkins* skins = GameSkinData::gameSkin();
+  if (!skins) return;
+  const GameData& data = skins->currentGameData();
+  if (data._androidDeveloperID.empty()) return;
+  platform::NativeBridge::Get().OpenURL(std::string(kStoreAddress) + "/store/apps/" +
+                                        std::string(EnumName(data._baseGoogleLink)) +
+                                        "?id=" + data._androidDeveloperID);
+}
+
+}  // namespace varnel

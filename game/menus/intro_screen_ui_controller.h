@@ -1,0 +1,164 @@
+#pragma once
+// The menu scene's controller. When the menu opens it decides, from the skin's build mode, the
+// network, the backend login and the stored login and language choices, whether to go straight
+// to the main menu, to log in behind the splash, to ask for a guest name or to ask for a
+// language first. It fills the main-menu header, answers the back key on every screen and
+// window, runs the settings (music, effects, language), opens the menu's windows and launches
+// tables (play modes, the coin gate, the stake, a private table's code, the resume question).
+#include <array>
+#include <functional>
+#include <string>
+
+#include "engine/core/event.h"
+#include "engine/core/object.h"
+#include "engine/tween/tween.h"
+#include "game/core/enums.h"
+#include "game/core/lkeys.h"
+#include "game/core/player_preference.h"
+#include "game/ui/ui_controller.h"
+
+namespace engine {
+class Image;
+class InputField;
+class Label;
+class Slider;
+}  // namespace engine
+
+namespace varnel {
+
+class UIButton;
+class UIText;
+
+// The launch-ad frequency rule: 0 never, 1 and -1 every launch, n every n-th launch.
+bool LaunchAdDue(int launchCount, int frequency);
+// Forgets that this run has shown the main menu (tests).
+void ResetMenuForTests();
+
+class IntroScreenUIController : public UIController {
+ public:
+  static constexpr int VARNEL_BET_AMOUNT_OPTION_1 = 500;
+  static constexpr int VARNEL_BET_AMOUNT_OPTION_2 = 1000;
+  static constexpr int VARNEL_BET_AMOUNT_OPTION_3 = 2000;
+  static constexpr int VARNEL_AD_REWARD_COINS = 500;
+  static constexpr const char* COINADDKEY = "com_coin_add";
+  static constexpr const char* COINSUBTRACTKEY = "com_coin_deduct";
+  static constexpr int kNameLength = 6;  // the header shows the first six characters
+
+  // Scene references.
+  float _splashScreenDisplayDuration = 2.0f;
+  engine::Ref<engine::Label> splashScreenStatusLabel;
+  std::array<engine::Ref<UIButton>, 6> _splashscreenLangButtons;  // by language code
+  std::array<engine::Ref<UIButton>, 6> _langButtons;              // settings, by language code
+  engine::Ref<engine::GameObject> _selectLangButtons;
+  engine::Ref<engine::Label> versionLabel;
+  engine::Ref<engine::Label> mainMenuProfileNameLabel;
+  engine::Ref<engine::Label> mainMenuCoinsLabel;
+  engine::Ref<engine::Image> _mainMenuProfileImage;
+  engine::Ref<engine::Slider> _mainMenuProfileLevelSlider;
+  engine::Ref<engine::Label> levelLabel;
+  engine::Ref<engine::GameObject> _shareButton, _achievementsButton, _friendsButton,
+      _playerProfileButton, _leaderboardButton;
+  engine::Ref<engine::GameObject> mPrivacyButton;
+  engine::Ref<engine::GameObject> _toggleMusicTickMark, _toggleSFXTickMark;
+  engine::Ref<engine::GameObject> _chipsAnimation;
+  engine::Ref<engine::InputField> _privatecodeTextField;
+  engine::Ref<UIButton> _privatecodeJoinButton;
+  engine::Ref<engine::GameObject> mBetObject, mBetDialogPositionObj;
+
+  // Start-up and login decision.
+  void InitApp() override;
+  void CloseSplashScreen();
+  void ShowLoginScreenButtons(bool addDelayToShowToast);
+  void ShowGuestLoginWindow();
+  // What the guest window's submit does until the guest profile's own window exists: the name
+  // and avatar are kept, then the offline skin goes to the main menu and the online skin logs
+  // in behind the splash.
+  void SubmitGuestLogin(const std::string& name, int avatarIndex);
+  void OnLogin(bool success, LoginType type, bool isNewAccount);
+  void OnPlayfabSetupComplete(bool success);
+  void SetupGameSpecificStats();
+  void ContinueToMainMenu();
+
+  // Header.
+  void OnPlayerXPModified(int xp);
+  void OnPlayerNameUpdated(const std::string& name);
+  void OnPlayerCoinsUpdated(int prevBalance, int curBalance);
+  void onAppOpenAdClosed();
+
+  // Back key and quit.
+  void HandleBack() override;
+  void ShowQuitDialog();
+  void SoftQuit();
+
+  // Settings and language.
+  void ShowSettingsScreen();
+  void ToggleMusic();
+  void ToggleSFX();
+  void ChangeLanguage(LanguageCode code);
+  void UpdateSelectedLangColor();
+
+  // Window and link openers.
+  void ShowFriendsWindow();
+  void ShowLeaderboardWindow();
+  void ShowAchievementsWindow();
+  void ShowFortuneWheelWindow();
+  void ShowDailyRewardsWindow();
+  void ShowGameRulesWindow();
+  void ShowHowToPlayWindow();
+  void ShowUserReportingWindow();
+  void ShowProfileWindow();
+  void ShowTitleNewsWindow();
+  void ShareGame();
+  void ShowTermsOfUse();
+  void ShowFacebookPage();
+  void ShowMoreGamesWindow();
+  // The launch-time extras of later features; each does nothing until its feature exists.
+  void Rate() {}
+  void CheckForDailyRewards() {}
+  void CheckForTitleNews() {}
+  void CheckForLumoAds() {}
+
+  // Table launch.
+  void PlayOfflineGame();
+  void PlayOnlineRandom();
+  void PlayOnlinePrivate(bool isFromJoinButton);
+  void HandleResumeSavedGame();
+  void HandleNoBetCoinsDialog(bool fromMainMenu, bool isFromJoinButton);
+  void onChooseBets(int betAmt);
+  void ShowPlayOnlinePrivateOptionDialog();
+  void SubmitPrivateModeJoinCode();
+  void OnPrivateModeJoinTextFieldValueChanged();
+  void CloseBetScreenWindow();
+  void HandleInviteResetInBetScreenWindow();
+  void OnBetDialogCancelButtonClicked();
+  static void LoadGameScene();
+
+  // Whether an offline game is saved; none exists until the table saves its games.
+  static std::function<bool()> IsSavedGameDataProgressExists;
+  // The update check of the room layer: true when this build is too old to play online (it
+  // then says so itself). Until the room layer has one, every build is current.
+  static std::function<bool()> CheckForNewVersion;
+  // The feedback report service: title, description, and the answer (sent or not).
+  using FeedbackSender = std::function<void(const std::string& title, const std::string& body,
+                                            std::function<void(bool sent)> done)>;
+  static FeedbackSender sendFeedback;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void LaunchAdCheck();
+  bool OnlineModeChecks();
+  void OpenBetWindowOrOffer(bool isFromJoinButton);
+  void ShowStatus(LKeys key);
+  void SubscribeSetupComplete();
+  void UnsubscribeSetupComplete();
+
+  std::uint64_t xpToken_ = 0, nameToken_ = 0, coinsToken_ = 0, offlineCoinsToken_ = 0,
+                loginToken_ = 0, setupToken_ = 0;
+  bool guestWindowPending_ = false;  // one pending language step at a time
+  engine::TweenHandle coinsCount_, levelMove_;
+};
+
+}  // namespace varnel

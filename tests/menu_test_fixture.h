@@ -1,0 +1,144 @@
+#pragma once
+// A headless menu scene for tests: the shipped skins (either one current), texts and an in-memory
+// preference store, with helpers that tap, type and wait the way a player would.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/app/headless_host.h"
+#include "engine/core/paths.h"
+#include "engine/core/scene_manager.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/label.h"
+#include "game/core/app_preferences.h"
+#include "game/core/game.h"
+#include "game/core/game_skin_data.h"
+#include "game/core/game_manager.h"
+#include "game/core/ui_boot_scene.h"
+#include "game/menus/intro_scene.h"
+#include "game/menus/intro_screen_ui_controller.h"
+#include "game/table/constants.h"
+#include "game/table/game_play_script.h"
+#include "game/table/table_scene.h"
+#include "game/ui/dialog_box.h"
+#include "game/ui/dialog_probe.h"
+#include "game/ui/text_case.h"
+#include "game/ui/ui_links.h"
+#include "game/ui/ui_window.h"
+#include "platform/device_facts.h"
+#include "platform/localization_table.h"
+#include "platform/native_bridge.h"
+
+namespace varnel::testing {
+
+class MenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Game::ResetForTests();
+    ResetMenuForTests();
+    AppPreferences::UseMemoryStore();
+    ASSERT_NO_FATAL_FAILURE(UseSkin(0));  // the offline skin unless a test picks the online one
+    ASSERT_TRUE(platform::LocalizationTable::Shared().LoadFromFile(
+        engine::Paths::AssetsDir() / platform::LocalizationTable::kDefaultFile));
+    platform::LocalizationTable::Shared().SetLanguage("en");
+    auto bridge = std::make_unique<platform::RecordingNativeBridge>();
+    bridge_ = bridge.get();
+    platform::NativeBridge::Set(std::move(bridge));
+    GamePlayScript::mTableType = Constants::FAKE_MULTIPLAYER;  // the menu must set it
+    GamePlayScript::mIsInvitedToGame = false;
+    GamePlayScript::mJoinRoomCode.clear();
+    RegisterScenes();
+    RegisterTableScenes();
+    RegisterMenuScenes();
+  }
+  void TearDown() override {
+    platform::DeviceFacts::SetReachabilityOverride(std::nullopt);
+    UILinks::Reset();
+    IntroScreenUIController::IsSavedGameDataProgressExists = [] { return false; };
+    IntroScreenUIController::sendFeedback = nullptr;
+    platform::LocalizationTable::Shared().SetLanguage("en");
+    GameSkinData::Reset();
+    Game::ResetForTests();
+  }
+
+  void UseSkin(int index) {
+    std::string error;
+    auto skins = GameSkins::Load(engine::Paths::AssetsDir() / GameSkinData::kSkinsFile, &error);
+    ASSERT_TRUE(skins) << error;
+    skins->_skinIndex = index;
+    GameSkinData::Reset();
+    ASSERT_EQ(GameSkinData::Init(*skins), "");
+  }
+
+  void Boot() {
+    host_.Boot(Game::INTROSCENENAME);
+    host_.Step();
+  }
+  void BootToMainMenu() {
+    Boot();
+    ASSERT_TRUE(host_.RunUntil([] { return Game::uiScreen() == UIScreens::MainMenuScreen; }, 4));
+    Settle();
+  }
+
+  IntroScreenUIController* menu() const {
+    return GameManager::instance ? GameManager::instance->introScreenUIController.get() : nullptr;
+  }
+  bool WindowOpen(UIWindows id) const {
+    UIWindow* w = menu() ? menu()->GetWindow(id) : nullptr;
+    return w && w->IsActive();
+  }
+  bool IsAnyWindowOpen() const { return menu() && menu()->IsAnyWindowOpen(); }
+  // Until no screen or window animation runs, and a few frames more.
+  void Settle() {
+    host_.RunUntil([] { return !Game::tweeningUI; }, 3);
+    host_.RunFor(0.3);
+  }
+  static std::string Path(const std::string& path) { return "MenuCanvas/" + path; }
+  bool Tap(const std::string& path) { return host_.Tap(Path(path)); }
+  bool Active(const std::string& path) const {
+    engine::GameObject* o = engine::HeadlessHost::Find(Path(path));
+    return o && o->activeInHierarchy();
+  }
+  std::string LabelText(const std::string& path) const {
+    engine::GameObject* o = engine::HeadlessHost::Find(Path(path));
+    auto* label = o ? o->GetComponentInChildren<engine::Label>(true) : nullptr;
+    return label ? label->text() : "<none>";
+  }
+  // Taps the field (which focuses it) and types, as the keyboard would.
+  void TypeInto(const std::string& path, const std::string& text) {
+    ASSERT_TRUE(Tap(path));
+    host_.Step();
+    engine::GameObject* o = engine::HeadlessHost::Find(Path(path));
+    ASSERT_TRUE(o);
+    auto* field = o->GetComponent<engine::InputField>();
+    ASSERT_TRUE(field && field->isFocused());
+    field->Type(text);
+    host_.Step();
+  }
+  bool RunUntilDialog(double timeout = 2) {
+    const std::size_t before = dialogsSeen_;
+    const bool ok = host_.RunUntil(
+        [&] { return probe_.shown(DialogKind::Message).size() + probe_.shown(DialogKind::Question).size() > before; },
+        timeout);
+    dialogsSeen_ = probe_.shown(DialogKind::Message).size() + probe_.shown(DialogKind::Question).size();
+    return ok;
+  }
+  void AnswerAndSettle(DialogProbe::Reply reply) {
+    Settle();
+    ASSERT_TRUE(probe_.Answer(reply));
+    host_.RunUntil([] { return !DialogBox::showingDialog(); }, 2);
+    Settle();
+  }
+  static bool SceneLoaded(const char* name) {
+    return engine::SceneManager::GetSceneByName(name) != nullptr;
+  }
+  static std::string TitleCase(LKeys key) { return ToUpperText(Game::GetLocTxt(key)); }
+
+  engine::HeadlessHost host_;
+  DialogProbe probe_;
+  platform::RecordingNativeBridge* bridge_ = nullptr;
+  std::size_t dialogsSeen_ = 0;
+};
+
+}  // namespace varnel::testing
