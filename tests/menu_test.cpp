@@ -282,12 +282,12 @@ TEST_F(MenuTest, TooFewCoinsForAnyStakeAndTheOnlineChecksInOrder) {
   EXPECT_EQ(probe_.lastDialog()->body, Game::GetLocTxt(LKeys::NOTLOGGEDINMESSAGERETRY));
   EXPECT_NE(GamePlayScript::mTableType, Constants::MULTIPLAYER);  // nothing written yet
 
-  // Logged in, but too few coins: the offer, after the mode was written.
-  UILinks::Get().loggedInToCurrentSession = [] { return true; };
-  probe_.AutoAnswer(DialogProbe::Reply::Confirm);
-  host_.RunUntil([] { return engine::SceneManager::GetSceneByName("IntroScene") && !DialogBox::showingDialog(); }, 3);
-  probe_.AutoAnswer(std::nullopt);
-  BootToMainMenu();
+}
+
+TEST_F(MenuTest, OnlineWithTooFewCoinsOffersCoinsAfterTheModeIsWritten) {
+  BootOnlineWithSavedLogin();
+  PlayerProfile::SubtractCoins(PlayerProfile::totalCoins() - 499);
+  host_.RunFor(0.5);
   ASSERT_TRUE(Tap("MainMenu/PlayOnlineButton"));
   ASSERT_TRUE(RunUntilDialog());
   EXPECT_EQ(probe_.lastDialog()->body, Game::GetLocTxt(LKeys::STR_NOCOINS_MENU));
@@ -296,10 +296,7 @@ TEST_F(MenuTest, TooFewCoinsForAnyStakeAndTheOnlineChecksInOrder) {
 }
 
 TEST_F(MenuTest, PrivateTableCreateOrJoinAndTheFourDigitCode) {
-  PlayerPreference::isLoggedIn(true);
-  platform::DeviceFacts::SetReachabilityOverride(true);
-  UILinks::Get().loggedInToCurrentSession = [] { return true; };
-  BootToMainMenu();
+  BootOnlineWithSavedLogin();
   ASSERT_TRUE(Tap("MainMenu/PlayWithFriendsButton"));
   ASSERT_TRUE(host_.RunUntil([&] { return WindowOpen(UIWindows::BetScreenWindow); }, 2));
   Settle();
@@ -341,11 +338,8 @@ TEST_F(MenuTest, PrivateTableCreateOrJoinAndTheFourDigitCode) {
 }
 
 TEST_F(MenuTest, PrivateTableCreateOpensTheTableWithoutACode) {
-  PlayerPreference::isLoggedIn(true);
-  platform::DeviceFacts::SetReachabilityOverride(true);
-  UILinks::Get().loggedInToCurrentSession = [] { return true; };
   GamePlayScript::mJoinRoomCode = "9999";  // a stale code from an earlier table
-  BootToMainMenu();
+  BootOnlineWithSavedLogin();
   ASSERT_TRUE(Tap("MainMenu/PlayWithFriendsButton"));
   ASSERT_TRUE(host_.RunUntil([&] { return WindowOpen(UIWindows::BetScreenWindow); }, 2));
   Settle();
@@ -358,12 +352,9 @@ TEST_F(MenuTest, PrivateTableCreateOpensTheTableWithoutACode) {
 }
 
 TEST_F(MenuTest, AnInvitationIsDroppedWhenTheBetWindowIsClosed) {
-  PlayerPreference::isLoggedIn(true);
-  platform::DeviceFacts::SetReachabilityOverride(true);
-  UILinks::Get().loggedInToCurrentSession = [] { return true; };
   GamePlayScript::mIsInvitedToGame = true;
   GamePlayScript::mJoinRoomCode = "DunloRoom_4321";
-  BootToMainMenu();
+  BootOnlineWithSavedLogin();
   ASSERT_TRUE(Tap("MainMenu/PlayWithFriendsButton"));
   ASSERT_TRUE(host_.RunUntil([&] { return WindowOpen(UIWindows::BetScreenWindow); }, 2));
   Settle();
@@ -402,4 +393,81 @@ TEST_F(MenuTest, TheResumeQuestionsThreeAnswers) {
   ASSERT_TRUE(host_.RunUntil([&] { return SceneLoaded("GameScene"); }, 2));
   EXPECT_TRUE(GamePlayScript::isSavedGameExists);
   EXPECT_EQ(GamePlayScript::mTableType, Constants::OFFLINE);
+}
+
+// --- the online skin's logins ---
+
+TEST_F(MenuTest, OnlineFirstLaunchLanguageGuestWindowLoginAndTheMainMenu) {
+  UseSkin(1);
+  platform::DeviceFacts::SetReachabilityOverride(true);
+  Boot();
+  ASSERT_TRUE(host_.RunUntil([&] { return Active("LoginScreen/SelectLanguage"); }, 4));
+  Settle();
+  ASSERT_TRUE(Tap("LoginScreen/SelectLanguage/LanguageButtons/Lang_en"));
+  ASSERT_TRUE(host_.RunUntil([&] { return WindowOpen(UIWindows::GuestLoginWindow); }, 4));
+  Settle();
+  TypeInto("Windows/GuestLoginWindow/Panel/Body/NameField", "Mirabel");
+  ASSERT_TRUE(Tap("Windows/GuestLoginWindow/Panel/Body/Avatars/Avatar2"));
+  Settle();
+  ASSERT_TRUE(Tap("Windows/GuestLoginWindow/Panel/Body/SubmitButton"));
+  ASSERT_TRUE(host_.RunUntil([] { return Game::uiScreen() == UIScreens::SplashScreen; }, 2));
+  ASSERT_TRUE(host_.RunUntil([] { return Game::uiScreen() == UIScreens::MainMenuScreen; }, 4));
+  EXPECT_TRUE(PlayFabManager::loggedInToCurrentSession());
+  EXPECT_TRUE(PlayerPreference::isLoggedIn());
+  Settle();
+  EXPECT_EQ(LabelText("MainMenu/Header/Profile/Name"), "Mirabe");
+  EXPECT_TRUE(Active("MainMenu/Buttons/FriendsButton"));
+  // The new account's tip, once; the counters the account lacked are written as "0".
+  ASSERT_TRUE(host_.RunUntil([&] { return !probe_.shown(DialogKind::Toast).empty(); }, 2));
+  EXPECT_NE(probe_.shown(DialogKind::Toast).back().title.find("profile"), std::string::npos);
+  host_.RunFor(1);
+  auto stored = backend_->store().GetUserData(PlayerProfile::playFabID(), {"gamesWon"}, false);
+  ASSERT_TRUE(stored.ok());
+  EXPECT_EQ(stored.value()["gamesWon"].value, "0");
+
+  // A return from a game: no splash, no second tip.
+  const std::size_t toasts = probe_.shown(DialogKind::Toast).size();
+  engine::SceneManager::LoadScene(Game::INTROSCENENAME);
+  bool splash = false;
+  for (int i = 0; i < 200; ++i) {
+    host_.Step();
+    splash = splash || Game::uiScreen() == UIScreens::SplashScreen;
+  }
+  EXPECT_FALSE(splash);
+  EXPECT_EQ(Game::uiScreen(), UIScreens::MainMenuScreen);
+  EXPECT_EQ(probe_.shown(DialogKind::Toast).size(), toasts);
+}
+
+TEST_F(MenuTest, OnlineSavedLoginLogsInBehindTheSplash) {
+  UseSkin(1);
+  platform::DeviceFacts::SetReachabilityOverride(true);
+  PlayerPreference::isLoggedIn(true);
+  PlayerPreference::loginType(LoginType::Guest);
+  backend_->SetLatency(1.0);
+  Boot();
+  ASSERT_TRUE(host_.RunUntil([&] { return LabelText("SplashScreen/Status") == Game::GetLocTxt(LKeys::LOGGINGIN); }, 4));
+  EXPECT_EQ(Game::uiScreen(), UIScreens::SplashScreen);
+  ASSERT_TRUE(host_.RunUntil([] { return Game::uiScreen() == UIScreens::MainMenuScreen; }, 6));
+  EXPECT_TRUE(PlayFabManager::loggedInToCurrentSession());
+  Settle();
+  EXPECT_FALSE(IsAnyWindowOpen());
+}
+
+TEST_F(MenuTest, ALoginThatFailsOnANewDeviceShowsTheLoginScreen) {
+  UseSkin(1);
+  platform::DeviceFacts::SetReachabilityOverride(true);
+  PlayerPreference::defaultLangSelected(true);  // straight to the guest window
+  backend_->FailNext("LoginWithCustomId", platform::kBackendServiceUnavailable);
+  Boot();
+  ASSERT_TRUE(host_.RunUntil([&] { return WindowOpen(UIWindows::GuestLoginWindow); }, 4));
+  EXPECT_EQ(Game::uiScreen(), UIScreens::SplashScreen);
+  Settle();
+  TypeInto("Windows/GuestLoginWindow/Panel/Body/NameField", "Mirabel");
+  ASSERT_TRUE(Tap("Windows/GuestLoginWindow/Panel/Body/Avatars/Avatar1"));
+  Settle();
+  ASSERT_TRUE(Tap("Windows/GuestLoginWindow/Panel/Body/SubmitButton"));
+  ASSERT_TRUE(host_.RunUntil([] { return Game::uiScreen() == UIScreens::LoginScreen; }, 4));
+  EXPECT_FALSE(PlayFabManager::loggedInToCurrentSession());
+  ASSERT_TRUE(RunUntilDialog());
+  EXPECT_EQ(probe_.lastDialog()->body, Game::GetLocTxt(LKeys::CONNECTFAILED));
 }

@@ -26,6 +26,9 @@
 #include "game/ui/text_case.h"
 #include "game/ui/ui_links.h"
 #include "game/ui/ui_window.h"
+#include "game/services/player_profile.h"
+#include "game/services/playfab_manager.h"
+#include "platform/backend/in_process_backend.h"
 #include "platform/device_facts.h"
 #include "platform/localization_table.h"
 #include "platform/native_bridge.h"
@@ -48,12 +51,21 @@ class MenuTest : public ::testing::Test {
     GamePlayScript::mTableType = Constants::FAKE_MULTIPLAYER;  // the menu must set it
     GamePlayScript::mIsInvitedToGame = false;
     GamePlayScript::mJoinRoomCode.clear();
+    PlayerProfile::ResetForTests();
+    PlayFabManager::ResetForTests();
+    PlayFabManager::deviceUniqueIdentifier = [] { return std::string("menu-test-device"); };
+    auto backend = std::make_unique<platform::InProcessBackend>();
+    backend_ = backend.get();
+    ASSERT_TRUE(backend_->store().PutTitle({"varnel-title", 1000}, {}, {}).ok());
+    PlayFabManager::UseClient(std::move(backend));
     RegisterScenes();
     RegisterTableScenes();
     RegisterMenuScenes();
   }
   void TearDown() override {
     platform::DeviceFacts::SetReachabilityOverride(std::nullopt);
+    PlayFabManager::ResetForTests();
+    PlayerProfile::ResetForTests();
     UILinks::Reset();
     IntroScreenUIController::IsSavedGameDataProgressExists = [] { return false; };
     IntroScreenUIController::sendFeedback = nullptr;
@@ -79,6 +91,16 @@ class MenuTest : public ::testing::Test {
     Boot();
     ASSERT_TRUE(host_.RunUntil([] { return Game::uiScreen() == UIScreens::MainMenuScreen; }, 4));
     Settle();
+  }
+
+  // The online skin with a network and a saved guest login: the app logs in behind the splash.
+  void BootOnlineWithSavedLogin() {
+    UseSkin(1);
+    platform::DeviceFacts::SetReachabilityOverride(true);
+    PlayerPreference::isLoggedIn(true);
+    PlayerPreference::loginType(LoginType::Guest);
+    BootToMainMenu();
+    ASSERT_TRUE(PlayFabManager::loggedInToCurrentSession());
   }
 
   IntroScreenUIController* menu() const {
@@ -138,6 +160,7 @@ class MenuTest : public ::testing::Test {
   engine::HeadlessHost host_;
   DialogProbe probe_;
   platform::RecordingNativeBridge* bridge_ = nullptr;
+  platform::InProcessBackend* backend_ = nullptr;
   std::size_t dialogsSeen_ = 0;
 };
 

@@ -18,6 +18,7 @@
 #include "game/menus/intro_screen_ui_controller.h"
 #include "game/menus/menu_widgets.h"
 #include "game/menus/menu_windows.h"
+#include "game/services/playfab_manager.h"
 #include "game/ui/dialog_template.h"
 #include "game/ui/style_library.h"
 #include "game/ui/ui_animator.h"
@@ -305,6 +306,8 @@ void BuildSettings(IntroScreenUIController* c, GameObject* root) {
 
 IntroScreenUIController* BuildIntroScene() {
   BuildIntroManagers();
+  InstallServiceLinks();
+  PlayFabManager::Create();
   engine::Canvas* canvas = engine::CreateCanvas("MenuCanvas");
   FitRootCanvasToAnyWindow(canvas, false);
   GameObject* root = canvas->gameObject();

@@ -17,6 +17,7 @@
 #include "game/menus/menu_widgets.h"
 #include "game/services/currency.h"
 #include "game/services/player_profile.h"
+#include "game/services/playfab_manager.h"
 #include "game/ui/dialog_box.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/ui_links.h"
@@ -76,6 +77,16 @@ void IntroScreenUIController::OnEnable() {
   loginToken_ = IntroLogin::SubscribeLogin([self](bool success, LoginType type, bool isNew) {
     if (self) self->OnLogin(success, type, isNew);
   });
+  // How the backend layer reaches the menu's screens while this menu lives.
+  PlayFabManager::menuLinks.showSplashStatus = [self](LKeys key) {
+    if (self) self->ShowStatus(key);
+  };
+  PlayFabManager::menuLinks.showLoginScreen = [self] {
+    if (self) self->WhenUIFree([c = self.get()] { c->ShowScreen(UIScreens::LoginScreen); });
+  };
+  PlayFabManager::menuLinks.showGuestLoginWindow = [self] {
+    if (self) self->ShowGuestLoginWindow();
+  };
 }
 
 void IntroScreenUIController::OnDisable() {
@@ -86,6 +97,7 @@ void IntroScreenUIController::OnDisable() {
   PlayerPreference::onPlayerOfflineCoinsUpdatedEvent.Unsubscribe(offlineCoinsToken_);
   IntroLogin::UnsubscribeLogin(loginToken_);
   UnsubscribeSetupComplete();
+  PlayFabManager::menuLinks = {};
   xpToken_ = nameToken_ = coinsToken_ = offlineCoinsToken_ = loginToken_ = 0;
   coinsCount_.Kill();
   levelMove_.Kill();
@@ -208,13 +220,32 @@ void IntroScreenUIController::SubmitGuestLogin(const std::string& name, int avat
     return;
   }
   SubscribeSetupComplete();
-  if (Game::uiScreen() != UIScreens::SplashScreen) ShowScreen(UIScreens::SplashScreen);
-  ShowStatus(LKeys::LOGGINGIN);
-  IntroLogin::Login(LoginType::Guest);
+  engine::Ref<IntroScreenUIController> self(this);
+  auto login = [self] {
+    if (!self) return;
+    self->ShowStatus(LKeys::LOGGINGIN);
+    IntroLogin::Login(LoginType::Guest);
+  };
+  // The login starts once the splash shows, so its answer never meets a screen change.
+  if (Game::uiScreen() == UIScreens::SplashScreen)
+    login();
+  else
+    ShowScreen(UIScreens::SplashScreen, nullptr, login);
 }
 
 void IntroScreenUIController::OnLogin(bool success, LoginType, bool) {
-  if (!success && !PlayerPreference::isLoggedIn()) ShowScreen(UIScreens::LoginScreen);
+  if (!success && !PlayerPreference::isLoggedIn())
+    WhenUIFree([this] { ShowScreen(UIScreens::LoginScreen); });
+}
+
+void IntroScreenUIController::WhenUIFree(std::function<void()> step) {
+  // A navigation call under the lock would be dropped and leave the player where he is: an
+  // answer of the backend waits for the running screen or window animation instead.
+  if (!Game::tweeningUI) {
+    step();
+    return;
+  }
+  ExtensionUtils::InvokeDelayed(this, [this, step = std::move(step)]() mutable { WhenUIFree(std::move(step)); }, 0);
 }
 
 void IntroScreenUIController::OnPlayfabSetupComplete(bool success) {
@@ -229,6 +260,10 @@ void IntroScreenUIController::SetupGameSpecificStats() {
 }
 
 void IntroScreenUIController::ContinueToMainMenu() {
+  if (Game::tweeningUI) {
+    WhenUIFree([this] { ContinueToMainMenu(); });
+    return;
+  }
   IntroLogin::LoadFriends();
   if (mPrivacyButton) mPrivacyButton->SetActive(false);
   engine::Ref<IntroScreenUIController> self(this);

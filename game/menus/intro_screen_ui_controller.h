@@ -149,6 +149,8 @@ class IntroScreenUIController : public UIController {
 
  private:
   void LaunchAdCheck();
+  // Runs step now, or once no screen or window animation holds the lock.
+  void WhenUIFree(std::function<void()> step);
   bool OnlineModeChecks();
   void OpenBetWindowOrOffer(bool isFromJoinButton);
   void ShowStatus(LKeys key);
