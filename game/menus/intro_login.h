@@ -21,8 +21,7 @@ class IntroLogin {
   static void UnsubscribeLogin(std::uint64_t token);
   static std::uint64_t SubscribeSetupComplete(std::function<void(bool success)> handler);
   static void UnsubscribeSetupComplete(std::uint64_t token);
-  // The four game counters from the login's user data into the profile; a counter the data
-  // lacks becomes 0 and is written back as "0".
+  // The four game counters of the login's user data and of the device, in step.
   static void ReadGameCounters();
   static void LoadFriends();
   static void LogLanguageChange(std::string_view code);

@@ -1,0 +1,121 @@
+// A click-through of the menu through its real buttons, from the splash to each screen and
+// window and back, in English and German at 1280x720 and 1920x1080, writing a picture of each
+// step (menu_<language>_<width>_<step>.png in the test's working folder) for looking at.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/screen.h"
+#include "engine/render/render_backend.h"
+#include "engine/ui/ui_renderer.h"
+#include "tests/menu_test_fixture.h"
+
+using namespace varnel;
+
+namespace {
+
+struct Shot {
+  const char* language;
+  int width, height;
+};
+
+class MenuScreens : public varnel::testing::MenuTest, public ::testing::WithParamInterface<Shot> {
+ protected:
+  void TearDown() override {
+    engine::UIRenderer::SetBackend(nullptr);
+    engine::Screen::SetSize(1920, 1080);
+    MenuTest::TearDown();
+  }
+  // Draws one frame offscreen; the rest of the run draws nothing, which keeps it fast.
+  void Save(const std::string& step) {
+    const Shot& shot = GetParam();
+    auto backend = std::make_unique<engine::OffscreenBackend>();
+    engine::OffscreenBackend* offscreen = backend.get();
+    engine::UIRenderer::SetBackend(std::move(backend));
+    engine::UIRenderer::ForceRedraw();
+    host_.Step();
+    const std::string name = std::string("menu_") + shot.language + "_" +
+                             std::to_string(shot.width) + "_" + step + ".png";
+    EXPECT_TRUE(offscreen->SavePng(name)) << name;
+    EXPECT_EQ(offscreen->width(), shot.width);
+    engine::UIRenderer::SetBackend(nullptr);
+  }
+  void OpenAndShoot(const std::string& button, UIWindows id, const std::string& step) {
+    ASSERT_TRUE(Tap(button)) << button;
+    ASSERT_TRUE(host_.RunUntil([&] { return WindowOpen(id); }, 2)) << step;
+    Settle();
+    Save(step);
+    ASSERT_TRUE(Tap("Windows/" + std::string(EnumName(id)) + "/Panel/CloseButtonAnchor/CloseButton"));
+    ASSERT_TRUE(host_.RunUntil([&] { return !WindowOpen(id); }, 2)) << step;
+    Settle();
+  }
+};
+
+TEST_P(MenuScreens, ClickThroughEveryScreenAndWindow) {
+  const Shot& shot = GetParam();
+  engine::Screen::SetSize(shot.width, shot.height);
+  UseSkin(1);
+  platform::DeviceFacts::SetReachabilityOverride(true);
+  Boot();
+  host_.RunFor(0.8);
+  Save("01_splash");
+  ASSERT_TRUE(host_.RunUntil([&] { return Active("LoginScreen/SelectLanguage"); }, 4));
+  Settle();
+  Save("02_language");
+  ASSERT_TRUE(Tap(std::string("LoginScreen/SelectLanguage/LanguageButtons/Lang_") + shot.language));
+  ASSERT_TRUE(host_.RunUntil([&] { return WindowOpen(UIWindows::GuestLoginWindow); }, 4));
+  Settle();
+  TypeInto("Windows/GuestLoginWindow/Panel/Body/NameField", "Mirabel");
+  ASSERT_TRUE(Tap("Windows/GuestLoginWindow/Panel/Body/Avatars/Avatar3"));
+  Settle();
+  Save("03_guest");
+  ASSERT_TRUE(Tap("Windows/GuestLoginWindow/Panel/Body/SubmitButton"));
+  ASSERT_TRUE(host_.RunUntil([] { return Game::uiScreen() == UIScreens::MainMenuScreen; }, 4));
+  Settle();
+  host_.RunFor(3.5);  // the coins counted up, the new-account tip gone
+  Save("04_main");
+
+  OpenAndShoot("MainMenu/Buttons/GameRulesButton", UIWindows::GameRulesWindow, "05_rules");
+  OpenAndShoot("MainMenu/Buttons/HowToPlayButton", UIWindows::HowToPlayWindow, "06_howto");
+  OpenAndShoot("MainMenu/Buttons/LeaderboardButton", UIWindows::LeaderboardWindow, "07_later");
+
+  ASSERT_TRUE(Tap("MainMenu/PlayWithFriendsButton"));
+  ASSERT_TRUE(host_.RunUntil([&] { return WindowOpen(UIWindows::BetScreenWindow); }, 2));
+  Settle();
+  Save("08_stake");
+  ASSERT_TRUE(Tap("Windows/BetScreenWindow/Panel/Body/Stake500"));
+  ASSERT_TRUE(RunUntilDialog());
+  Settle();
+  Save("09_create_or_join");
+  AnswerAndSettle(DialogProbe::Reply::Other);
+  ASSERT_TRUE(host_.RunUntil([&] { return WindowOpen(UIWindows::CodeEnterWindow); }, 2));
+  Settle();
+  TypeInto("Windows/CodeEnterWindow/Panel/Body/CodeField", "48");
+  Save("10_code");
+  host_.PressBack();
+  ASSERT_TRUE(host_.RunUntil([&] { return !IsAnyWindowOpen(); }, 2));
+  Settle();
+
+  ASSERT_TRUE(Tap("MainMenu/Header/Right/SettingsButton"));
+  ASSERT_TRUE(host_.RunUntil([] { return Game::uiScreen() == UIScreens::SettingsScreen; }, 2));
+  Settle();
+  Save("11_settings");
+  OpenAndShoot("SettingsScreen/Panel/Right/FeedbackLink", UIWindows::FeebackWindow, "12_feedback");
+  ASSERT_TRUE(Tap("SettingsScreen/Panel/BackButton"));
+  ASSERT_TRUE(host_.RunUntil([] { return Game::uiScreen() == UIScreens::MainMenuScreen; }, 2));
+  Settle();
+  host_.PressBack();
+  ASSERT_TRUE(RunUntilDialog());
+  Settle();
+  Save("13_quit");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MenuScreens,
+                         ::testing::Values(Shot{"en", 1280, 720}, Shot{"en", 1920, 1080},
+                                           Shot{"de", 1280, 720}, Shot{"de", 1920, 1080}),
+                         [](const auto& info) {
+                           return std::string(info.param.language) + "_" +
+                                  std::to_string(info.param.width);
+                         });
+
+}  // namespace
