@@ -62,7 +62,7 @@ TEST_F(MenuTest, FirstLaunchOnTheOfflineSkinAsksForAGuestNameAndReachesTheMainMe
   EXPECT_TRUE(PlayerPreference::isLoggedIn());
   EXPECT_EQ(PlayerProfile::guestAvatarIndex(), 4);
   EXPECT_EQ(LabelText("MainMenu/Header/Profile/Name"), "Alexan");  // six characters, no ellipsis
-  EXPECT_EQ(LabelText("MainMenu/Header/Right/Coins/Amount"), "1000");
+  EXPECT_EQ(LabelText("MainMenu/Header/Right/Coins/Amount"), "1,000");
   // The offline skin has no social buttons.
   EXPECT_FALSE(Active("MainMenu/Buttons/FriendsButton"));
   EXPECT_TRUE(Active("MainMenu/Buttons/GameRulesButton"));

@@ -155,15 +155,16 @@ void HeaderBar(IntroScreenUIController* c, GameObject* s) {
   engine::RectOf(profile)->SetAnchors({0, 0.5f}, {0, 0.5f});
   engine::RectOf(profile)->SetPivot({0, 0.5f});
   engine::RectOf(profile)->SetAnchoredPosition({30, 0});
-  GameObject* ring = Node("AvatarRing", profile, {124, 124}, {62, 0});
+  // Placed from the block's left edge (its centre is 310 in).
+  GameObject* ring = Node("AvatarRing", profile, {124, 124}, {-248, 0});
   Fill(ring, kGold, 62);
   GameObject* avatar = Node("Avatar", ring, {110, 110});
   c->_mainMenuProfileImage = Fill(avatar, Color::White(), 55);
-  GameObject* name = Node("Name", profile, {300, 56}, {310, 26});
+  GameObject* name = Node("Name", profile, {300, 56}, {-20, 26});
   c->mainMenuProfileNameLabel = Text(name, "", 42, Color::White(), engine::TextAlign::Left);
-  GameObject* level = Node("Level", profile, {300, 36}, {310, -18});
+  GameObject* level = Node("Level", profile, {300, 36}, {-20, -18});
   c->levelLabel = Text(level, "", 26, {1, 1, 1, 0.8f}, engine::TextAlign::Left, false);
-  GameObject* sliderObj = Node("LevelSlider", profile, {300, 18}, {310, -48});
+  GameObject* sliderObj = Node("LevelSlider", profile, {300, 18}, {-20, -48});
   Fill(sliderObj, {1, 1, 1, 0.22f}, 9);
   GameObject* fill = Stretched("Fill", sliderObj);
   Fill(fill, kGold, 9);
@@ -212,7 +213,7 @@ void BuildMainMenu(IntroScreenUIController* c, GameObject* root) {
 
   GameObject* row = Node("Buttons", s, {1800, 210}, {0, -390});
   auto* layout = row->AddComponent<engine::HorizontalLayoutGroup>();
-  layout->spacing = 40;
+  layout->spacing = 50;
   layout->childAlignment = engine::ChildAlignment::MiddleCenter;
   struct Entry {
     const char* name;
@@ -279,6 +280,9 @@ void BuildSettings(IntroScreenUIController* c, GameObject* root) {
   LocText(langTitle, LKeys::CHANGELANG, 38, kInk);
   LanguageGrid(c, left, {0, -150}, {210, 90}, false);
 
+  GameObject* version = Node("Version", panel, {300, 44}, {600, -410});
+  c->versionLabel = Text(version, "", 24, {0.45f, 0.42f, 0.38f, 1}, engine::TextAlign::Right, false);
+
   GameObject* right = Node("Right", panel, {640, 700}, {400, -60});
   struct Link {
     const char* name;
@@ -318,11 +322,6 @@ IntroScreenUIController* BuildIntroScene() {
   BuildMainMenu(c, root);
   BuildSettings(c, root);
 
-  GameObject* version = Node("Version", root, {300, 50});
-  engine::RectOf(version)->SetAnchors({1, 0}, {1, 0});
-  engine::RectOf(version)->SetPivot({1, 0});
-  engine::RectOf(version)->SetAnchoredPosition({-24, 12});
-  c->versionLabel = Text(version, "", 24, {1, 1, 1, 0.6f}, engine::TextAlign::Right, false);
 
   GameObject* windows = Stretched("Windows", root);
   BuildGuestLoginWindow(c, windows);

@@ -13,6 +13,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/game_skin_data.h"
 #include "game/core/sound_manager.h"
+#include "game/menus/coins_pill.h"
 #include "game/menus/intro_login.h"
 #include "game/menus/menu_widgets.h"
 #include "game/services/currency.h"
@@ -288,7 +289,7 @@ void IntroScreenUIController::ContinueToMainMenu() {
                        &_leaderboardButton})
     if (*button) (*button)->SetActive(online);
   OnPlayerNameUpdated(PlayerProfile::playerName());
-  if (mainMenuCoinsLabel) mainMenuCoinsLabel->SetText(std::to_string(PlayerProfile::totalCoins()));
+  if (mainMenuCoinsLabel) mainMenuCoinsLabel->SetText(CoinsText(PlayerProfile::totalCoins()));
   OnPlayerXPModified(PlayerProfile::playerXP());
   Game::SetUIState(UIScreens::MainMenuScreen);
   UILinks::HideBanner();
@@ -319,7 +320,7 @@ void IntroScreenUIController::OnPlayerCoinsUpdated(int prev, int cur) {
   engine::Ref<engine::Label> ref(label);
   coinsCount_ = engine::Tweens::Value(static_cast<float>(prev), static_cast<float>(cur), 1.0,
                                       [ref](float v) {
-                                        if (ref) ref->SetText(std::to_string(static_cast<int>(v)));
+                                        if (ref) ref->SetText(CoinsText(static_cast<int>(v)));
                                       },
                                       label)
                     .SetEase(engine::Ease::OutCubic)

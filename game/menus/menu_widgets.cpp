@@ -1,5 +1,7 @@
 #include "game/menus/menu_widgets.h"
 
+#include <algorithm>
+
 #include "engine/assets/fonts.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -48,6 +50,7 @@ engine::Label* Text(GameObject* o, const std::string& text, float size, Color co
   label->SetFontStyle(bold ? engine::kFontBold : engine::kFontRegular);
   label->SetAlignment(align);
   label->SetVerticalAlignment(engine::TextVAlign::Middle);
+  label->SetWrap(false);  // one line that shrinks to fit; paragraphs ask for wrapping
   label->SetRaycastTarget(false);
   o->AddComponent<FitText>()->maxSize = size;
   return label;
@@ -89,7 +92,8 @@ UIButton* Base(GameObject* parent, const char* name, Vector2 size, Vector2 posit
   button->_hasAnimationOnEnable = false;
   if (l.style) button->_style = SharedStyle<UIButtonStyle>(l.style);
   *caption = Stretched("Text", o);
-  engine::RectOf(*caption)->Stretch(size.y / 3, 4, size.y / 3, 4);
+  const float margin = std::min(size.y / 3, 20.0f);
+  engine::RectOf(*caption)->Stretch(margin, 4, margin, 4);
   return button;
 }
 
@@ -125,8 +129,8 @@ UIButton* IconButton(GameObject* parent, const char* name, const std::string& gl
   } else {
     Text(face, glyph, 64, Color::White());
   }
-  GameObject* label = Node("Caption", o, {230, 50}, {0, -110});
-  LocText(label, caption, 28, Color::White());
+  GameObject* label = Node("Caption", o, {196, 64}, {0, -116});
+  LocText(label, caption, 28, Color::White())->SetWrap(true);
   return button;
 }
 
@@ -163,10 +167,12 @@ GameObject* WindowFrame(GameObject* parent, UIWindows id, LKeys title, Vector2 s
   GameObject* titleNode = Stretched("Title", header);
   engine::RectOf(titleNode)->Stretch(130, 10, 130, 0);
   LocText(titleNode, title, 52, kInk);
-  GameObject* rule = Node("Rule", header, {0, 4});
+  GameObject* rule = Node("Rule", header, {-96, 4});
   engine::RectOf(rule)->SetAnchors({0, 0}, {1, 0});
-  engine::RectOf(rule)->Stretch(48, 0, 48, -4);
-  Fill(rule, kPanelRule);
+  engine::RectOf(rule)->SetPivot({0.5f, 0});
+  engine::RectOf(rule)->SetSizeDelta({-96, 4});
+  engine::RectOf(rule)->SetAnchoredPosition({0, 0});
+  Fill(rule, kPanelRule)->SetRaycastTarget(false);
 
   GameObject* closeHolder = Node("CloseButtonAnchor", panel, {0, 0});
   engine::RectOf(closeHolder)->SetAnchors({1, 1}, {1, 1});

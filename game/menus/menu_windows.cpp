@@ -34,9 +34,8 @@ void Register(IntroScreenUIController* c, UIWindow* w) { c->windows.emplace_back
 engine::InputField* Field(GameObject* parent, const char* name, Vector2 size, Vector2 position,
                           LKeys placeholder, float fontSize, bool multiLine = false) {
   GameObject* o = Node(name, parent, size, position);
-  Fill(o, Color::White(), 20);
-  GameObject* frame = Stretched("Frame", o, -3);
-  Fill(frame, kPanelRule, 22)->SetRaycastTarget(false);
+  Fill(o, kPanelRule, 22);  // the rim
+  Fill(Stretched("Inner", o, 4), Color::White(), 18)->SetRaycastTarget(false);
   GameObject* textNode = Stretched("Text", o);
   engine::Label* text = Text(textNode, "", fontSize, kInk,
                              multiLine ? engine::TextAlign::Left : engine::TextAlign::Center, false);
@@ -51,7 +50,10 @@ engine::InputField* Field(GameObject* parent, const char* name, Vector2 size, Ve
                                      multiLine ? engine::TextAlign::Left : engine::TextAlign::Center,
                                      false);
   hintLabel->SetMargins({20, 10, 20, 10});
-  if (multiLine) hintLabel->SetVerticalAlignment(engine::TextVAlign::Top);
+  if (multiLine) {
+    hintLabel->SetWrap(true);
+    hintLabel->SetVerticalAlignment(engine::TextVAlign::Top);
+  }
   auto* field = o->AddComponent<engine::InputField>();
   field->SetTextComponent(text);
   field->SetPlaceholder(hint);
@@ -65,8 +67,9 @@ class AvatarPicker : public engine::Component {
   void Select(int index) {
     selected = index;
     for (std::size_t i = 0; i < gameObject()->childCount(); ++i) {
-      auto* ring = gameObject()->GetChild(i)->GetComponent<engine::Image>();
-      ring->SetColor(static_cast<int>(i) == index ? kGold : Color{1, 1, 1, 0.0f});
+      engine::GameObject* ring = gameObject()->GetChild(i)->GetChild(0);
+      ring->GetComponent<engine::Image>()->SetColor(static_cast<int>(i) == index ? kGold
+                                                                                 : Color{1, 1, 1, 0});
     }
   }
 };
@@ -105,9 +108,12 @@ void BuildGuestLoginWindow(IntroScreenUIController* c, GameObject* parent) {
   const std::size_t count = skins ? skins->currentGameData().guestAvatars().size() : 0;
   for (std::size_t i = 0; i < count && i < 12; ++i) {
     GameObject* cell = Node(("Avatar" + std::to_string(i)).c_str(), grid, {150, 150});
-    Fill(cell, {1, 1, 1, 0}, 75);  // the selection ring
+    Fill(cell, {1, 1, 1, 0}, 75);
     auto* button = cell->AddComponent<UIButton>();
     button->_hasAnimationOnEnable = false;
+    GameObject* ring = Stretched("Ring", cell);  // shows the choice
+    Fill(ring, {1, 1, 1, 0}, 75)->SetRaycastTarget(false);
+    ring->SetTag(Game::TAG_NONBUTTONCHILDTAG);
     GameObject* face = Node("Face", cell, {130, 130});
     Fill(face, Color::White(), 65)->SetSprite(PlayerProfile::GetProfileSprite(static_cast<int>(i), false));
     face->GetComponent<engine::Image>()->SetRaycastTarget(false);
