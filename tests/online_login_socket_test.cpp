@@ -69,8 +69,19 @@ class OnlineLoginOverSockets : public ::testing::Test {
     std::filesystem::remove_all(root_);
   }
 
+  // A device that has logged in before (the menu then logs in behind its splash, with no one
+  // at the guest window), under the given player name.
+  static void SavedLogin(const std::filesystem::path& dataDir, const std::string& name) {
+    std::filesystem::create_directories(dataDir);
+    std::ofstream(dataDir / "preferences.json")
+        << json{{"format", 1},
+                {"ints", {{"1", 1}, {"isLoggedIn", 1}, {"defaultLangSelected", 1}}},
+                {"strings", {{"playerName", name}, {"loginType", "Guest"}}}}
+               .dump();
+  }
+
   ClientRun Play(const std::filesystem::path& dataDir) {
-    return RunClient("--headless --trace --seconds 3 --time-scale 4 --server 127.0.0.1:" +
+    return RunClient("--headless --trace --seconds 5 --time-scale 4 --server 127.0.0.1:" +
                      std::to_string(server_->port()) + " --data-dir " + dataDir.string());
   }
   // One run that must log in; its login line.
@@ -90,9 +101,7 @@ class OnlineLoginOverSockets : public ::testing::Test {
 TEST_F(OnlineLoginOverSockets, ADataDirectoryIsOneGuestAccountAcrossRuns) {
   // A player who chose a name before: the login sends it as the display name.
   const auto first = root_ / "first";
-  std::filesystem::create_directories(first);
-  std::ofstream(first / "preferences.json")
-      << json{{"format", 1}, {"ints", {{"1", 1}}}, {"strings", {{"playerName", "Alice"}}}}.dump();
+  SavedLogin(first, "Alice");
 
   const Login login = PlayAndLogIn(first);
   ASSERT_TRUE(login.success);
@@ -120,19 +129,25 @@ TEST_F(OnlineLoginOverSockets, ADataDirectoryIsOneGuestAccountAcrossRuns) {
   EXPECT_EQ(ReadJson(first / "preferences.json")["ints"]["coins"], 1000);
 
   // Another data directory on the same machine is another player.
+  SavedLogin(root_ / "other", "Bruno");
   const Login third = PlayAndLogIn(root_ / "other");
   EXPECT_TRUE(third.isNew);
   EXPECT_NE(third.playerId, login.playerId);
 }
 
-TEST_F(OnlineLoginOverSockets, AServerThatDoesNotAnswerShowsTheConnectFailedDialog) {
-  ClientRun run = RunClient("--headless --trace --seconds 2 --time-scale 4 --server 127.0.0.1:1 --data-dir " +
+// A device that logged in before goes on to the main menu without the backend; a new device
+// gets the connect-failed dialog (the menu's in-process scenarios show that one).
+TEST_F(OnlineLoginOverSockets, AServerThatDoesNotAnswerLeavesASavedLoginOnTheMainMenu) {
+  SavedLogin(root_ / "nobody", "Carla");
+  ClientRun run = RunClient("--headless --trace --seconds 4 --time-scale 4 --server 127.0.0.1:1 --data-dir " +
                             (root_ / "nobody").string());
   EXPECT_EQ(run.status, 0) << run.out;
   auto login = LoginLine(run.out);
   ASSERT_TRUE(login) << run.out;
   EXPECT_FALSE(login->success);
-  EXPECT_NE(run.out.find("dialog-shown message CONNECTION PROBLEM"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("setup-complete false"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("ui-state MainMenuScreen"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("dialog-shown message"), std::string::npos) << run.out;
 }
 
 TEST_F(OnlineLoginOverSockets, ABadServerAddressIsRefused) {

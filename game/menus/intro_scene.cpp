@@ -18,7 +18,9 @@
 #include "game/menus/intro_screen_ui_controller.h"
 #include "game/menus/menu_widgets.h"
 #include "game/menus/menu_windows.h"
+#include "game/menus/push_invite_links.h"
 #include "game/services/playfab_manager.h"
+#include "game/services/push_notification_manager.h"
 #include "game/ui/dialog_template.h"
 #include "game/ui/style_library.h"
 #include "game/ui/ui_animator.h"
@@ -312,6 +314,7 @@ IntroScreenUIController* BuildIntroScene() {
   BuildIntroManagers();
   InstallServiceLinks();
   PlayFabManager::Create();
+  PushNotificationManager::Create();
   engine::Canvas* canvas = engine::CreateCanvas("MenuCanvas");
   FitRootCanvasToAnyWindow(canvas, false);
   GameObject* root = canvas->gameObject();
