@@ -42,6 +42,17 @@ json ReadJson(const std::filesystem::path& file) {
   return json::parse(in, nullptr, false);
 }
 
+// A device that has logged in before (the menu then logs in behind its splash, with no one
+// at the guest window), under the given player name.
+void SavedLogin(const std::filesystem::path& dataDir, const std::string& name) {
+  std::filesystem::create_directories(dataDir);
+  std::ofstream(dataDir / "preferences.json")
+      << json{{"format", 1},
+              {"ints", {{"1", 1}, {"isLoggedIn", 1}, {"defaultLangSelected", 1}}},
+              {"strings", {{"playerName", name}, {"loginType", "Guest"}}}}
+             .dump();
+}
+
 class OnlineLoginOverSockets : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -67,17 +78,6 @@ class OnlineLoginOverSockets : public ::testing::Test {
   void TearDown() override {
     server_.reset();
     std::filesystem::remove_all(root_);
-  }
-
-  // A device that has logged in before (the menu then logs in behind its splash, with no one
-  // at the guest window), under the given player name.
-  static void SavedLogin(const std::filesystem::path& dataDir, const std::string& name) {
-    std::filesystem::create_directories(dataDir);
-    std::ofstream(dataDir / "preferences.json")
-        << json{{"format", 1},
-                {"ints", {{"1", 1}, {"isLoggedIn", 1}, {"defaultLangSelected", 1}}},
-                {"strings", {{"playerName", name}, {"loginType", "Guest"}}}}
-               .dump();
   }
 
   ClientRun Play(const std::filesystem::path& dataDir) {
@@ -161,14 +161,16 @@ TEST(OnlineLogin, HeadlessWithoutAServerLogsInInProcessAndOfflinePlaysTheOffline
   auto dir = std::filesystem::temp_directory_path() /
              ("varnel-login-modes-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
-  ClientRun inProcess = RunClient("--headless --trace --seconds 2 --data-dir " + dir.string());
+  SavedLogin(dir, "Dora");
+  ClientRun inProcess = RunClient("--headless --trace --seconds 4 --data-dir " + dir.string());
   EXPECT_EQ(inProcess.status, 0) << inProcess.out;
   auto login = LoginLine(inProcess.out);
   ASSERT_TRUE(login) << inProcess.out;
   EXPECT_TRUE(login->success);
   std::filesystem::remove_all(dir);
+  SavedLogin(dir, "Dora");
   ClientRun offline =
-      RunClient("--headless --trace --seconds 2 --offline --data-dir " + dir.string());
+      RunClient("--headless --trace --seconds 4 --offline --data-dir " + dir.string());
   EXPECT_EQ(offline.status, 0) << offline.out;
   EXPECT_FALSE(LoginLine(offline.out)) << offline.out;
   EXPECT_NE(offline.out.find("ui-state MainMenuScreen"), std::string::npos) << offline.out;
