@@ -471,3 +471,33 @@ TEST_F(MenuTest, ALoginThatFailsOnANewDeviceShowsTheLoginScreen) {
   ASSERT_TRUE(RunUntilDialog());
   EXPECT_EQ(probe_.lastDialog()->body, Game::GetLocTxt(LKeys::CONNECTFAILED));
 }
+
+// With the simulated ad networks, a player short of the stake is offered a rewarded video; the
+// coins are credited when its countdown has run to the end, before the dialog that says so.
+TEST_F(MenuTest, TheNoCoinsOfferPaysAtTheRewardOfTheVideo) {
+  AdsSettings::SetCommandLine(platform::AdsMode::Sim);
+  AdsSettings::Boot(5, &AppPreferences::Store());
+  PlayerPreference::isLoggedIn(true);
+  Boot();
+  ASSERT_TRUE(host_.RunUntil([] { return HouseAdLayer::instance && HouseAdLayer::instance->showingConsentForm(); }, 4));
+  HouseAdLayer::autopilot = true;  // consents and closes the ad as a player would
+  ASSERT_TRUE(host_.RunUntil([] { return AdsManager::instance->rewardVideoReady(); }, 10));
+  ASSERT_TRUE(host_.RunUntil([] { return Game::uiScreen() == UIScreens::MainMenuScreen; }, 4));
+  Settle();
+  PlayerPreference::coins(100);
+  const int reward = GameSkinData::gameSkin()->currentGameData().rewardAdCoins();
+  ASSERT_TRUE(Tap("MainMenu/PlayOfflineButton"));
+  ASSERT_TRUE(RunUntilDialog());
+  EXPECT_EQ(probe_.lastDialog()->body, Game::GetLocTxt(LKeys::STR_NOCOINS_500_DESC));
+  EXPECT_EQ(probe_.lastDialog()->confirmLabel, Game::GetLocTxt(LKeys::WATCH));
+  AnswerAndSettle(DialogProbe::Reply::Confirm);
+  ASSERT_TRUE(host_.RunUntil([] { return HouseAdLayer::instance->showingFullScreen(); }, 3));
+  host_.RunFor(9);
+  EXPECT_EQ(PlayerPreference::coins(), 100);  // nothing before the countdown ends
+  ASSERT_TRUE(RunUntilDialog(5));
+  EXPECT_EQ(probe_.lastDialog()->title, TitleCase(LKeys::FREECOINS));
+  EXPECT_EQ(PlayerPreference::coins(), 100 + reward);
+  // Paid when the countdown ended; the player then closes the ad and finds the dialog.
+  ASSERT_TRUE(host_.RunUntil([] { return !HouseAdLayer::instance->showingFullScreen(); }, 2));
+  EXPECT_TRUE(DialogBox::showingDialog());
+}

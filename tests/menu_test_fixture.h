@@ -26,6 +26,9 @@
 #include "game/ui/text_case.h"
 #include "game/ui/ui_links.h"
 #include "game/ui/ui_window.h"
+#include "game/services/ads_manager.h"
+#include "game/services/ads_settings.h"
+#include "game/services/house_ad_layer.h"
 #include "game/services/player_profile.h"
 #include "game/services/playfab_manager.h"
 #include "platform/backend/in_process_backend.h"
@@ -64,6 +67,9 @@ class MenuTest : public ::testing::Test {
   }
   void TearDown() override {
     platform::DeviceFacts::SetReachabilityOverride(std::nullopt);
+    AdsManager::ResetForTests();
+    AdsSettings::ResetForTests();
+    HouseAdLayer::autopilot = false;
     PlayFabManager::ResetForTests();
     PlayerProfile::ResetForTests();
     UILinks::Reset();

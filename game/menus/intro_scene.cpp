@@ -19,6 +19,7 @@
 #include "game/menus/menu_widgets.h"
 #include "game/menus/menu_windows.h"
 #include "game/menus/push_invite_links.h"
+#include "game/services/ads_manager.h"
 #include "game/services/playfab_manager.h"
 #include "game/services/push_notification_manager.h"
 #include "game/ui/dialog_template.h"
@@ -182,6 +183,11 @@ void HeaderBar(IntroScreenUIController* c, GameObject* s) {
   c->mainMenuCoinsLabel = pill->GetComponentInChildren<engine::Label>();
   c->_chipsAnimation = pill->GetChild(0);
   if (auto* live = pill->GetComponentInChildren<CoinsLabel>()) live->SetEnabled(false);  // counts up here
+  UIButton* privacy = Button(right, "PrivacyButton", LKeys::PRIVACY, {220, 80}, {-830, 0},
+                             ButtonLook::Dark, 30);
+  OnClick(privacy, c, [c] { c->ShowAdMobPrivacyOptionScreen(); });
+  privacy->gameObject()->SetActive(false);
+  c->mPrivacyButton = privacy->gameObject();
   UIButton* settings = TextButton(right, "SettingsButton", "\xE2\x9A\x99", {110, 110}, {-90, 0},
                                   ButtonLook::Dark, 64);
   OnClick(settings, c, [c] { c->ShowSettingsScreen(); });
@@ -315,6 +321,7 @@ IntroScreenUIController* BuildIntroScene() {
   InstallServiceLinks();
   PlayFabManager::Create();
   PushNotificationManager::Create();
+  AdsManager::Create();
   engine::Canvas* canvas = engine::CreateCanvas("MenuCanvas");
   FitRootCanvasToAnyWindow(canvas, false);
   GameObject* root = canvas->gameObject();

@@ -16,6 +16,7 @@
 #include "game/menus/coins_pill.h"
 #include "game/menus/intro_login.h"
 #include "game/menus/menu_widgets.h"
+#include "game/services/ads_manager.h"
 #include "game/services/currency.h"
 #include "game/services/player_profile.h"
 #include "game/services/playfab_manager.h"
@@ -56,7 +57,15 @@ bool LaunchAdDue(int launchCount, int frequency) {
 void ResetMenuForTests() { reachedMainMenu = false; }
 
 void IntroScreenUIController::Awake() {
-  // The ads layer gathers consent here first, once it exists.
+  // The first call gathers the player's consent.
+  if (AdsManager::instance) AdsManager::instance->StartAdManager();
+}
+
+void IntroScreenUIController::Update() {
+  // The consent service learns a moment after start-up whether it needs its entry point.
+  if (!mPrivacyButton || Game::uiScreen() != UIScreens::MainMenuScreen) return;
+  const bool wanted = AdsManager::instance && AdsManager::instance->IsPrivacyButtonDisplyRequired();
+  if (mPrivacyButton->activeSelf() != wanted) mPrivacyButton->SetActive(wanted);
 }
 
 void IntroScreenUIController::OnEnable() {
@@ -78,6 +87,9 @@ void IntroScreenUIController::OnEnable() {
   loginToken_ = IntroLogin::SubscribeLogin([self](bool success, LoginType type, bool isNew) {
     if (self) self->OnLogin(success, type, isNew);
   });
+  appOpenToken_ = AdsManager::onAppOpenClosed.Subscribe([self] {
+    if (self) self->onAppOpenAdClosed();
+  });
   // How the backend layer reaches the menu's screens while this menu lives.
   PlayFabManager::menuLinks.showSplashStatus = [self](LKeys key) {
     if (self) self->ShowStatus(key);
@@ -97,6 +109,8 @@ void IntroScreenUIController::OnDisable() {
   Currency::onPlayerCoinsUpdatedEvent.Unsubscribe(coinsToken_);
   PlayerPreference::onPlayerOfflineCoinsUpdatedEvent.Unsubscribe(offlineCoinsToken_);
   IntroLogin::UnsubscribeLogin(loginToken_);
+  AdsManager::onAppOpenClosed.Unsubscribe(appOpenToken_);
+  appOpenToken_ = 0;
   UnsubscribeSetupComplete();
   PlayFabManager::menuLinks = {};
   xpToken_ = nameToken_ = coinsToken_ = offlineCoinsToken_ = loginToken_ = 0;
@@ -266,7 +280,8 @@ void IntroScreenUIController::ContinueToMainMenu() {
     return;
   }
   IntroLogin::LoadFriends();
-  if (mPrivacyButton) mPrivacyButton->SetActive(false);
+  AdsManager* ads = AdsManager::instance.get();
+  if (mPrivacyButton) mPrivacyButton->SetActive(ads && ads->IsPrivacyButtonDisplyRequired());
   engine::Ref<IntroScreenUIController> self(this);
   PlayerProfile::GetLocalPlayerProfileImage([self](engine::SpritePtr picture) {
     if (self && picture && self->_mainMenuProfileImage) self->_mainMenuProfileImage->SetSprite(picture);
@@ -290,9 +305,10 @@ void IntroScreenUIController::ContinueToMainMenu() {
     if (*button) (*button)->SetActive(online);
   OnPlayerNameUpdated(PlayerProfile::playerName());
   if (mainMenuCoinsLabel) mainMenuCoinsLabel->SetText(CoinsText(PlayerProfile::totalCoins()));
+  if (ads) ads->StartAdManager();
   OnPlayerXPModified(PlayerProfile::playerXP());
   Game::SetUIState(UIScreens::MainMenuScreen);
-  UILinks::HideBanner();
+  if (ads && ads->showingBannerAd()) ads->HideBanner();
   Game::tweeningUI = false;
   reachedMainMenu = true;
   if (Game::isConnectedToInternet())
@@ -300,13 +316,22 @@ void IntroScreenUIController::ContinueToMainMenu() {
 }
 
 void IntroScreenUIController::LaunchAdCheck() {
-  // No launch ad is ready until the ads layer provides one.
-  const bool adReady = false;
+  // The forced-update redirect does not exist yet, so no redirect dialog can be showing.
+  AdsManager* ads = AdsManager::instance.get();
   if (!Game::showedInterstitialAdOnlaunch && Game::showInterstitialOnLaunch &&
-      PlayerPreference::launchCount() >= 2 && adReady &&
+      PlayerPreference::launchCount() >= 2 && ads && ads->mAppLaunchAdReady &&
       LaunchAdDue(PlayerPreference::launchCount(), Game::interstitialLaunchFrequncy)) {
     DialogBox::ShowLoadingScreen(Game::GetLocTxt(LKeys::STR_LOADING_AD));
-    ExtensionUtils::InvokeDelayed(this, [] { DialogBox::HideLoadingScreen(); }, 1.0f);
+    ExtensionUtils::InvokeDelayed(
+        this,
+        [] {
+          AdsManager* ads = AdsManager::instance.get();
+          if (ads && static_cast<int>(Game::uiScreen()) <= static_cast<int>(UIScreens::PauseScreen))
+            ads->showAppOpenAd(nullptr);
+          else if (DialogBox::showingLoadingScreen())
+            DialogBox::HideLoadingScreen();
+        },
+        1.0f);
   }
   Game::showedInterstitialAdOnlaunch = true;
 }
@@ -398,7 +423,19 @@ void IntroScreenUIController::HandleBack() {
     HideAllWindows(false);
     return;
   }
-  // No exit advertisement is ready until the ads layer provides one.
+  AdsManager* ads = AdsManager::instance.get();
+  if (ads && ads->goodTimeToShowInterstitial() && ads->androidExitInterstitialAdReady()) {
+    DialogBox::ShowLoadingScreen(Game::GetLocTxt(LKeys::PLEASEWAIT));
+    ExtensionUtils::InvokeDelayed(
+        this,
+        [] {
+          DialogBox::HideLoadingScreen();
+          if (AdsManager::instance) AdsManager::instance->ShowAndroidExitInterstitial();
+        },
+        1.0f);
+    ExtensionUtils::InvokeDelayed(this, [this] { ShowQuitDialog(); }, 1.5f);
+    return;
+  }
   ShowQuitDialog();
 }
 
@@ -514,6 +551,10 @@ void IntroScreenUIController::ShowFacebookPage() {
   if (!CheckIfConnectedToInternet(true)) return;
   if (const GameSkins* skins = GameSkinData::gameSkin())
     platform::NativeBridge::Get().OpenURL(skins->currentGameData().facebookPageURL());
+}
+
+void IntroScreenUIController::ShowAdMobPrivacyOptionScreen() {
+  if (AdsManager::instance) AdsManager::instance->OnPrivacyOptionButtonClicked();
 }
 
 void IntroScreenUIController::ShowMoreGamesWindow() {

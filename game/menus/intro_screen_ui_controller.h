@@ -112,6 +112,7 @@ class IntroScreenUIController : public UIController {
   void ShowTermsOfUse();
   void ShowFacebookPage();
   void ShowMoreGamesWindow();
+  void ShowAdMobPrivacyOptionScreen();
   // The launch-time extras of later features; each does nothing until its feature exists.
   void Rate() {}
   void CheckForDailyRewards() {}
@@ -144,6 +145,7 @@ class IntroScreenUIController : public UIController {
   static FeedbackSender sendFeedback;
 
   void Awake() override;
+  void Update() override;
   void OnEnable() override;
   void OnDisable() override;
 
@@ -158,7 +160,7 @@ class IntroScreenUIController : public UIController {
   void UnsubscribeSetupComplete();
 
   std::uint64_t xpToken_ = 0, nameToken_ = 0, coinsToken_ = 0, offlineCoinsToken_ = 0,
-                loginToken_ = 0, setupToken_ = 0;
+                loginToken_ = 0, setupToken_ = 0, appOpenToken_ = 0;
   bool guestWindowPending_ = false;  // one pending language step at a time
   engine::TweenHandle coinsCount_, levelMove_;
 };

@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/core/game.h"
 #include "game/menus/intro_screen_ui_controller.h"
+#include "game/services/ads_manager.h"
 #include "game/services/player_profile.h"
 #include "game/table/constants.h"
 #include "game/table/game_play_script.h"
@@ -20,8 +21,7 @@ namespace varnel {
 
 namespace {
 constexpr int kSmallestStake = IntroScreenUIController::VARNEL_BET_AMOUNT_OPTION_1;
-// A rewarded video is ready only once the ads layer offers one.
-bool RewardVideoReady() { return false; }
+bool RewardVideoReady() { return AdsManager::instance && AdsManager::instance->rewardVideoReady(); }
 }  // namespace
 
 std::function<bool()> IntroScreenUIController::IsSavedGameDataProgressExists = [] { return false; };
@@ -92,9 +92,36 @@ void IntroScreenUIController::HandleNoBetCoinsDialog(bool fromMainMenu, bool isF
                     Game::GetLocTxt(LKeys::OK), nullptr);
     return;
   }
-  // The rewarded video comes with the ads layer; its reward is credited in the reward's own
-  // callback, before any dialog, so a dialog hidden by an overlay cannot lose the coins.
-  (void)isFromJoinButton;
+  engine::Ref<IntroScreenUIController> self(this);
+  DialogBox::Show(
+      Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::STR_NOCOINS_500_DESC),
+      Game::GetLocTxt(LKeys::WATCH), Game::GetLocTxt(LKeys::LATER),
+      [self, fromMainMenu, isFromJoinButton](bool response, bool didCancel) {
+        if (!response || didCancel || !AdsManager::instance) return;
+        AdsManager::instance->ShowRewardVideo([self, fromMainMenu, isFromJoinButton](
+                                                  bool completed, int reward) {
+          if (!completed) return;
+          // The coins are credited here, at the reward: a loading overlay can hide the dialog
+          // below without its callback, and coins granted on its close would be lost.
+          if (fromMainMenu) {
+            PlayerProfile::AddCoins(reward);
+            DialogBox::Show(Game::GetLocTxt(LKeys::FREECOINS),
+                            Game::GetLocTxt(LKeys::YOUGOT) + " " + std::to_string(reward) + " " +
+                                Game::GetLocTxt(LKeys::COINS) + ".\n " +
+                                Game::GetLocTxt(LKeys::WATCHGAINANDGETMOREREAWRDS),
+                            Game::GetLocTxt(LKeys::OK), [self, isFromJoinButton](bool, bool) {
+                              if (self && isFromJoinButton)
+                                self->ShowWindow(UIWindows::BetScreenWindow);
+                            });
+          } else {
+            PlayerProfile::AddCoins(VARNEL_AD_REWARD_COINS);
+            DialogBox::Show(Game::GetLocTxt(LKeys::STR_FREE_COINS),
+                            Game::GetLocTxt(LKeys::STR_COINS_RECVD), Game::GetLocTxt(LKeys::OK),
+                            nullptr);
+          }
+          if (DialogBox::showingLoadingScreen()) DialogBox::HideLoadingScreen();
+        });
+      });
 }
 
 void IntroScreenUIController::onChooseBets(int betAmt) {
