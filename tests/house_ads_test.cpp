@@ -21,7 +21,7 @@
 #include "game/core/game_skin_data.h"
 #include "game/core/player_preference.h"
 #include "game/core/ui_boot_scene.h"
-#include "game/menus/intro_start_screen.h"
+#include "game/menus/intro_scene.h"
 #include "game/services/ads_manager.h"
 #include "game/services/ads_settings.h"
 #include "game/services/house_ad_layer.h"
@@ -99,6 +99,7 @@ class HouseAdsTest : public ::testing::Test {
 
 TEST_F(HouseAdsTest, ConsentOnTheFirstStartThenARewardedVideoPaysAfterItsCountdown) {
   AdsSettings::Boot(3, &AppPreferences::Store());
+  PlayerPreference::isLoggedIn(true);  // the main menu follows the splash
   host_.Boot(Game::INTROSCENENAME);
   ASSERT_TRUE(host_.RunUntil([] { return HouseAdLayer::instance->showingConsentForm(); }, 3));
   host_.RunFor(0.5);
@@ -108,7 +109,10 @@ TEST_F(HouseAdsTest, ConsentOnTheFirstStartThenARewardedVideoPaysAfterItsCountdo
   EXPECT_EQ(AppPreferences::Store().GetString(platform::SimulatedConsent::kConsentKey), "granted");
 
   PlayerPreference::coins(120);
-  ASSERT_TRUE(host_.Tap("MenuCanvas/MainMenu/PlayButton"));
+  ASSERT_TRUE(host_.RunUntil(
+      [] { return Game::uiScreen() == UIScreens::MainMenuScreen && !Game::tweeningUI; }, 4));
+  host_.RunFor(0.3);
+  ASSERT_TRUE(host_.Tap("MenuCanvas/MainMenu/PlayOfflineButton"));
   ASSERT_TRUE(host_.RunUntil([&] { return probe_.lastDialog().has_value(); }, 2));
   host_.RunFor(1);
   Pictures("house_ads_no_coins_offer");

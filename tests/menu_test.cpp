@@ -501,3 +501,27 @@ TEST_F(MenuTest, TheNoCoinsOfferPaysAtTheRewardOfTheVideo) {
   ASSERT_TRUE(host_.RunUntil([] { return !HouseAdLayer::instance->showingFullScreen(); }, 2));
   EXPECT_TRUE(DialogBox::showingDialog());
 }
+
+// The smallest stake is 500: exactly 500 coins open the stake window, one fewer gets the offer.
+TEST_F(MenuTest, TheCoinGateLetsExactlyTheSmallestStakeThrough) {
+  PlayerPreference::isLoggedIn(true);
+  BootToMainMenu();
+  for (auto [coins, opens] : {std::pair{499, false}, {500, true}, {501, true}}) {
+    SCOPED_TRACE(coins);
+    PlayerPreference::coins(coins);
+    probe_.Clear();
+    dialogsSeen_ = 0;
+    ASSERT_TRUE(Tap("MainMenu/PlayOfflineButton"));
+    host_.RunFor(1.0);
+    EXPECT_EQ(WindowOpen(UIWindows::BetScreenWindow), opens);
+    EXPECT_EQ(probe_.lastDialog().has_value(), !opens);
+    if (!opens) {
+      EXPECT_EQ(probe_.lastDialog()->body, Game::GetLocTxt(LKeys::STR_NOCOINS_MENU));
+      AnswerAndSettle(DialogProbe::Reply::Confirm);
+    } else {
+      host_.PressBack();
+      ASSERT_TRUE(host_.RunUntil([&] { return !IsAnyWindowOpen(); }, 2));
+      Settle();
+    }
+  }
+}
