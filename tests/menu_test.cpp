@@ -525,3 +525,42 @@ TEST_F(MenuTest, TheCoinGateLetsExactlyTheSmallestStakeThrough) {
     }
   }
 }
+
+TEST_F(MenuTest, TheFeedbackFormChecksItsFieldsAndSendsTheReport) {
+  BootOnlineWithSavedLogin();
+  ASSERT_TRUE(Tap("MainMenu/Header/Right/SettingsButton"));
+  ASSERT_TRUE(host_.RunUntil([] { return Game::uiScreen() == UIScreens::SettingsScreen; }, 2));
+  Settle();
+  ASSERT_TRUE(Tap("SettingsScreen/Panel/Right/FeedbackLink"));
+  ASSERT_TRUE(host_.RunUntil([&] { return WindowOpen(UIWindows::FeebackWindow); }, 2));
+  Settle();
+  const std::string form = "Windows/FeebackWindow/Panel/Body/";
+  ASSERT_TRUE(Tap(form + "SendButton"));
+  ASSERT_TRUE(RunUntilDialog());
+  EXPECT_EQ(probe_.lastDialog()->body, Game::GetLocTxt(LKeys::FILLALLTHEDETAILS));
+  AnswerAndSettle(DialogProbe::Reply::Confirm);
+  TypeInto(form + "TitleField", "Bigger cards");
+  TypeInto(form + "DescriptionField", "Too small");
+  ASSERT_TRUE(Tap(form + "SendButton"));
+  ASSERT_TRUE(RunUntilDialog());
+  EXPECT_EQ(probe_.lastDialog()->body, Game::GetLocTxt(LKeys::DESCRPTOOSHORT));
+  AnswerAndSettle(DialogProbe::Reply::Confirm);
+  TypeInto(form + "DescriptionField", " to read on a small laptop screen.");
+  ASSERT_TRUE(Tap(form + "SendButton"));
+  ASSERT_TRUE(host_.RunUntil(
+      [&] {
+        for (const auto& toast : probe_.shown(DialogKind::Toast))
+          if (toast.title == Game::GetLocTxt(LKeys::THANKSFORFEEDBACK)) return true;
+        return false;
+      },
+      3));
+  ASSERT_TRUE(host_.RunUntil([&] { return !WindowOpen(UIWindows::FeebackWindow); }, 2));
+  EXPECT_EQ(backend_->feedback().CountFor(PlayerProfile::playFabID()), 1);
+}
+
+TEST_F(MenuTest, ShareRoomCodeNeedsNoMenuScene) {
+  IntroScreenUIController::ShareRoomCode("4821");
+  ASSERT_FALSE(bridge_->calls().empty());
+  EXPECT_EQ(bridge_->calls().back().what, "share");
+  EXPECT_NE(bridge_->calls().back().text.find("4821"), std::string::npos);
+}

@@ -74,7 +74,6 @@ class MenuTest : public ::testing::Test {
     PlayerProfile::ResetForTests();
     UILinks::Reset();
     IntroScreenUIController::IsSavedGameDataProgressExists = [] { return false; };
-    IntroScreenUIController::sendFeedback = nullptr;
     platform::LocalizationTable::Shared().SetLanguage("en");
     GameSkinData::Reset();
     Game::ResetForTests();

@@ -35,6 +35,19 @@ void IntroLogin::UnsubscribeSetupComplete(std::uint64_t token) {
 
 void IntroLogin::ReadGameCounters() { PlayerProfile::SyncGameCounters(); }
 
+void IntroLogin::SendFeedback(const std::string& title, const std::string& description,
+                              std::function<void(bool)> done) {
+  if (!PlayFabManager::CanCallBackend()) {
+    done(false);
+    return;
+  }
+  PlayFabManager::client()->SubmitFeedback(
+      title, description,
+      [done = std::move(done)](const platform::BackendResult<platform::BackendDone>& r) {
+        done(r.ok);
+      });
+}
+
 void IntroLogin::LoadFriends() { PlayFabManager::LoadPlayFabFriendsToCachedList(); }
 
 void IntroLogin::LogLanguageChange(std::string_view code) {

@@ -4,6 +4,7 @@
 // analytics hook. The menu reaches the backend layer only through here.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "game/core/enums.h"
@@ -24,6 +25,9 @@ class IntroLogin {
   // The four game counters of the login's user data and of the device, in step.
   static void ReadGameCounters();
   static void LoadFriends();
+  // Sends a feedback report; done(false) without a login of this run or when it fails.
+  static void SendFeedback(const std::string& title, const std::string& description,
+                           std::function<void(bool sent)> done);
   static void LogLanguageChange(std::string_view code);
 };
 

@@ -46,8 +46,6 @@ bool reachedMainMenu = false;
 
 }  // namespace
 
-IntroScreenUIController::FeedbackSender IntroScreenUIController::sendFeedback;
-
 bool LaunchAdDue(int launchCount, int frequency) {
   if (frequency == 0) return false;
   if (frequency == 1 || frequency == -1) return true;
@@ -539,6 +537,11 @@ void IntroScreenUIController::ShowUserReportingWindow() {
 void IntroScreenUIController::ShareGame() {
   platform::NativeBridge::Get().Share("Varnel", "Varnel",
                                       "Come and play Varnel with me, the four-player card game!");
+}
+
+void IntroScreenUIController::ShareRoomCode(const std::string& roomCode) {
+  platform::NativeBridge::Get().Share(
+      "Varnel", "Varnel", "Join my Varnel table! Open Play with friends, Join, and enter the code " + roomCode + ".");
 }
 
 void IntroScreenUIController::ShowTermsOfUse() {

@@ -109,6 +109,9 @@ class IntroScreenUIController : public UIController {
   void ShowProfileWindow();
   void ShowTitleNewsWindow();
   void ShareGame();
+  // Shares a private table's code. The table calls it from the game scene, so it uses nothing
+  // of the menu scene.
+  static void ShareRoomCode(const std::string& roomCode);
   void ShowTermsOfUse();
   void ShowFacebookPage();
   void ShowMoreGamesWindow();
@@ -139,10 +142,6 @@ class IntroScreenUIController : public UIController {
   // The update check of the room layer: true when this build is too old to play online (it
   // then says so itself). Until the room layer has one, every build is current.
   static std::function<bool()> CheckForNewVersion;
-  // The feedback report service: title, description, and the answer (sent or not).
-  using FeedbackSender = std::function<void(const std::string& title, const std::string& body,
-                                            std::function<void(bool sent)> done)>;
-  static FeedbackSender sendFeedback;
 
   void Awake() override;
   void Update() override;

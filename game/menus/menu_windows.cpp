@@ -12,6 +12,7 @@
 #include "game/core/game_skin_data.h"
 #include "game/menus/coins_pill.h"
 #include "game/menus/fit_text.h"
+#include "game/menus/intro_login.h"
 #include "game/menus/intro_screen_ui_controller.h"
 #include "game/menus/menu_widgets.h"
 #include "game/menus/rules_texts.h"
@@ -240,13 +241,8 @@ void BuildFeedbackWindow(IntroScreenUIController* c, GameObject* parent) {
                       Game::GetLocTxt(LKeys::OK), nullptr);
       return;
     }
-    if (!IntroScreenUIController::sendFeedback) {
-      DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::SOMETHINGWENTWRONG),
-                      Game::GetLocTxt(LKeys::OK), nullptr);
-      return;
-    }
     DialogBox::ShowLoadingScreen(Game::GetLocTxt(LKeys::PLEASEWAIT));
-    IntroScreenUIController::sendFeedback(
+    IntroLogin::SendFeedback(
         titleRef->text(), textRef->text(), [titleRef, textRef, windowRef](bool sent) {
           DialogBox::HideLoadingScreen();
           if (!sent) {

@@ -189,6 +189,12 @@ void BackendClient::UpdateDisplayName(const std::string& displayName, Callback<s
       [](const json& d) { return std::optional(Text(d, "displayName")); }, std::move(done));
 }
 
+void BackendClient::SubmitFeedback(const std::string& title, const std::string& description,
+                                   Callback<BackendDone> done) {
+  Send<BackendDone>("SubmitFeedback", {{"title", title}, {"description", description}},
+                    ParseNothing, std::move(done));
+}
+
 void BackendClient::UpdateAvatarUrl(const std::string& imageUrl, Callback<BackendDone> done) {
   Send<BackendDone>("UpdateAvatarUrl", {{"imageUrl", imageUrl}}, ParseNothing, std::move(done));
 }

@@ -148,6 +148,10 @@ class BackendClient {
   void GetTitleNews(const std::string& titleId, int count,
                     Callback<std::vector<BackendNewsItem>> done);
 
+  // A player's feedback report (a title and a description); needs the session.
+  void SubmitFeedback(const std::string& title, const std::string& description,
+                      Callback<BackendDone> done);
+
   bool HasSession() const { return !ticket_.empty(); }
   // The ticket of this run's login (empty before), for the services that share the session.
   const std::string& SessionTicket() const { return ticket_; }

@@ -27,7 +27,10 @@ InProcessBackend::InProcessBackend(InProcessBackendOptions options)
     : store_(server::store::SqliteBackendStore::Open(":memory:")),
       service_(std::make_unique<server::backend::BackendService>(
           store_, std::move(options.settings), std::move(options.clock))),
-      remoteAddress_(std::move(options.remoteAddress)) {}
+      feedback_(std::make_shared<server::backend::FeedbackStore>()),
+      remoteAddress_(std::move(options.remoteAddress)) {
+  feedback_->Open(":memory:", server::store::SqliteDb::Sync::Off);
+}
 
 void InProcessBackend::FailNext(const std::string& call, int errorCode, int times) {
   for (int i = 0; i < times; ++i) failures_[call].push_back(errorCode);
@@ -55,6 +58,14 @@ void InProcessBackend::Transport(const std::string& call, std::string body,
       r.body["errorCode"] = code;
       answer = {true, r.httpStatus, server::backend::DumpJson(r.body)};
     }
+  } else if (call == "SubmitFeedback") {
+    // The feedback route sits beside the service's calls, as on the server.
+    const auto session = service_->FindSession(ticket);
+    server::backend::CallResult r =
+        session ? feedback_->Submit(*session, body, service_->Now())
+                : server::backend::BackendService::Error(server::backend::ErrorCode::NotAuthenticated,
+                                                         "a session ticket is required");
+    answer = {true, r.httpStatus, server::backend::DumpJson(r.body)};
   } else {
     server::backend::CallResult r = service_->Call(call, body, {ticket, remoteAddress_});
     answer = {true, r.httpStatus, r.Text()};

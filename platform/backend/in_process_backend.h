@@ -10,6 +10,7 @@
 
 #include "platform/backend/backend_client.h"
 #include "server/backend/backend_service.h"
+#include "server/backend/feedback_route.h"
 #include "server/store/backend_store.h"
 
 namespace platform {
@@ -32,6 +33,7 @@ class InProcessBackend final : public BackendClient {
   // The store behind the service, to set up titles and news, or to look at what was written.
   server::store::BackendStore& store() { return *store_; }
   server::backend::BackendService& service() { return *service_; }
+  server::backend::FeedbackStore& feedback() { return *feedback_; }
 
   // Seconds of virtual time between a request and its answer (0: the next drain).
   void SetLatency(double seconds) { latency_ = seconds; }
@@ -50,6 +52,7 @@ class InProcessBackend final : public BackendClient {
  private:
   std::shared_ptr<server::store::BackendStore> store_;
   std::unique_ptr<server::backend::BackendService> service_;
+  std::shared_ptr<server::backend::FeedbackStore> feedback_;
   std::string remoteAddress_;
   double latency_ = 0;
   bool offline_ = false;

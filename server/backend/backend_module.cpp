@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "server/backend/backend_routes.h"
+#include "server/backend/feedback_route.h"
 #include "server/backend/iso_time.h"
 #include "server/backend/title_config.h"
 #include "server/store/sqlite_backend_store.h"
@@ -70,6 +71,12 @@ std::shared_ptr<BackendService> InstallBackend(Services& services) {
   auto service = std::make_shared<BackendService>(
       store, settings, clock, [](const std::string& line) { std::cerr << line << "\n"; });
   RegisterRoutes(services.router(), service);
+  auto feedback = std::make_shared<FeedbackStore>();
+  if (!feedback->Open((options.dataDir / "feedback.db").string(), store::SqliteDb::Sync::Full)) {
+    std::cerr << "varnel-server: feedback store could not be opened; reports are refused\n";
+    feedback.reset();
+  }
+  RegisterFeedbackRoute(services.router(), service, feedback);
   return service;
 }
 
