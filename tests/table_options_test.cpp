@@ -48,7 +48,7 @@ TEST(TableOptions, TheAutopilotCarriesTheLocalSeatPastTheAuctionAndWithoutItTheT
 }
 
 TEST(TableOptions, TheBootTracesTheMenusUiStateAndAReviewSceneOpensByName) {
-  const ClientRun boot = RunWithOwnData("--headless --seconds 3 --trace --seed 1");
+  const ClientRun boot = RunWithOwnData("--headless --seconds 5 --trace --seed 1");
   EXPECT_EQ(ExitCode(boot), 0) << boot.out;
   EXPECT_TRUE(Has(boot.out, " ui-state MainMenuScreen SplashScreen\n")) << boot.out;
 

@@ -26,6 +26,7 @@
 #include "game/core/game_skin_data.h"
 #include "game/core/ui_boot_scene.h"
 #include "game/menus/intro_scene.h"
+#include "game/menus/intro_screen_ui_controller.h"
 #include "game/services/ads_manager.h"
 #include "game/services/ads_settings.h"
 #include "game/services/house_ad_layer.h"
@@ -207,6 +208,8 @@ int main(int argc, char** argv) {
   };
 
   int status = 0;
+  // A headless run has nobody at the menu's first-launch questions: it logs in as a guest.
+  if (options->headless) varnel::IntroScreenUIController::guestLoginWithoutQuestions = true;
   if (options->headless) {
     engine::HeadlessHost host;
     // The daily rewards' clock follows game time, which the server's clock also keeps.

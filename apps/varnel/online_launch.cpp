@@ -1,5 +1,7 @@
 #include "apps/varnel/online_launch.h"
 
+#include "game/menus/intro_screen_ui_controller.h"
+
 #include <cstdio>
 #include <memory>
 
@@ -35,6 +37,8 @@ void InstallRoomClient(double timeScale) {
 }
 
 void OpenOnlineTableAfterSetUp(int tableType, std::string code) {
+  // Nobody answers the menu's first-launch questions on this path: it logs in as a guest.
+  IntroScreenUIController::guestLoginWithoutQuestions = true;
   static engine::Event<bool>::Subscription setUp;
   static bool opened = false;
   setUp = engine::Event<bool>::Subscription(

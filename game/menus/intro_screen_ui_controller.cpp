@@ -46,6 +46,8 @@ bool reachedMainMenu = false;
 
 }  // namespace
 
+bool IntroScreenUIController::guestLoginWithoutQuestions = false;
+
 bool LaunchAdDue(int launchCount, int frequency) {
   if (frequency == 0) return false;
   if (frequency == 1 || frequency == -1) return true;
@@ -162,9 +164,9 @@ void IntroScreenUIController::CloseSplashScreen() {
   SubscribeSetupComplete();
   if (IntroLogin::LoggedIn()) {
     ContinueToMainMenu();
-  } else if (PlayerPreference::isLoggedIn()) {
+  } else if (PlayerPreference::isLoggedIn() || guestLoginWithoutQuestions) {
     ShowStatus(LKeys::LOGGINGIN);
-    IntroLogin::Login(PlayerPreference::loginType());
+    IntroLogin::Login(PlayerPreference::isLoggedIn() ? PlayerPreference::loginType() : LoginType::Guest);
   } else if (PlayerPreference::defaultLangSelected()) {
     ShowGuestLoginWindow();
   } else {

@@ -137,6 +137,9 @@ class IntroScreenUIController : public UIController {
   void OnBetDialogCancelButtonClicked();
   static void LoadGameScene();
 
+  // A run that opens a table from the command line: a first launch logs in as a guest under the
+  // stored name instead of asking for a language and a name.
+  static bool guestLoginWithoutQuestions;
   // Whether an offline game is saved; none exists until the table saves its games.
   static std::function<bool()> IsSavedGameDataProgressExists;
   // The update check of the room layer: true when this build is too old to play online (it

@@ -36,7 +36,9 @@ engine::Event<const std::string&>::Token acceptToken = 0;
 // at the smallest stake when the player has the coins.
 InviteFollow PlayOnlinePrivateFromInvite() {
   if (Game::tweeningUI || DialogBox::showingDialog()) return InviteFollow::NotNow;
-  if (GameManager::instance && GameManager::instance->introScreenUIController) {
+  // Headless runs have nobody to choose a stake: their table opens at once.
+  if (!IntroScreenUIController::guestLoginWithoutQuestions && GameManager::instance &&
+      GameManager::instance->introScreenUIController) {
     GameManager::instance->introScreenUIController->PlayOnlinePrivate(true);
     return InviteFollow::Done;
   }
