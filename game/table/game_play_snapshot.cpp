@@ -383,7 +383,7 @@ void GamePlayScript::OnContinueGameButtonClick() {
   // In a trick under way the turn is the seat's after the last card played; otherwise the seat
   // to play is the leader (or, with four cards down, the one whose turn decides the trick).
   mPlayerTurnOrder = state == eGamePlayExistingTrickCardPlayState
-                         ? (mPlayerIndexToPlayCard + 1) % TOTAL_PLAYERS
+                         ? NextSeat(mPlayerIndexToPlayCard)
                          : mPlayerIndexToPlayCard;
   VarnelPlayer* seat = GetCurrentPlayerObject();
   if (!seat) return;
