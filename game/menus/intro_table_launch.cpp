@@ -24,7 +24,10 @@ constexpr int kSmallestStake = IntroScreenUIController::VARNEL_BET_AMOUNT_OPTION
 bool RewardVideoReady() { return AdsManager::instance && AdsManager::instance->rewardVideoReady(); }
 }  // namespace
 
-std::function<bool()> IntroScreenUIController::IsSavedGameDataProgressExists = [] { return false; };
+// The offline game saved at the table is what the resume question offers.
+std::function<bool()> IntroScreenUIController::IsSavedGameDataProgressExists = [] {
+  return GamePlayScript::IsSavedGameDataProgressExists();
+};
 std::function<bool()> IntroScreenUIController::CheckForNewVersion = [] { return false; };
 
 void IntroScreenUIController::PlayOfflineGame() {
