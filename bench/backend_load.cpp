@@ -24,8 +24,8 @@
 #include <thread>
 #include <vector>
 
-#include "server/backend/sha256.h"
 #include "engine/net/asio.h"
+#include "server/backend/sha256.h"
 #include "server/store/sqlite_backend_store.h"
 
 namespace {
@@ -265,13 +265,13 @@ void BM_LeaderboardTop100AgainstClock(benchmark::State& state) {
   World& world = TheWorld();
   if (!world.ok) return state.SkipWithError("setup failed");
   const int kConnections = 8;
-  std::string ticket =
-      Client(world.server->port()).Post("/v1/LoginWithCustomId", LoginBody(0))["data"].value(
-          "sessionTicket", "");
-  const std::string body = json{{"statisticName", "HighScoreLeaderboard"},
-                                {"startPosition", 0},
-                                {"maxResultsCount", 100}}
-                               .dump();
+  std::string ticket = Client(world.server->port())
+                           .Post("/v1/LoginWithCustomId", LoginBody(0))["data"]
+                           .value("sessionTicket", "");
+  const std::string body = json{
+      {"statisticName", "HighScoreLeaderboard"},
+      {"startPosition", 0},
+      {"maxResultsCount", 100}}.dump();
   auto open = [&] { return std::make_unique<Client>(world.server->port()); };
   for (auto _ : state) {
     auto clock = Measure(kConnections, 3000, open, [](Client& client, int) {

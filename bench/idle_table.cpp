@@ -1,9 +1,8 @@
 // What a table waiting for the player costs the machine, against a bare SDL window that clears
 // and presents every frame, measured in the same run: process CPU seconds per second of wall
 // time, both paced to a 60 Hz display. Needs a display (xvfb-run works); skips without one.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <chrono>

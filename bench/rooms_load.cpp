@@ -198,8 +198,8 @@ class LoadClient : public std::enable_shared_from_this<LoadClient> {
 void RunLoad(benchmark::State& state, int rooms, double intervalSeconds) {
   const double kSeconds = 3.0;
   for (auto _ : state) {
-    varnel::testing::ServerProcess server({"--threads", "1", "--room-rate-limit", "100000",
-                                           "--rooms-per-address", "100000"});
+    varnel::testing::ServerProcess server(
+        {"--threads", "1", "--room-rate-limit", "100000", "--rooms-per-address", "100000"});
     if (!server.port()) {
       state.SkipWithError("varnel-server did not start");
       return;
@@ -275,11 +275,10 @@ class EchoServer {
       ws.async_read(buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
         if (ec) return;
         self->ws.binary(true);
-        self->ws.async_write(self->buffer.data(),
-                             [self](beast::error_code ec2, std::size_t) {
-                               self->buffer.consume(self->buffer.size());
-                               if (!ec2) self->Read();
-                             });
+        self->ws.async_write(self->buffer.data(), [self](beast::error_code ec2, std::size_t) {
+          self->buffer.consume(self->buffer.size());
+          if (!ec2) self->Read();
+        });
       });
     }
   };
@@ -371,13 +370,19 @@ std::pair<double, double> CoreSecond(int tables) {
       core.Frame(id, EncodeFrame({{"t", "connect"}, {"v", "1"}, {"u", "u" + std::to_string(id)}}),
                  now);
       std::string room = "t" + std::to_string(t);
-      core.Frame(id, EncodeFrame(k == 0 ? Json{{"t", "create"}, {"r", room}} : Json{{"t", "join"}, {"r", room}}), now);
+      core.Frame(id,
+                 EncodeFrame(k == 0 ? Json{{"t", "create"}, {"r", room}}
+                                    : Json{{"t", "join"}, {"r", room}}),
+                 now);
       seats.push_back(id);
     }
   core.TakeOutput();
   std::vector<std::string> calls;
   for (std::size_t i = 0; i < seats.size(); ++i)
-    calls.push_back(EncodeFrame({{"t", "rpc"}, {"v", 1}, {"m", "discardCardRPC"}, {"tgt", 0},
+    calls.push_back(EncodeFrame({{"t", "rpc"},
+                                 {"v", 1},
+                                 {"m", "discardCardRPC"},
+                                 {"tgt", 0},
                                  {"a", {static_cast<int>(i % 4), 17}}}));
   std::vector<double> each;
   each.reserve(seats.size());
@@ -406,8 +411,8 @@ double FloorSecond(int tables) {
   using namespace server::rooms;
   std::vector<std::string> calls;
   for (int i = 0; i < tables * 4; ++i)
-    calls.push_back(EncodeFrame({{"t", "rpc"}, {"v", 1}, {"m", "discardCardRPC"}, {"tgt", 0},
-                                 {"a", {i % 4, 17}}}));
+    calls.push_back(EncodeFrame(
+        {{"t", "rpc"}, {"v", 1}, {"m", "discardCardRPC"}, {"tgt", 0}, {"a", {i % 4, 17}}}));
   std::vector<std::shared_ptr<const std::string>> out;
   double start = ThreadCpuSeconds();
   for (auto& call : calls) {

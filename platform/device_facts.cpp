@@ -41,7 +41,9 @@ void DeviceFacts::SetReachabilityOverride(std::optional<bool> reachable) {
   State().override = reachable;
 }
 
-bool DeviceFacts::HasReachabilityOverride() { return State().override.has_value(); }
+bool DeviceFacts::HasReachabilityOverride() {
+  return State().override.has_value();
+}
 
 void DeviceFacts::ReportServerContact(bool answered) {
   Reachability& s = State();
@@ -51,6 +53,8 @@ void DeviceFacts::ReportServerContact(bool answered) {
   s.serverAnswers = answered;
 }
 
-void DeviceFacts::ResetReachability() { State() = Reachability{}; }
+void DeviceFacts::ResetReachability() {
+  State() = Reachability{};
+}
 
 }  // namespace platform

@@ -75,7 +75,8 @@ std::string DeviceUniqueIdentifier(const std::filesystem::path& dataDir) {
   const std::filesystem::path file = dataDir / kInstallationIdFile;
   std::string installation = FirstLine(file);
   if (!IsHex32(installation)) {
-    if (!installation.empty()) VLOG_WARN("device id: " << file.string() << " is not an id; made anew");
+    if (!installation.empty())
+      VLOG_WARN("device id: " << file.string() << " is not an id; made anew");
     installation = NewInstallationId();
     if (!WriteInstallationId(file, installation))
       VLOG_WARN("device id: cannot write " << file.string() << "; the id lasts for this run");

@@ -51,13 +51,13 @@ TEST(ServerAddressTest, HostAndPortAreReadStrictly) {
     const char* host;
     int port;
   };
-  for (const Case& c : {Case{"127.0.0.1:47800", true, "127.0.0.1", 47800},
-                        Case{"game.example:1", true, "game.example", 1},
-                        Case{"[::1]:8080", true, "[::1]", 8080}, Case{"::1:8080", false, "", 0},
-                        Case{"host", false, "", 0}, Case{"host:", false, "", 0},
-                        Case{":80", false, "", 0}, Case{"host:0", false, "", 0},
-                        Case{"host:65536", false, "", 0}, Case{"host:80x", false, "", 0},
-                        Case{"a/b:80", false, "", 0}, Case{"user@host:80", false, "", 0}}) {
+  for (const Case& c :
+       {Case{"127.0.0.1:47800", true, "127.0.0.1", 47800},
+        Case{"game.example:1", true, "game.example", 1}, Case{"[::1]:8080", true, "[::1]", 8080},
+        Case{"::1:8080", false, "", 0}, Case{"host", false, "", 0}, Case{"host:", false, "", 0},
+        Case{":80", false, "", 0}, Case{"host:0", false, "", 0}, Case{"host:65536", false, "", 0},
+        Case{"host:80x", false, "", 0}, Case{"a/b:80", false, "", 0},
+        Case{"user@host:80", false, "", 0}}) {
     SCOPED_TRACE(c.text);
     auto parsed = platform::ParseHostPort(c.text);
     ASSERT_EQ(parsed.has_value(), c.ok);

@@ -17,7 +17,9 @@ engine::Event<DevicePerformance::WarningLevel>& DevicePerformance::thermalEvent(
   return S().event;
 }
 
-DevicePerformance::WarningLevel DevicePerformance::warningLevel() { return S().level; }
+DevicePerformance::WarningLevel DevicePerformance::warningLevel() {
+  return S().level;
+}
 
 void DevicePerformance::ReportWarning(WarningLevel level) {
   if (level == S().level) return;
@@ -25,6 +27,8 @@ void DevicePerformance::ReportWarning(WarningLevel level) {
   S().event.Raise(level);
 }
 
-void DevicePerformance::ResetForTests() { S().level = WarningLevel::NoWarning; }
+void DevicePerformance::ResetForTests() {
+  S().level = WarningLevel::NoWarning;
+}
 
 }  // namespace platform

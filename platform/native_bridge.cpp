@@ -20,7 +20,9 @@ std::unique_ptr<NativeBridge>& Instance() {
 }
 }  // namespace
 
-NativeBridge& NativeBridge::Get() { return *Instance(); }
+NativeBridge& NativeBridge::Get() {
+  return *Instance();
+}
 void NativeBridge::Set(std::unique_ptr<NativeBridge> bridge) {
   if (bridge) Instance() = std::move(bridge);
 }

@@ -15,7 +15,8 @@ class NativeBridge {
   virtual std::string ClipboardText() const = 0;
   // Only http and https links are opened; anything else is refused with false.
   virtual bool OpenURL(const std::string& url) = 0;
-  virtual void Share(const std::string& subject, const std::string& title, const std::string& text) = 0;
+  virtual void Share(const std::string& subject, const std::string& title,
+                     const std::string& text) = 0;
   virtual void Quit() = 0;
 
   static NativeBridge& Get();
@@ -31,7 +32,8 @@ class RecordingNativeBridge : public NativeBridge {
   void CopyToClipboard(const std::string& text) override;
   std::string ClipboardText() const override { return clipboard_; }
   bool OpenURL(const std::string& url) override;
-  void Share(const std::string& subject, const std::string& title, const std::string& text) override;
+  void Share(const std::string& subject, const std::string& title,
+             const std::string& text) override;
   void Quit() override;
   const std::vector<Call>& calls() const { return calls_; }
 

@@ -38,9 +38,13 @@ void ServerAddress::Set(std::string hostPort, bool embedded) {
   State() = {std::move(hostPort), embedded};
 }
 
-const std::string& ServerAddress::Get() { return State().hostPort; }
+const std::string& ServerAddress::Get() {
+  return State().hostPort;
+}
 
-bool ServerAddress::embedded() { return State().embedded; }
+bool ServerAddress::embedded() {
+  return State().embedded;
+}
 
 std::string ServerAddress::BaseUrl() {
   return State().hostPort.empty() ? std::string() : "http://" + State().hostPort;

@@ -6,9 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
-#include <thread>
-
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
@@ -59,7 +58,9 @@ void WebTimeClient::Set(std::unique_ptr<WebTimeClient> client) {
   SharedClient() = std::move(client);
 }
 
-void WebTimeClient::Reset() { SharedClient().reset(); }
+void WebTimeClient::Reset() {
+  SharedClient().reset();
+}
 
 // Requests outlive the client on their threads; the flag tells them whether to answer.
 struct HttpWebTimeClient::Shared {
@@ -72,7 +73,9 @@ HttpWebTimeClient::HttpWebTimeClient(double timeoutSeconds)
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-HttpWebTimeClient::~HttpWebTimeClient() { shared_->alive = false; }
+HttpWebTimeClient::~HttpWebTimeClient() {
+  shared_->alive = false;
+}
 
 void HttpWebTimeClient::Get(const std::string& url, Done done) {
   std::thread([shared = shared_, url, done = std::move(done),
@@ -110,7 +113,11 @@ void InProcessWebTime::Get(const std::string&, Done done) {
   if (failures > 0) {
     --failures;
     engine::DelayedCall(
-        latency, [alive = alive_, done] { if (*alive) done({false, "", "refused"}); }, true);
+        latency,
+        [alive = alive_, done] {
+          if (*alive) done({false, "", "refused"});
+        },
+        true);
     return;
   }
   if (!nowMs) return;  // a service that never answers

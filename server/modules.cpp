@@ -1,8 +1,7 @@
-#include "server/server_app.h"
-
 #include "server/backend/backend_module.h"
 #include "server/push/push_service.h"
 #include "server/rooms/room_service.h"
+#include "server/server_app.h"
 
 namespace server {
 

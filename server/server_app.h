@@ -19,12 +19,12 @@ namespace server {
 
 // Settings of the game backend module.
 struct BackendOptions {
-  std::filesystem::path titleDataFile;  // empty: a title is created at its first login
-  bool maintenance = false;             // every backend call answers "service unavailable"
-  int loginsPerMinute = 30;             // per remote address; 0: no limit
-  double statisticIntervalSeconds = 60; // per player and statistic, in server time; 0: no limit
-  std::string clockStart;               // ISO 8601 instant the backend clock starts at; empty: now
-  int leaderboardMaxStart = 1000;       // deepest startPosition of a leaderboard read
+  std::filesystem::path titleDataFile;   // empty: a title is created at its first login
+  bool maintenance = false;              // every backend call answers "service unavailable"
+  int loginsPerMinute = 30;              // per remote address; 0: no limit
+  double statisticIntervalSeconds = 60;  // per player and statistic, in server time; 0: no limit
+  std::string clockStart;                // ISO 8601 instant the backend clock starts at; empty: now
+  int leaderboardMaxStart = 1000;        // deepest startPosition of a leaderboard read
 };
 
 struct ServerOptions {
@@ -32,7 +32,7 @@ struct ServerOptions {
   std::uint16_t port = 0;  // 0: a free port
   std::filesystem::path dataDir;
   double timeScale = 1.0;  // server time runs this many times faster than real time
-  int threads = 4;  // I/O threads: they move bytes and run the room core
+  int threads = 4;         // I/O threads: they move bytes and run the room core
   // Threads for the backend's handlers (each with a read connection to the store), so that a
   // call waiting for the disk never holds up an I/O thread and the room traffic behind it.
   int workers = 4;

@@ -9,9 +9,9 @@
 
 #include "engine/core/main_thread.h"
 #include "engine/core/time.h"
+#include "engine/net/asio.h"
 #include "platform/backend/http_backend_client.h"
 #include "platform/backend/in_process_backend.h"
-#include "engine/net/asio.h"
 #include "tests/server_process.h"
 
 namespace {

@@ -15,7 +15,8 @@ using varnel::testing::RunClient;
 
 TEST(Client, HeadlessBootLoadsIntroSceneAtOneSecondAndExitsCleanly) {
   auto dir = std::filesystem::temp_directory_path() / ("varnel-boot-" + std::to_string(::getpid()));
-  ClientRun r = RunClient("--headless --ads off --seconds 3 --trace --seed 1 --data-dir " + dir.string());
+  ClientRun r =
+      RunClient("--headless --ads off --seconds 3 --trace --seed 1 --data-dir " + dir.string());
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("T 0.000 scene-ready BootScene Single\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("T 1.000 scene-load IntroScene Single\n"), std::string::npos) << r.out;

@@ -3,13 +3,13 @@
 // they come, so a test can wait for a line without sleeping; or runs it to its end and collects
 // what it printed. A running device's standard input is a pipe that carries the headless
 // control's commands.
-#include <algorithm>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -91,7 +91,8 @@ class ClientProcess {
     bool reached = false;
     changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
       std::size_t seen = 0;
-      for (auto& line : lines_) seen += line.rfind("T ", 0) == 0 && line.find(marker) != std::string::npos;
+      for (auto& line : lines_)
+        seen += line.rfind("T ", 0) == 0 && line.find(marker) != std::string::npos;
       reached = seen >= count;
       return reached || done_;
     });

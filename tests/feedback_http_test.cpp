@@ -17,13 +17,15 @@ TEST(FeedbackRoute, ReportsNeedASessionBoundedTextAndAreLimitedPerPlayer) {
   ServerProcess server({"--login-rate", "0"});
   ASSERT_NE(server.port(), 0);
   HttpTestClient http(server.port());
-  const json report = {{"title", "Cards too small"}, {"description", "On my laptop the hand is hard to read."}};
+  const json report = {{"title", "Cards too small"},
+                       {"description", "On my laptop the hand is hard to read."}};
 
   EXPECT_EQ(http.Post("/v1/SubmitFeedback", report).status, 401);
   EXPECT_EQ(http.Post("/v1/SubmitFeedback", report, "not-a-ticket").status, 401);
 
-  auto login = http.Post("/v1/LoginWithCustomId",
-                         {{"titleId", "varnel-title"}, {"customId", "feedback-a"}, {"createAccount", true}});
+  auto login =
+      http.Post("/v1/LoginWithCustomId",
+                {{"titleId", "varnel-title"}, {"customId", "feedback-a"}, {"createAccount", true}});
   ASSERT_EQ(login.status, 200) << login.body.dump();
   const std::string ticket = login.body["data"].value("sessionTicket", "");
 
@@ -34,7 +36,8 @@ TEST(FeedbackRoute, ReportsNeedASessionBoundedTextAndAreLimitedPerPlayer) {
   const Case bad[] = {
       {json{{"title", "Hi"}}, "no description"},
       {json{{"title", ""}, {"description", "something long enough"}}, "empty title"},
-      {json{{"title", std::string(121, 'x')}, {"description", "something long enough"}}, "long title"},
+      {json{{"title", std::string(121, 'x')}, {"description", "something long enough"}},
+       "long title"},
       {json{{"title", "Bell"}, {"description", "ring\x07 ring ring ring"}}, "control character"},
       {json{{"title", 5}, {"description", "something long enough"}}, "title not text"},
   };
@@ -45,16 +48,19 @@ TEST(FeedbackRoute, ReportsNeedASessionBoundedTextAndAreLimitedPerPlayer) {
   }
   EXPECT_EQ(http.PostRaw("/v1/SubmitFeedback", "{not json", ticket).status, 400);
 
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(http.Post("/v1/SubmitFeedback", report, ticket).status, 200);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(http.Post("/v1/SubmitFeedback", report, ticket).status, 200);
   auto limited = http.Post("/v1/SubmitFeedback", report, ticket);
   EXPECT_EQ(limited.status, 429);
   EXPECT_EQ(limited.body.value("errorCode", 0), 1009);
 
   // Another player has a limit of his own.
-  auto other = http.Post("/v1/LoginWithCustomId",
-                         {{"titleId", "varnel-title"}, {"customId", "feedback-b"}, {"createAccount", true}});
-  EXPECT_EQ(http.Post("/v1/SubmitFeedback", report, other.body["data"].value("sessionTicket", "")).status,
-            200);
+  auto other =
+      http.Post("/v1/LoginWithCustomId",
+                {{"titleId", "varnel-title"}, {"customId", "feedback-b"}, {"createAccount", true}});
+  EXPECT_EQ(
+      http.Post("/v1/SubmitFeedback", report, other.body["data"].value("sessionTicket", "")).status,
+      200);
 }
 
 }  // namespace

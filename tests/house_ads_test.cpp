@@ -128,7 +128,8 @@ TEST_F(HouseAdsTest, ConsentOnTheFirstStartThenARewardedVideoPaysAfterItsCountdo
   ASSERT_TRUE(host_.RunUntil([] { return !HouseAdLayer::instance->showingFullScreen(); }, 2));
   host_.RunFor(1);
   Pictures("house_ads_reward_dialog");
-  EXPECT_EQ(PlayerPreference::coins(), 120 + GameSkinData::gameSkin()->currentGameData().rewardAdCoins());
+  EXPECT_EQ(PlayerPreference::coins(),
+            120 + GameSkinData::gameSkin()->currentGameData().rewardAdCoins());
 }
 
 TEST_F(HouseAdsTest, AnInterstitialBetweenRoundsClosesAndTheGameGoesOn) {

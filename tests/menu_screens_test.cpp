@@ -45,7 +45,8 @@ class MenuScreens : public varnel::testing::MenuTest, public ::testing::WithPara
     ASSERT_TRUE(host_.RunUntil([&] { return WindowOpen(id); }, 2)) << step;
     Settle();
     Save(step);
-    ASSERT_TRUE(Tap("Windows/" + std::string(EnumName(id)) + "/Panel/CloseButtonAnchor/CloseButton"));
+    ASSERT_TRUE(
+        Tap("Windows/" + std::string(EnumName(id)) + "/Panel/CloseButtonAnchor/CloseButton"));
     ASSERT_TRUE(host_.RunUntil([&] { return !WindowOpen(id); }, 2)) << step;
     Settle();
   }

@@ -281,7 +281,6 @@ TEST_F(MenuTest, TooFewCoinsForAnyStakeAndTheOnlineChecksInOrder) {
   ASSERT_TRUE(RunUntilDialog());
   EXPECT_EQ(probe_.lastDialog()->body, Game::GetLocTxt(LKeys::NOTLOGGEDINMESSAGERETRY));
   EXPECT_NE(GamePlayScript::mTableType, Constants::MULTIPLAYER);  // nothing written yet
-
 }
 
 TEST_F(MenuTest, OnlineWithTooFewCoinsOffersCoinsAfterTheModeIsWritten) {
@@ -316,7 +315,8 @@ TEST_F(MenuTest, PrivateTableCreateOrJoinAndTheFourDigitCode) {
   EXPECT_FALSE(WindowOpen(UIWindows::BetScreenWindow));
   auto join = [&] {
     return engine::HeadlessHost::Find(Path("Windows/CodeEnterWindow/Panel/Body/JoinButton"))
-        ->GetComponent<UIButton>()->state();
+        ->GetComponent<UIButton>()
+        ->state();
   };
   EXPECT_EQ(join(), UIButton::ButtonState::Disabled);
   TypeInto("Windows/CodeEnterWindow/Panel/Body/CodeField", "12a");
@@ -327,7 +327,8 @@ TEST_F(MenuTest, PrivateTableCreateOrJoinAndTheFourDigitCode) {
   EXPECT_TRUE(probe_.shown(DialogKind::Message).empty());
   TypeInto("Windows/CodeEnterWindow/Panel/Body/CodeField", "3456");
   EXPECT_EQ(engine::HeadlessHost::Find(Path("Windows/CodeEnterWindow/Panel/Body/CodeField"))
-                ->GetComponent<engine::InputField>()->text(),
+                ->GetComponent<engine::InputField>()
+                ->text(),
             "1234");
   EXPECT_EQ(join(), UIButton::ButtonState::Enabled);
   ASSERT_TRUE(Tap("Windows/CodeEnterWindow/Panel/Body/JoinButton"));
@@ -445,7 +446,8 @@ TEST_F(MenuTest, OnlineSavedLoginLogsInBehindTheSplash) {
   PlayerPreference::loginType(LoginType::Guest);
   backend_->SetLatency(1.0);
   Boot();
-  ASSERT_TRUE(host_.RunUntil([&] { return LabelText("SplashScreen/Status") == Game::GetLocTxt(LKeys::LOGGINGIN); }, 4));
+  ASSERT_TRUE(host_.RunUntil(
+      [&] { return LabelText("SplashScreen/Status") == Game::GetLocTxt(LKeys::LOGGINGIN); }, 4));
   EXPECT_EQ(Game::uiScreen(), UIScreens::SplashScreen);
   ASSERT_TRUE(host_.RunUntil([] { return Game::uiScreen() == UIScreens::MainMenuScreen; }, 6));
   EXPECT_TRUE(PlayFabManager::loggedInToCurrentSession());
@@ -479,7 +481,8 @@ TEST_F(MenuTest, TheNoCoinsOfferPaysAtTheRewardOfTheVideo) {
   AdsSettings::Boot(5, &AppPreferences::Store());
   PlayerPreference::isLoggedIn(true);
   Boot();
-  ASSERT_TRUE(host_.RunUntil([] { return HouseAdLayer::instance && HouseAdLayer::instance->showingConsentForm(); }, 4));
+  ASSERT_TRUE(host_.RunUntil(
+      [] { return HouseAdLayer::instance && HouseAdLayer::instance->showingConsentForm(); }, 4));
   HouseAdLayer::autopilot = true;  // consents and closes the ad as a player would
   ASSERT_TRUE(host_.RunUntil([] { return AdsManager::instance->rewardVideoReady(); }, 10));
   ASSERT_TRUE(host_.RunUntil([] { return Game::uiScreen() == UIScreens::MainMenuScreen; }, 4));

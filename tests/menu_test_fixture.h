@@ -13,11 +13,16 @@
 #include "engine/ui/label.h"
 #include "game/core/app_preferences.h"
 #include "game/core/game.h"
-#include "game/core/game_skin_data.h"
 #include "game/core/game_manager.h"
+#include "game/core/game_skin_data.h"
 #include "game/core/ui_boot_scene.h"
 #include "game/menus/intro_scene.h"
 #include "game/menus/intro_screen_ui_controller.h"
+#include "game/services/ads_manager.h"
+#include "game/services/ads_settings.h"
+#include "game/services/house_ad_layer.h"
+#include "game/services/player_profile.h"
+#include "game/services/playfab_manager.h"
 #include "game/table/constants.h"
 #include "game/table/game_play_script.h"
 #include "game/table/table_scene.h"
@@ -26,11 +31,6 @@
 #include "game/ui/text_case.h"
 #include "game/ui/ui_links.h"
 #include "game/ui/ui_window.h"
-#include "game/services/ads_manager.h"
-#include "game/services/ads_settings.h"
-#include "game/services/house_ad_layer.h"
-#include "game/services/player_profile.h"
-#include "game/services/playfab_manager.h"
 #include "platform/backend/in_process_backend.h"
 #include "platform/device_facts.h"
 #include "platform/localization_table.h"
@@ -146,9 +146,14 @@ class MenuTest : public ::testing::Test {
   bool RunUntilDialog(double timeout = 2) {
     const std::size_t before = dialogsSeen_;
     const bool ok = host_.RunUntil(
-        [&] { return probe_.shown(DialogKind::Message).size() + probe_.shown(DialogKind::Question).size() > before; },
+        [&] {
+          return probe_.shown(DialogKind::Message).size() +
+                     probe_.shown(DialogKind::Question).size() >
+                 before;
+        },
         timeout);
-    dialogsSeen_ = probe_.shown(DialogKind::Message).size() + probe_.shown(DialogKind::Question).size();
+    dialogsSeen_ =
+        probe_.shown(DialogKind::Message).size() + probe_.shown(DialogKind::Question).size();
     return ok;
   }
   void AnswerAndSettle(DialogProbe::Reply reply) {

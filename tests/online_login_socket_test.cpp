@@ -66,11 +66,11 @@ class OnlineLoginOverSockets : public ::testing::Test {
         {"titleData",
          {{"gameconfig", R"({"_configVersion":2,"_dataSample":4})"},
           {"photongameversion", R"({"punVerAndroid":1})"}}},
-        {"news", json::array({{{"newsId", "n1"},
-                               {"timestamp", "2025-01-06T10:00:00Z"},
-                               {"title", "Hello"},
-                               {"body", "Welcome"}}})}}
-                                               .dump();
+        {"news",
+         json::array({{{"newsId", "n1"},
+                       {"timestamp", "2025-01-06T10:00:00Z"},
+                       {"title", "Hello"},
+                       {"body", "Welcome"}}})}}.dump();
     server_ = std::make_unique<ServerProcess>(std::vector<std::string>{
         "--title-data", (root_ / "title.json").string(), "--login-rate", "0"});
     ASSERT_NE(server_->port(), 0);
@@ -139,8 +139,9 @@ TEST_F(OnlineLoginOverSockets, ADataDirectoryIsOneGuestAccountAcrossRuns) {
 // gets the connect-failed dialog (the menu's in-process scenarios show that one).
 TEST_F(OnlineLoginOverSockets, AServerThatDoesNotAnswerLeavesASavedLoginOnTheMainMenu) {
   SavedLogin(root_ / "nobody", "Carla");
-  ClientRun run = RunClient("--headless --trace --seconds 4 --time-scale 4 --server 127.0.0.1:1 --data-dir " +
-                            (root_ / "nobody").string());
+  ClientRun run =
+      RunClient("--headless --trace --seconds 4 --time-scale 4 --server 127.0.0.1:1 --data-dir " +
+                (root_ / "nobody").string());
   EXPECT_EQ(run.status, 0) << run.out;
   auto login = LoginLine(run.out);
   ASSERT_TRUE(login) << run.out;
@@ -156,10 +157,9 @@ TEST_F(OnlineLoginOverSockets, ABadServerAddressIsRefused) {
   EXPECT_NE(run.out.find("HOST:PORT"), std::string::npos) << run.out;
 }
 
-
 TEST(OnlineLogin, HeadlessWithoutAServerLogsInInProcessAndOfflinePlaysTheOfflineSkin) {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("varnel-login-modes-" + std::to_string(::getpid()));
+  auto dir =
+      std::filesystem::temp_directory_path() / ("varnel-login-modes-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   SavedLogin(dir, "Dora");
   ClientRun inProcess = RunClient("--headless --trace --seconds 4 --data-dir " + dir.string());

@@ -20,9 +20,9 @@ constexpr double kBound = 30;  // real seconds any one awaited line may take
 
 std::vector<std::string> DeviceArgs(const ServerProcess& server, const char* timeScale,
                                     std::vector<std::string> table) {
-  std::vector<std::string> args = {"--headless",   "--trace",  "--seconds", "120",
-                                   "--time-scale", timeScale, "--server",
-                                   "127.0.0.1:" + std::to_string(server.port())};
+  std::vector<std::string> args = {
+      "--headless",   "--trace", "--seconds", "120",
+      "--time-scale", timeScale, "--server",  "127.0.0.1:" + std::to_string(server.port())};
   args.insert(args.end(), table.begin(), table.end());
   return args;
 }
@@ -41,7 +41,8 @@ TEST(OnlineMatchmaking, FourRandomDevicesMeetInOneRoomAndTheSearchEndsAtTheFourt
   std::vector<std::unique_ptr<ClientProcess>> devices;
   std::vector<std::string> rooms, actors;
   for (int i = 0; i < 4; ++i) {
-    devices.push_back(std::make_unique<ClientProcess>(DeviceArgs(server, kRandomTimeScale, {"--table", "random"})));
+    devices.push_back(std::make_unique<ClientProcess>(
+        DeviceArgs(server, kRandomTimeScale, {"--table", "random"})));
     auto line = devices.back()->WaitFor("room-joined ", kBound);
     ASSERT_TRUE(line) << "device " << i << "\n" << devices.back()->Output();
     auto [room, actor] = Joined(*line);
@@ -62,7 +63,8 @@ TEST(OnlineMatchmaking, FourDevicesMeetAtAPrivateTableByItsCode) {
   ServerProcess server({"--time-scale", kPrivateTimeScale});
   ASSERT_NE(server.port(), 0);
   std::vector<std::unique_ptr<ClientProcess>> devices;
-  devices.push_back(std::make_unique<ClientProcess>(DeviceArgs(server, kPrivateTimeScale, {"--table", "private"})));
+  devices.push_back(std::make_unique<ClientProcess>(
+      DeviceArgs(server, kPrivateTimeScale, {"--table", "private"})));
   auto codeLine = devices[0]->WaitFor("room-code ", kBound);
   ASSERT_TRUE(codeLine) << devices[0]->Output();
   const std::string code = codeLine->substr(codeLine->find("room-code ") + 10);

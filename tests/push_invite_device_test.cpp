@@ -26,8 +26,9 @@ constexpr double kWait = 20;  // seconds of real time, generous
 class Peer {
  public:
   Peer(std::uint16_t port, const std::string& device) : http_(port), ws_(ioc_) {
-    auto login = http_.Post("/v1/LoginWithCustomId",
-                            {{"titleId", "varnel-title"}, {"customId", device}, {"createAccount", true}});
+    auto login =
+        http_.Post("/v1/LoginWithCustomId",
+                   {{"titleId", "varnel-title"}, {"customId", device}, {"createAccount", true}});
     ticket_ = login.body["data"].value("sessionTicket", "");
     beast::get_lowest_layer(ws_).connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
     ws_.handshake("127.0.0.1", "/v1/push");
@@ -38,7 +39,8 @@ class Peer {
   // The device's public push id, once its start-up has stored it.
   std::string PushIdOf(const std::string& playerId) {
     for (int i = 0; i < 200; ++i) {
-      auto a = http_.Post("/v1/GetUserData", {{"playerId", playerId}, {"keys", {"pushid"}}}, ticket_);
+      auto a =
+          http_.Post("/v1/GetUserData", {{"playerId", playerId}, {"keys", {"pushid"}}}, ticket_);
       const json data = a.body.value("data", json::object()).value("data", json::object());
       const std::string id = data.value("pushid", json::object()).value("value", "");
       if (!id.empty()) return id;
@@ -94,9 +96,9 @@ std::string PlayerIdOf(ClientProcess& device) {
 }
 
 std::vector<std::string> DeviceArgs(std::uint16_t port, std::vector<std::string> extra) {
-  std::vector<std::string> args = {"--headless", "--trace",      "--seconds", "240",
-                                   "--time-scale", "4", "--server",
-                                   "127.0.0.1:" + std::to_string(port)};
+  std::vector<std::string> args = {
+      "--headless",   "--trace", "--seconds", "240",
+      "--time-scale", "4",       "--server",  "127.0.0.1:" + std::to_string(port)};
   args.insert(args.end(), extra.begin(), extra.end());
   return args;
 }

@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "engine/core/main_thread.h"
+#include "engine/net/asio.h"
 #include "platform/push/relay_push_client.h"
 #include "platform/push/socket_push_link.h"
-#include "engine/net/asio.h"
 #include "tests/http_test_client.h"
 #include "tests/server_process.h"
 
@@ -63,7 +63,8 @@ class RawPush {
   beast::websocket::stream<beast::tcp_stream> ws_;
 };
 
-std::unique_ptr<platform::RelayPushClient> Subscribed(std::uint16_t port, const std::string& ticket) {
+std::unique_ptr<platform::RelayPushClient> Subscribed(std::uint16_t port,
+                                                      const std::string& ticket) {
   auto client = platform::MakeSocketPushClient("127.0.0.1", port);
   client->SetSessionTicket(ticket);
   client->SetRequiresPrivacyConsent(false);
@@ -103,7 +104,8 @@ TEST(PushRelayOverSockets, TwoClientsExchangeANotificationWithTheServersStamp) {
   ann->PostNotification(Invite(bobId), [&](bool ok, const std::string&) { posted = ok; });
   ASSERT_TRUE(PumpUntil([&] { return posted && !got.empty(); }));
   EXPECT_EQ(got[0].body, "Ann inviting you to a private game");
-  EXPECT_EQ(got[0].additionalData["data"], "{ inviteType :InviteSent,roomName :\"DunloRoom_1234\"}");
+  EXPECT_EQ(got[0].additionalData["data"],
+            "{ inviteType :InviteSent,roomName :\"DunloRoom_1234\"}");
   EXPECT_EQ(got[0].senderPushId, annId);
 
   // A connection without a session may not post; a forged ticket is refused and closed.

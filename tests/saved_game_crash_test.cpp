@@ -1,7 +1,6 @@
 // A headless offline game killed with SIGKILL at a seeded moment, started again on the same data
 // directory and resumed, plays on from its last save to an end that the record check passes.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <cstdlib>
@@ -29,7 +28,9 @@ std::vector<std::string> ReadLines(const std::filesystem::path& path) {
 }
 
 // The state number of a game-state trace body ("game-state 7 eGame...").
-int StateOf(const std::string& body) { return std::atoi(body.c_str() + sizeof("game-state")); }
+int StateOf(const std::string& body) {
+  return std::atoi(body.c_str() + sizeof("game-state"));
+}
 
 TEST(SavedGameCrash, AGameKilledAtASeededMomentResumesFromItsSaveAndEndsSound) {
   // More runs: VARNEL_CRASH_RUNS=200 (the figures in the README come from such a run).
@@ -43,15 +44,15 @@ TEST(SavedGameCrash, AGameKilledAtASeededMomentResumesFromItsSaveAndEndsSound) {
     const std::size_t n = 5 + GameSeed(seed, 0) % 200;
     SCOPED_TRACE("seed " + std::to_string(seed) + ", killed after game-state line " +
                  std::to_string(n));
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("varnel-crash-test-" + std::to_string(::getpid()) + "-" +
-                                       std::to_string(run));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("varnel-crash-test-" + std::to_string(::getpid()) + "-" + std::to_string(run));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string records = (dir / "games.jsonl").string();
-    const std::vector<std::string> common = {"--headless", "--table",  "offline", "--autopilot",
-                                             "--trace",    "--record", records,   "--seconds",
-                                             "100000"};
+    const std::vector<std::string> common = {"--headless",  "--table",   "offline",
+                                             "--autopilot", "--trace",   "--record",
+                                             records,       "--seconds", "100000"};
     {
       std::vector<std::string> args = common;
       args.insert(args.end(), {"--seed", std::to_string(seed)});

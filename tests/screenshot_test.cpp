@@ -22,8 +22,8 @@ TEST(Screenshot, HeadlessRunWritesTheFrameAsPng) {
   auto dir = std::filesystem::temp_directory_path() / ("varnel-shot-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto png = dir / "frame.png";
-  EXPECT_EQ(RunClient("--headless --ads off --seconds 1.5 --seed 3 --data-dir " + dir.string() + " --screenshot " +
-                      png.string()),
+  EXPECT_EQ(RunClient("--headless --ads off --seconds 1.5 --seed 3 --data-dir " + dir.string() +
+                      " --screenshot " + png.string()),
             0);
   SDL_Surface* s = IMG_Load(png.c_str());
   ASSERT_NE(s, nullptr) << IMG_GetError();
@@ -46,8 +46,8 @@ TEST(Screenshot, HeadlessRunWritesTheFrameAsPng) {
   SDL_FreeSurface(s);
 
   // A file that cannot be written is a failure, not a silent success.
-  EXPECT_NE(RunClient("--headless --ads off --seconds 0.5 --data-dir " + dir.string() + " --screenshot " +
-                      (dir / "missing" / "frame.png").string()),
+  EXPECT_NE(RunClient("--headless --ads off --seconds 0.5 --data-dir " + dir.string() +
+                      " --screenshot " + (dir / "missing" / "frame.png").string()),
             0);
   std::filesystem::remove_all(dir);
 }

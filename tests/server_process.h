@@ -1,9 +1,9 @@
 #pragma once
 // Starts varnel-server as a child process on a free loopback port and stops it again.
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstdio>

@@ -17,15 +17,17 @@ using varnel::testing::ClientRun;
 // One run with a data directory of its own, so no test writes the user's preferences.
 ClientRun RunWithOwnData(const std::string& args) {
   static int counter = 0;
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("varnel-options-" + std::to_string(::getpid()) + "-" +
-                    std::to_string(counter++));
+  const auto dir =
+      std::filesystem::temp_directory_path() /
+      ("varnel-options-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
   ClientRun r = varnel::testing::RunClient(args + " --data-dir " + dir.string());
   std::filesystem::remove_all(dir);
   return r;
 }
 
-int ExitCode(const ClientRun& r) { return WIFEXITED(r.status) ? WEXITSTATUS(r.status) : -1; }
+int ExitCode(const ClientRun& r) {
+  return WIFEXITED(r.status) ? WEXITSTATUS(r.status) : -1;
+}
 
 bool Has(const std::string& out, const std::string& line) {
   return out.find(line) != std::string::npos;
@@ -41,7 +43,8 @@ TEST(TableOptions, TheAutopilotCarriesTheLocalSeatPastTheAuctionAndWithoutItTheT
   EXPECT_TRUE(Has(played.out, " game-state 7 eGamePlayNewTrickCardPlayState\n")) << played.out;
 
   // The same table without the autopilot: the auction waits for the player's bid.
-  const ClientRun waited = RunWithOwnData("--headless --table offline --seconds 22 --trace --seed 5");
+  const ClientRun waited =
+      RunWithOwnData("--headless --table offline --seconds 22 --trace --seed 5");
   EXPECT_EQ(ExitCode(waited), 0) << waited.out;
   EXPECT_TRUE(Has(waited.out, " game-state 2 eGameBiddingState\n")) << waited.out;
   EXPECT_FALSE(Has(waited.out, " game-state 7 ")) << waited.out;

@@ -55,13 +55,13 @@ int ThreadsOf(pid_t pid) {
 TEST(VarnelServer, HelpGoesToStandardOutputAndExitsZeroAndBadValuesExitTwo) {
   auto [status, out] = RunServer("--help");
   EXPECT_EQ(status, 0);
-  for (const char* option : {"--listen", "--threads", "--workers", "--room-rate-limit",
-                             "--rooms-per-minute", "--rooms-per-address",
-                             "--leaderboard-max-start"})
+  for (const char* option :
+       {"--listen", "--threads", "--workers", "--room-rate-limit", "--rooms-per-minute",
+        "--rooms-per-address", "--leaderboard-max-start"})
     EXPECT_NE(out.find(option), std::string::npos) << option;
   for (const char* bad : {"--threads 0", "--threads 257", "--threads x", "--workers 0",
-                          "--room-rate-limit 0", "--rooms-per-minute 0",
-                          "--rooms-per-address -1", "--leaderboard-max-start -1", "--nonsense"}) {
+                          "--room-rate-limit 0", "--rooms-per-minute 0", "--rooms-per-address -1",
+                          "--leaderboard-max-start -1", "--nonsense"}) {
     auto [code, text] = RunServer(bad);
     EXPECT_EQ(code, 2) << bad;
     EXPECT_TRUE(text.empty()) << bad;  // the usage goes to stderr

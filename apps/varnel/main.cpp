@@ -25,21 +25,21 @@
 #include "game/core/app_preferences.h"
 #include "game/core/game_skin_data.h"
 #include "game/core/ui_boot_scene.h"
+#include "game/menus/dialog_preview_scene.h"
 #include "game/menus/intro_scene.h"
 #include "game/menus/intro_screen_ui_controller.h"
+#include "game/menus/push_invite_links.h"
+#include "game/multiplayer/photon_manager.h"
 #include "game/services/ads_manager.h"
 #include "game/services/ads_settings.h"
 #include "game/services/house_ad_layer.h"
-#include "game/ui/adaptive_performance_controller.h"
-#include "game/table/game_play_script.h"
-#include "game/multiplayer/photon_manager.h"
+#include "game/services/playfab_manager.h"
 #include "game/table/constants.h"
+#include "game/table/game_play_script.h"
 #include "game/table/table_launch.h"
 #include "game/table/table_room_link.h"
 #include "game/table/table_scene.h"
-#include "game/menus/dialog_preview_scene.h"
-#include "game/menus/push_invite_links.h"
-#include "game/services/playfab_manager.h"
+#include "game/ui/adaptive_performance_controller.h"
 #include "platform/localization_table.h"
 #include "platform/native_bridge.h"
 #include "platform/web_time.h"
@@ -97,9 +97,11 @@ std::string Usage() {
          "  --table private     log in as a guest, then create a private table\n"
          "  --code NNNN         with --table private: join the private table of that code\n"
          "  --autopilot         the computer player plays the local seat\n"
-         "  --scene NAME        open a review scene instead of the boot (DialogPreview, FortuneWheelPreview)\n"
+         "  --scene NAME        open a review scene instead of the boot (DialogPreview, "
+         "FortuneWheelPreview)\n"
          "  --accept-invites    accept every private-table invitation (headless control)\n"
-         "  --ads off|sim       no advertising, or the simulated ad networks (default: title data)\n"
+         "  --ads off|sim       no advertising, or the simulated ad networks (default: title "
+         "data)\n"
          "  --resume            with --table offline: resume the saved game, as the menu's Resume\n"
          "  --record FILE       append a record of every game played to its end to FILE\n";
 }
@@ -177,9 +179,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "varnel: --table %s needs the server\n", table.c_str());
       return 2;
     }
-    varnel::OpenOnlineTableAfterSetUp(table == "random" ? varnel::Constants::MULTIPLAYER
-                                                        : varnel::Constants::PRIVATE_TABLE,
-                                      code);
+    varnel::OpenOnlineTableAfterSetUp(
+        table == "random" ? varnel::Constants::MULTIPLAYER : varnel::Constants::PRIVATE_TABLE,
+        code);
   }
   // What the boot and the menu do before the offline table opens: the skin, the launch settings.
   if (table == "offline") {

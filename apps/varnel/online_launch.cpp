@@ -1,7 +1,5 @@
 #include "apps/varnel/online_launch.h"
 
-#include "game/menus/intro_screen_ui_controller.h"
-
 #include <cstdio>
 #include <memory>
 
@@ -10,6 +8,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "game/core/game.h"
+#include "game/menus/intro_screen_ui_controller.h"
 #include "game/multiplayer/photon_manager.h"
 #include "game/services/playfab_manager.h"
 #include "game/table/table_launch.h"

@@ -55,7 +55,8 @@ void UseServerClients(const std::string& address) {
   http.baseUrl = platform::ServerAddress::BaseUrl();
   PlayFabManager::UseClient(std::make_unique<platform::HttpBackendClient>(http));
   if (auto hostPort = platform::ParseHostPort(address))
-    PushNotificationManager::UseClient(platform::MakeSocketPushClient(hostPort->host, hostPort->port));
+    PushNotificationManager::UseClient(
+        platform::MakeSocketPushClient(hostPort->host, hostPort->port));
 }
 
 }  // namespace

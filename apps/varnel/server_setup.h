@@ -17,8 +17,8 @@ struct ServerSetup {
   std::unique_ptr<server::ServerApp> embedded;  // the game's own server, when it runs one
   // The push relay's core, when the game talks to the server's cores in process.
   std::unique_ptr<platform::InProcessPushRelay> pushRelay;
-  std::string description;                      // for the window title
-  std::string error;                            // why the game cannot start
+  std::string description;  // for the window title
+  std::string error;        // why the game cannot start
 };
 
 inline constexpr unsigned short kEmbeddedServerPort = 47800;

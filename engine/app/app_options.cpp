@@ -21,7 +21,8 @@ bool ParseInt(const std::string& s, int& out) {
 }
 }  // namespace
 
-std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args, std::string& error) {
+std::optional<AppOptions> AppOptions::Parse(const std::vector<std::string>& args,
+                                            std::string& error) {
   AppOptions o;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];

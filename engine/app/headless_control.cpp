@@ -135,7 +135,8 @@ bool HeadlessControl::Execute(std::string_view text, std::string* error) {
       return false;
     }
     EnsureHook();
-    S().waiting.push_back({words[1], std::vector<std::string>(words.begin() + 2, words.end()), line});
+    S().waiting.push_back(
+        {words[1], std::vector<std::string>(words.begin() + 2, words.end()), line});
     return true;
   }
   return Run(words, line, err);

@@ -25,20 +25,33 @@ WindowHost*& CurrentHost() {
 std::optional<KeyCode> MapKey(SDL_Keycode k) {
   switch (k) {
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return KeyCode::Escape;
+    case SDLK_AC_BACK:
+      return KeyCode::Escape;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return KeyCode::Return;
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_DELETE: return KeyCode::Delete;
-    case SDLK_LEFT: return KeyCode::Left;
-    case SDLK_RIGHT: return KeyCode::Right;
-    case SDLK_UP: return KeyCode::Up;
-    case SDLK_DOWN: return KeyCode::Down;
-    case SDLK_TAB: return KeyCode::Tab;
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_HOME: return KeyCode::Home;
-    case SDLK_END: return KeyCode::End;
-    default: return std::nullopt;
+    case SDLK_KP_ENTER:
+      return KeyCode::Return;
+    case SDLK_BACKSPACE:
+      return KeyCode::Backspace;
+    case SDLK_DELETE:
+      return KeyCode::Delete;
+    case SDLK_LEFT:
+      return KeyCode::Left;
+    case SDLK_RIGHT:
+      return KeyCode::Right;
+    case SDLK_UP:
+      return KeyCode::Up;
+    case SDLK_DOWN:
+      return KeyCode::Down;
+    case SDLK_TAB:
+      return KeyCode::Tab;
+    case SDLK_SPACE:
+      return KeyCode::Space;
+    case SDLK_HOME:
+      return KeyCode::Home;
+    case SDLK_END:
+      return KeyCode::End;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -53,8 +66,8 @@ WindowHost::WindowHost(Settings settings) : settings_(std::move(settings)) {
     return;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             settings_.width, settings_.height,
+  window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                             SDL_WINDOWPOS_CENTERED, settings_.width, settings_.height,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     error_ = std::string("no window: ") + SDL_GetError();
@@ -83,7 +96,9 @@ WindowHost::~WindowHost() {
   SDL_Quit();
 }
 
-WindowHost* WindowHost::Current() { return CurrentHost(); }
+WindowHost* WindowHost::Current() {
+  return CurrentHost();
+}
 
 void WindowHost::Boot(std::string_view sceneName) {
   SceneManager::LoadScene(std::string(sceneName));
@@ -94,13 +109,17 @@ void WindowHost::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: Application::Quit(); break;
+      case SDL_QUIT:
+        Application::Quit();
+        break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         if (auto k = MapKey(e.key.keysym.sym); k && !e.key.repeat)
           Input::QueueKey(*k, e.type == SDL_KEYDOWN);
         break;
-      case SDL_TEXTINPUT: Input::QueueText(e.text.text); break;
+      case SDL_TEXTINPUT:
+        Input::QueueText(e.text.text);
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
       case SDL_MOUSEMOTION: {
@@ -115,7 +134,8 @@ void WindowHost::PumpEvents() {
           p.position = {e.motion.x * sx, e.motion.y * sy};
         } else {
           if (e.button.button != SDL_BUTTON_LEFT) break;
-          p.type = e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Type::Down : PointerEvent::Type::Up;
+          p.type =
+              e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Type::Down : PointerEvent::Type::Up;
           p.position = {e.button.x * sx, e.button.y * sy};
         }
         Input::QueuePointer(p);
@@ -143,7 +163,8 @@ void WindowHost::PumpEvents() {
           Screen::SetSize(w, h);
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
 }

@@ -22,8 +22,8 @@ TEST(Event, HandlersMayChangeSubscriptionsDuringRaise) {
   Event<>::Token tb = 0;
   ev.Subscribe([&] {
     ++a;
-    ev.Unsubscribe(tb);                      // removed before its turn: not called
-    ev.Subscribe([&] { ++late; });           // added during the raise: called next time
+    ev.Unsubscribe(tb);             // removed before its turn: not called
+    ev.Subscribe([&] { ++late; });  // added during the raise: called next time
   });
   tb = ev.Subscribe([&] { ++b; });
   ev.Raise();
@@ -37,7 +37,10 @@ TEST(Event, HandlersMayChangeSubscriptionsDuringRaise) {
 TEST(Event, HandlerMayDestroyTheEventsOwner) {
   auto owner = std::make_unique<Event<>>();
   int calls = 0;
-  owner->Subscribe([&] { owner.reset(); ++calls; });
+  owner->Subscribe([&] {
+    owner.reset();
+    ++calls;
+  });
   owner->Subscribe([&] { ++calls; });
   owner->Raise();
   EXPECT_EQ(calls, 2);

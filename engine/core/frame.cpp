@@ -54,8 +54,9 @@ std::uint64_t Frame::AddHook(FramePhase phase, std::function<void()> hook) {
 
 void Frame::RemoveHook(std::uint64_t id) {
   auto& hooks = Hooks();
-  hooks.erase(std::remove_if(hooks.begin(), hooks.end(), [id](const Hook& h) { return h.id == id; }),
-              hooks.end());
+  hooks.erase(
+      std::remove_if(hooks.begin(), hooks.end(), [id](const Hook& h) { return h.id == id; }),
+      hooks.end());
 }
 
 void Frame::Step(double unscaledDelta) {
@@ -91,12 +92,16 @@ void Application::SetPaused(bool paused) {
   AppState& s = App();
   if (s.paused == paused) return;
   s.paused = paused;
-  if (paused) World::Broadcast([](Component* c) { c->OnApplicationPause(true); });
-  else World::Broadcast([](Component* c) { c->OnApplicationPause(false); });
+  if (paused)
+    World::Broadcast([](Component* c) { c->OnApplicationPause(true); });
+  else
+    World::Broadcast([](Component* c) { c->OnApplicationPause(false); });
   s.pauseChanged.Raise(paused);
 }
 
-bool Application::isPaused() { return App().paused; }
+bool Application::isPaused() {
+  return App().paused;
+}
 
 void Application::Quit() {
   AppState& s = App();
@@ -105,16 +110,24 @@ void Application::Quit() {
   World::Broadcast([](Component* c) { c->OnApplicationQuit(); });
 }
 
-bool Application::quitRequested() { return App().quit; }
-Event<bool>& Application::pauseChanged() { return App().pauseChanged; }
+bool Application::quitRequested() {
+  return App().quit;
+}
+Event<bool>& Application::pauseChanged() {
+  return App().pauseChanged;
+}
 void Application::SetTargetFrameRate(int framesPerSecond) {
   App().targetFrameRate = std::max(0, framesPerSecond);
 }
-int Application::targetFrameRate() { return App().targetFrameRate; }
+int Application::targetFrameRate() {
+  return App().targetFrameRate;
+}
 void Application::SetRenderFrameInterval(int interval) {
   App().renderFrameInterval = std::max(1, interval);
 }
-int Application::renderFrameInterval() { return App().renderFrameInterval; }
+int Application::renderFrameInterval() {
+  return App().renderFrameInterval;
+}
 void Application::ResetState() {
   App().paused = false;
   App().quit = false;

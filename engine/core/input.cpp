@@ -31,14 +31,24 @@ State& S() {
   static State s;
   return s;
 }
-int Index(KeyCode k) { return static_cast<int>(k); }
+int Index(KeyCode k) {
+  return static_cast<int>(k);
+}
 }  // namespace
 
-bool Input::GetKey(KeyCode key) { return S().held[Index(key)]; }
-bool Input::GetKeyDown(KeyCode key) { return S().down[Index(key)]; }
-bool Input::GetKeyUp(KeyCode key) { return S().up[Index(key)]; }
+bool Input::GetKey(KeyCode key) {
+  return S().held[Index(key)];
+}
+bool Input::GetKeyDown(KeyCode key) {
+  return S().down[Index(key)];
+}
+bool Input::GetKeyUp(KeyCode key) {
+  return S().up[Index(key)];
+}
 
-bool Input::BackPressed() { return S().up[Index(KeyCode::Escape)] && !S().backConsumed; }
+bool Input::BackPressed() {
+  return S().up[Index(KeyCode::Escape)] && !S().backConsumed;
+}
 
 bool Input::ConsumeBack() {
   if (!BackPressed()) return false;
@@ -46,16 +56,32 @@ bool Input::ConsumeBack() {
   return true;
 }
 
-bool Input::BackConsumed() { return S().backConsumed; }
+bool Input::BackConsumed() {
+  return S().backConsumed;
+}
 
-const std::vector<PointerEvent>& Input::pointerEvents() { return S().pointerFrame; }
-Vector2 Input::pointerPosition() { return S().pointer; }
-bool Input::pointerHeld() { return S().pointerHeld; }
-const std::string& Input::textInput() { return S().textFrame; }
+const std::vector<PointerEvent>& Input::pointerEvents() {
+  return S().pointerFrame;
+}
+Vector2 Input::pointerPosition() {
+  return S().pointer;
+}
+bool Input::pointerHeld() {
+  return S().pointerHeld;
+}
+const std::string& Input::textInput() {
+  return S().textFrame;
+}
 
-void Input::QueueKey(KeyCode key, bool down) { S().keyQueue.push_back({key, down}); }
-void Input::QueuePointer(PointerEvent event) { S().pointerQueue.push_back(event); }
-void Input::QueueText(std::string utf8) { S().textQueue += utf8; }
+void Input::QueueKey(KeyCode key, bool down) {
+  S().keyQueue.push_back({key, down});
+}
+void Input::QueuePointer(PointerEvent event) {
+  S().pointerQueue.push_back(event);
+}
+void Input::QueueText(std::string utf8) {
+  S().textQueue += utf8;
+}
 
 void Input::BeginFrame() {
   State& s = S();
@@ -80,6 +106,8 @@ void Input::BeginFrame() {
   s.textQueue.clear();
 }
 
-void Input::Reset() { S() = State{}; }
+void Input::Reset() {
+  S() = State{};
+}
 
 }  // namespace engine

@@ -10,7 +10,20 @@
 
 namespace engine {
 
-enum class KeyCode { Escape, Return, Backspace, Delete, Left, Right, Up, Down, Tab, Space, Home, End };
+enum class KeyCode {
+  Escape,
+  Return,
+  Backspace,
+  Delete,
+  Left,
+  Right,
+  Up,
+  Down,
+  Tab,
+  Space,
+  Home,
+  End
+};
 
 struct PointerEvent {
   enum class Type { Down, Up, Move, Scroll };

@@ -17,7 +17,9 @@ bool EnvEnabled() {
 }
 }  // namespace
 
-bool Log::Enabled() { return EnvEnabled(); }
+bool Log::Enabled() {
+  return EnvEnabled();
+}
 
 void Log::SetAppLoggingEnabled(bool) {
   // Nothing to do: without VARNEL_LOG the log is already silent, and with it the operator asked
@@ -26,7 +28,9 @@ void Log::SetAppLoggingEnabled(bool) {
 
 void Log::Write(LogLevel level, const std::string& line) {
   static std::mutex m;
-  const char* tag = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warn" : "info";
+  const char* tag = level == LogLevel::Error     ? "error"
+                    : level == LogLevel::Warning ? "warn"
+                                                 : "info";
   std::lock_guard<std::mutex> lock(m);
   std::fprintf(stderr, "[varnel %s] %s\n", tag, line.c_str());
 }

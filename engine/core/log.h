@@ -18,13 +18,13 @@ class Log {
 
 }  // namespace engine
 
-#define VLOG_AT(level, expr)                                           \
-  do {                                                                 \
-    if (::engine::Log::Enabled()) {                                    \
-      std::ostringstream vlog_stream_;                                 \
-      vlog_stream_ << expr;                                            \
-      ::engine::Log::Write(level, vlog_stream_.str());                 \
-    }                                                                  \
+#define VLOG_AT(level, expr)                           \
+  do {                                                 \
+    if (::engine::Log::Enabled()) {                    \
+      std::ostringstream vlog_stream_;                 \
+      vlog_stream_ << expr;                            \
+      ::engine::Log::Write(level, vlog_stream_.str()); \
+    }                                                  \
   } while (0)
 #define VLOG(expr) VLOG_AT(::engine::LogLevel::Info, expr)
 #define VLOG_WARN(expr) VLOG_AT(::engine::LogLevel::Warning, expr)

@@ -55,8 +55,12 @@ void MainThread::Clear() {
   Queue().clear();
 }
 
-bool MainThread::IsMainThread() { return std::this_thread::get_id() == MainId(); }
+bool MainThread::IsMainThread() {
+  return std::this_thread::get_id() == MainId();
+}
 
-void MainThread::BindToCurrentThread() { MainId() = std::this_thread::get_id(); }
+void MainThread::BindToCurrentThread() {
+  MainId() = std::this_thread::get_id();
+}
 
 }  // namespace engine

@@ -26,19 +26,28 @@ Matrix4 Matrix4::RotationEuler(Vector3 d) {
   auto rotX = [](float a) {
     Matrix4 r;
     float c = std::cos(a), s = std::sin(a);
-    r.m[5] = c; r.m[6] = s; r.m[9] = -s; r.m[10] = c;
+    r.m[5] = c;
+    r.m[6] = s;
+    r.m[9] = -s;
+    r.m[10] = c;
     return r;
   };
   auto rotY = [](float a) {
     Matrix4 r;
     float c = std::cos(a), s = std::sin(a);
-    r.m[0] = c; r.m[2] = -s; r.m[8] = s; r.m[10] = c;
+    r.m[0] = c;
+    r.m[2] = -s;
+    r.m[8] = s;
+    r.m[10] = c;
     return r;
   };
   auto rotZ = [](float a) {
     Matrix4 r;
     float c = std::cos(a), s = std::sin(a);
-    r.m[0] = c; r.m[1] = s; r.m[4] = -s; r.m[5] = c;
+    r.m[0] = c;
+    r.m[1] = s;
+    r.m[4] = -s;
+    r.m[5] = c;
     return r;
   };
   return rotY(d.y * kDegToRad) * rotX(d.x * kDegToRad) * rotZ(d.z * kDegToRad);

@@ -16,9 +16,13 @@ World& World::Get() {
 
 // ---------------------------------------------------------------- Component
 
-Component::~Component() { Scheduler::ForgetOwner(this); }
+Component::~Component() {
+  Scheduler::ForgetOwner(this);
+}
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::transform() const {
+  return gameObject_ ? gameObject_->transform() : nullptr;
+}
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !destroyRequested_;
@@ -50,19 +54,30 @@ void Component::InvokeRepeating(std::string name, double delay, double rate,
 void Component::CancelInvoke(std::string_view name) {
   if (!name.empty()) Scheduler::CancelInvoke(this, name);
 }
-void Component::CancelInvoke() { Scheduler::CancelInvoke(this, {}); }
+void Component::CancelInvoke() {
+  Scheduler::CancelInvoke(this, {});
+}
 bool Component::IsInvoking(std::string_view name) const {
   return !name.empty() && Scheduler::IsInvoking(this, name);
 }
-bool Component::IsInvoking() const { return Scheduler::IsInvoking(this, {}); }
+bool Component::IsInvoking() const {
+  return Scheduler::IsInvoking(this, {});
+}
 
 RoutineHandle Component::StartCoroutine(Routine routine, std::string name) {
-  if (!gameObject_ || !gameObject_->activeInHierarchy() || gameObject_->destroyRequested()) return {};
+  if (!gameObject_ || !gameObject_->activeInHierarchy() || gameObject_->destroyRequested())
+    return {};
   return Scheduler::Start(this, std::move(routine), std::move(name));
 }
-void Component::StopCoroutine(RoutineHandle handle) { Scheduler::Stop(this, handle); }
-void Component::StopCoroutine(std::string_view name) { Scheduler::Stop(this, name); }
-void Component::StopAllCoroutines() { Scheduler::StopAll(this); }
+void Component::StopCoroutine(RoutineHandle handle) {
+  Scheduler::Stop(this, handle);
+}
+void Component::StopCoroutine(std::string_view name) {
+  Scheduler::Stop(this, name);
+}
+void Component::StopAllCoroutines() {
+  Scheduler::StopAll(this);
+}
 
 // ---------------------------------------------------------------- GameObject
 
@@ -109,8 +124,10 @@ void GameObject::SetActive(bool active) {
   if (was && !now) {
     World::Sleep(this);
   } else if (!was && now) {
-    if (World::Get().buildDepth > 0) World::Get().pendingWake.emplace_back(this);
-    else World::Wake(this);
+    if (World::Get().buildDepth > 0)
+      World::Get().pendingWake.emplace_back(this);
+    else
+      World::Wake(this);
   }
 }
 
@@ -174,11 +191,14 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     transform_->SetEulerAngles(worldEuler);
     Vector3 ps = parent ? parent->transform_->lossyScale() : Vector3::One();
     auto div = [](float a, float b) { return b == 0 ? a : a / b; };
-    transform_->SetLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
+    transform_->SetLocalScale(
+        {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
   }
   const bool now = activeInHierarchy();
-  if (was && !now) World::Sleep(this);
-  else if (!was && now) World::Wake(this);
+  if (was && !now)
+    World::Sleep(this);
+  else if (!was && now)
+    World::Wake(this);
 }
 
 int GameObject::GetSiblingIndex() const {
@@ -199,8 +219,12 @@ void GameObject::SetSiblingIndex(int index) {
   transform_->SetLocalPosition(transform_->localPosition());  // mark the draw order changed
 }
 
-void GameObject::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void GameObject::SetAsFirstSibling() { SetSiblingIndex(0); }
+void GameObject::SetAsLastSibling() {
+  SetSiblingIndex(1 << 30);
+}
+void GameObject::SetAsFirstSibling() {
+  SetSiblingIndex(0);
+}
 
 GameObject* GameObject::Find(std::string_view path) const {
   const GameObject* current = this;
@@ -283,7 +307,9 @@ Vector3 Transform::lossyScale() const {
   return s;
 }
 
-void Transform::MarkChanged() { ++version_; }
+void Transform::MarkChanged() {
+  ++version_;
+}
 
 // ---------------------------------------------------------------- lifecycle
 
@@ -471,7 +497,9 @@ void Destroy(Component* component) {
   World::Get().pendingDestroyComponents.emplace_back(component);
 }
 
-BuildScope::BuildScope() { World::Get().buildDepth++; }
+BuildScope::BuildScope() {
+  World::Get().buildDepth++;
+}
 
 BuildScope::~BuildScope() {
   World& w = World::Get();

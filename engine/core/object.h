@@ -249,7 +249,10 @@ class GameObject : public Object {
 class Transform : public Component {
  public:
   virtual Vector3 localPosition() const { return localPosition_; }
-  virtual void SetLocalPosition(Vector3 p) { localPosition_ = p; MarkChanged(); }
+  virtual void SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    MarkChanged();
+  }
   Vector3 localEulerAngles() const { return localEuler_; }
   void SetLocalEulerAngles(Vector3 e) {
     localEuler_ = e;
@@ -257,13 +260,16 @@ class Transform : public Component {
     MarkChanged();
   }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; MarkChanged(); }
+  void SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    MarkChanged();
+  }
 
   virtual Matrix4 LocalMatrix() const;
   Matrix4 LocalToWorld() const;
   Vector3 position() const { return LocalToWorld().GetTranslation(); }
   void SetPosition(Vector3 world);
-  Vector3 eulerAngles() const;   // sum of the chain's angles
+  Vector3 eulerAngles() const;  // sum of the chain's angles
   void SetEulerAngles(Vector3 world);
   Vector3 lossyScale() const;
 

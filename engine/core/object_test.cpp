@@ -8,8 +8,8 @@
 #include "engine/app/headless_host.h"
 #include "engine/core/frame.h"
 #include "engine/core/routine.h"
-#include "engine/core/scheduler.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/scheduler.h"
 #include "engine/core/time.h"
 
 using namespace engine;
@@ -136,7 +136,8 @@ TEST_F(EngineTest, FrameOrderIsFixed) {
   gLog.clear();
   host.Step();
   Frame::RemoveHook(hook);
-  EXPECT_EQ(gLog, (std::vector<std::string>{"update", "routine", "named", "delayed", "tweens", "late"}));
+  EXPECT_EQ(gLog,
+            (std::vector<std::string>{"update", "routine", "named", "delayed", "tweens", "late"}));
 }
 
 TEST_F(EngineTest, RoutineBodyRunsInsideStartUpToItsFirstWait) {

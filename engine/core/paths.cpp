@@ -25,7 +25,9 @@ std::filesystem::path Paths::AssetsDir() {
 #endif
 }
 
-void Paths::SetAssetsDir(std::filesystem::path dir) { Assets() = std::move(dir); }
+void Paths::SetAssetsDir(std::filesystem::path dir) {
+  Assets() = std::move(dir);
+}
 
 std::filesystem::path Paths::DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
@@ -35,7 +37,11 @@ std::filesystem::path Paths::DefaultDataDir() {
   return ".varnel";
 }
 
-std::filesystem::path Paths::DataDir() { return Data().empty() ? DefaultDataDir() : Data(); }
-void Paths::SetDataDir(std::filesystem::path dir) { Data() = std::move(dir); }
+std::filesystem::path Paths::DataDir() {
+  return Data().empty() ? DefaultDataDir() : Data();
+}
+void Paths::SetDataDir(std::filesystem::path dir) {
+  Data() = std::move(dir);
+}
 
 }  // namespace engine

@@ -30,9 +30,13 @@ int Rng::Range(int minInclusive, int maxExclusive) {
   }
 }
 
-float Rng::Value() { return static_cast<float>(NextU32() >> 8) / static_cast<float>(0xFFFFFF); }
+float Rng::Value() {
+  return static_cast<float>(NextU32() >> 8) / static_cast<float>(0xFFFFFF);
+}
 
-float Rng::Range(float min, float max) { return min + (max - min) * Value(); }
+float Rng::Range(float min, float max) {
+  return min + (max - min) * Value();
+}
 
 namespace {
 Rng& GameStream() {
@@ -45,8 +49,12 @@ Rng& CosmeticStream() {
 }
 }  // namespace
 
-Rng& Random::Game() { return GameStream(); }
-Rng& Random::Cosmetic() { return CosmeticStream(); }
+Rng& Random::Game() {
+  return GameStream();
+}
+Rng& Random::Cosmetic() {
+  return CosmeticStream();
+}
 
 void Random::SeedAll(std::uint64_t seed) {
   GameStream().Seed(seed);

@@ -74,7 +74,9 @@ void MarkSuspended(Routine::promise_type& p, WaitKind kind);
 
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const { detail::MarkSuspended(h.promise(), detail::WaitKind::Frame); }
+  void await_suspend(Routine::Handle h) const {
+    detail::MarkSuspended(h.promise(), detail::WaitKind::Frame);
+  }
   void await_resume() const noexcept {}
 };
 

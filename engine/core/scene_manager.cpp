@@ -36,63 +36,64 @@ State& S() {
   return s;
 }
 
-const char* ModeName(LoadSceneMode m) { return m == LoadSceneMode::Single ? "Single" : "Additive"; }
+const char* ModeName(LoadSceneMode m) {
+  return m == LoadSceneMode::Single ? "Single" : "Additive";
+}
 
 }  // namespace
 
 struct SceneManagerImpl {
-
-static void DestroyScene(Scene* scene) {
-  // Roots in reverse so later objects (often dependents) go first.
-  while (!scene->GetRootGameObjects().empty()) {
-    auto roots = scene->GetRootGameObjects();
-    World::DestroyNow(roots.back());
-  }
-}
-
-static void Build(const LoadRequest& req) {
-  State& s = S();
-  auto it = s.builders.find(req.name);
-  if (it == s.builders.end()) return;
-  if (req.mode == LoadSceneMode::Single) {
-    auto old = std::move(s.scenes);
-    s.scenes.clear();
-    s.active = nullptr;
-    for (auto& scene : old) SceneManagerImpl::DestroyScene(scene.get());
-  }
-  auto scene = std::make_unique<Scene>();
-  Scene* raw = scene.get();
-  raw->name_ = req.name;
-  s.scenes.push_back(std::move(scene));
-  if (req.mode == LoadSceneMode::Single || !s.active) s.active = raw;
-  Scene* previousBuilding = s.building;
-  s.building = raw;
-  {
-    BuildScope scope;
-    it->second();
-    s.building = previousBuilding;
-  }
-  raw->loaded_ = true;
-  Trace::Emit("scene-ready", req.name + " " + ModeName(req.mode));
-  s.loaded.Raise(*raw, req.mode);
-  if (req.op) {
-    req.op->done_ = true;
-    req.op->completed.Raise();
-  }
-}
-
-static void Unload(const std::string& name) {
-  State& s = S();
-  for (auto it = s.scenes.begin(); it != s.scenes.end(); ++it) {
-    if ((*it)->name() == name) {
-      std::unique_ptr<Scene> scene = std::move(*it);
-      s.scenes.erase(it);
-      if (s.active == scene.get()) s.active = s.scenes.empty() ? nullptr : s.scenes.front().get();
-      SceneManagerImpl::DestroyScene(scene.get());
-      return;
+  static void DestroyScene(Scene* scene) {
+    // Roots in reverse so later objects (often dependents) go first.
+    while (!scene->GetRootGameObjects().empty()) {
+      auto roots = scene->GetRootGameObjects();
+      World::DestroyNow(roots.back());
     }
   }
-}
+
+  static void Build(const LoadRequest& req) {
+    State& s = S();
+    auto it = s.builders.find(req.name);
+    if (it == s.builders.end()) return;
+    if (req.mode == LoadSceneMode::Single) {
+      auto old = std::move(s.scenes);
+      s.scenes.clear();
+      s.active = nullptr;
+      for (auto& scene : old) SceneManagerImpl::DestroyScene(scene.get());
+    }
+    auto scene = std::make_unique<Scene>();
+    Scene* raw = scene.get();
+    raw->name_ = req.name;
+    s.scenes.push_back(std::move(scene));
+    if (req.mode == LoadSceneMode::Single || !s.active) s.active = raw;
+    Scene* previousBuilding = s.building;
+    s.building = raw;
+    {
+      BuildScope scope;
+      it->second();
+      s.building = previousBuilding;
+    }
+    raw->loaded_ = true;
+    Trace::Emit("scene-ready", req.name + " " + ModeName(req.mode));
+    s.loaded.Raise(*raw, req.mode);
+    if (req.op) {
+      req.op->done_ = true;
+      req.op->completed.Raise();
+    }
+  }
+
+  static void Unload(const std::string& name) {
+    State& s = S();
+    for (auto it = s.scenes.begin(); it != s.scenes.end(); ++it) {
+      if ((*it)->name() == name) {
+        std::unique_ptr<Scene> scene = std::move(*it);
+        s.scenes.erase(it);
+        if (s.active == scene.get()) s.active = s.scenes.empty() ? nullptr : s.scenes.front().get();
+        SceneManagerImpl::DestroyScene(scene.get());
+        return;
+      }
+    }
+  }
 };
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
@@ -105,7 +106,9 @@ void SceneManager::Register(std::string name, Builder builder) {
   S().builders[std::move(name)] = std::move(builder);
 }
 
-bool SceneManager::IsRegistered(std::string_view name) { return S().builders.count(name) > 0; }
+bool SceneManager::IsRegistered(std::string_view name) {
+  return S().builders.count(name) > 0;
+}
 
 void SceneManager::LoadScene(std::string name, LoadSceneMode mode) {
   Trace::Emit("scene-load", name + " " + ModeName(mode));
@@ -122,10 +125,13 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string name, L
 }
 
 void SceneManager::UnloadScene(std::string name) {
-  S().requests.push_back({std::move(name), LoadSceneMode::Additive, true, Time::frameCount(), nullptr});
+  S().requests.push_back(
+      {std::move(name), LoadSceneMode::Additive, true, Time::frameCount(), nullptr});
 }
 
-Scene* SceneManager::GetActiveScene() { return S().active; }
+Scene* SceneManager::GetActiveScene() {
+  return S().active;
+}
 
 Scene* SceneManager::GetSceneByName(std::string_view name) {
   for (auto& s : S().scenes)
@@ -162,8 +168,12 @@ Scene* SceneManager::TargetScene() {
   return s.active;
 }
 
-Event<Scene&, LoadSceneMode>& SceneManager::sceneLoaded() { return S().loaded; }
-Event<const std::string&, LoadSceneMode>& SceneManager::loadRequested() { return S().requested; }
+Event<Scene&, LoadSceneMode>& SceneManager::sceneLoaded() {
+  return S().loaded;
+}
+Event<const std::string&, LoadSceneMode>& SceneManager::loadRequested() {
+  return S().requested;
+}
 
 void SceneManager::ProcessLoads() {
   State& s = S();
@@ -171,8 +181,10 @@ void SceneManager::ProcessLoads() {
   while (!s.requests.empty() && s.requests.front().readyFrame <= frame) {
     LoadRequest req = std::move(s.requests.front());
     s.requests.pop_front();
-    if (req.unload) SceneManagerImpl::Unload(req.name);
-    else SceneManagerImpl::Build(req);
+    if (req.unload)
+      SceneManagerImpl::Unload(req.name);
+    else
+      SceneManagerImpl::Build(req);
   }
 }
 

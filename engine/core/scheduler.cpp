@@ -135,12 +135,18 @@ bool Ready(const RoutineState& r) {
   const auto& p = r.handle.promise();
   const std::int64_t frame = Time::frameCount();
   switch (p.wait) {
-    case WaitKind::None: return true;
-    case WaitKind::Frame: return frame > p.suspendFrame;
-    case WaitKind::Seconds: return frame > p.suspendFrame && Time::time() >= p.until;
-    case WaitKind::RealSeconds: return frame > p.suspendFrame && Time::unscaledTime() >= p.until;
-    case WaitKind::Until: return frame > p.suspendFrame && (!p.predicate || p.predicate());
-    case WaitKind::Child: return false;
+    case WaitKind::None:
+      return true;
+    case WaitKind::Frame:
+      return frame > p.suspendFrame;
+    case WaitKind::Seconds:
+      return frame > p.suspendFrame && Time::time() >= p.until;
+    case WaitKind::RealSeconds:
+      return frame > p.suspendFrame && Time::unscaledTime() >= p.until;
+    case WaitKind::Until:
+      return frame > p.suspendFrame && (!p.predicate || p.predicate());
+    case WaitKind::Child:
+      return false;
   }
   return false;
 }
@@ -278,7 +284,8 @@ void Scheduler::RunNamedCalls() {
   for (auto& [when, seq] : order) {
     (void)when;
     // Look the call up again: an earlier action may have cancelled or added calls.
-    auto it = std::find_if(calls.begin(), calls.end(), [&](const NamedCall& c) { return c.seq == seq; });
+    auto it =
+        std::find_if(calls.begin(), calls.end(), [&](const NamedCall& c) { return c.seq == seq; });
     if (it == calls.end() || it->cancelled) continue;
     if (!it->ownerLife->alive) {
       it->cancelled = true;
@@ -327,8 +334,9 @@ void Scheduler::RunDelayedCalls() {
     std::function<void()> action = std::move(c.action);
     if (action) action();  // may add calls: `calls` can grow, so index again
   }
-  calls.erase(std::remove_if(calls.begin(), calls.end(), [](const GlobalCall& c) { return c.cancelled; }),
-              calls.end());
+  calls.erase(
+      std::remove_if(calls.begin(), calls.end(), [](const GlobalCall& c) { return c.cancelled; }),
+      calls.end());
 }
 
 void Scheduler::ForgetOwner(Component* owner) {

@@ -23,7 +23,7 @@ class Scheduler {
   // Named calls.
   static void Invoke(Component* owner, std::string name, double delay, double rate,
                      std::function<void()> action);
-  static void CancelInvoke(Component* owner, std::string_view name);  // empty name: all
+  static void CancelInvoke(Component* owner, std::string_view name);      // empty name: all
   static bool IsInvoking(const Component* owner, std::string_view name);  // empty name: any
 
   // Global delayed calls (not owned by any object; they survive scene loads).
@@ -42,7 +42,8 @@ class Scheduler {
 };
 
 // A global delayed call; see Scheduler::DelayedCall.
-inline std::uint64_t DelayedCall(double delay, std::function<void()> action, bool unscaled = false) {
+inline std::uint64_t DelayedCall(double delay, std::function<void()> action,
+                                 bool unscaled = false) {
   return Scheduler::DelayedCall(delay, std::move(action), unscaled);
 }
 

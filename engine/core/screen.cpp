@@ -14,13 +14,21 @@ State& S() {
 }
 }  // namespace
 
-int Screen::width() { return S().width; }
-int Screen::height() { return S().height; }
+int Screen::width() {
+  return S().width;
+}
+int Screen::height() {
+  return S().height;
+}
 void Screen::SetSize(int width, int height) {
   if (width > 0) S().width = width;
   if (height > 0) S().height = height;
 }
-void Screen::SetNeverSleep(bool neverSleep) { S().neverSleep = neverSleep; }
-bool Screen::neverSleep() { return S().neverSleep; }
+void Screen::SetNeverSleep(bool neverSleep) {
+  S().neverSleep = neverSleep;
+}
+bool Screen::neverSleep() {
+  return S().neverSleep;
+}
 
 }  // namespace engine

@@ -20,13 +20,27 @@ Clock& C() {
 }
 }  // namespace
 
-double Time::time() { return C().time; }
-double Time::deltaTime() { return C().delta; }
-double Time::unscaledTime() { return C().unscaled; }
-double Time::unscaledDeltaTime() { return C().unscaledDelta; }
-double Time::timeScale() { return C().scale; }
-void Time::SetTimeScale(double scale) { C().scale = scale < 0 ? 0 : scale; }
-std::int64_t Time::frameCount() { return C().frames; }
+double Time::time() {
+  return C().time;
+}
+double Time::deltaTime() {
+  return C().delta;
+}
+double Time::unscaledTime() {
+  return C().unscaled;
+}
+double Time::unscaledDeltaTime() {
+  return C().unscaledDelta;
+}
+double Time::timeScale() {
+  return C().scale;
+}
+void Time::SetTimeScale(double scale) {
+  C().scale = scale < 0 ? 0 : scale;
+}
+std::int64_t Time::frameCount() {
+  return C().frames;
+}
 
 double Time::realtimeSinceStartup() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - C().start).count();
@@ -41,6 +55,8 @@ void Time::Advance(double unscaledDelta) {
   c.time += c.delta;
 }
 
-void Time::Reset() { C() = Clock{}; }
+void Time::Reset() {
+  C() = Clock{};
+}
 
 }  // namespace engine

@@ -7,13 +7,13 @@ namespace engine {
 
 class Time {
  public:
-  static double time();               // scaled seconds since the app started
-  static double deltaTime();          // scaled seconds of this frame
+  static double time();       // scaled seconds since the app started
+  static double deltaTime();  // scaled seconds of this frame
   static double unscaledTime();
   static double unscaledDeltaTime();
   static double timeScale();
   static void SetTimeScale(double scale);
-  static std::int64_t frameCount();   // number of the current frame: 1 in the first, 0 before it
+  static std::int64_t frameCount();      // number of the current frame: 1 in the first, 0 before it
   static double realtimeSinceStartup();  // wall-clock seconds since the clock was reset
 
   // Host side.

@@ -14,8 +14,12 @@ bool& Flag() {
 }
 }  // namespace
 
-void Trace::SetEnabled(bool enabled) { Flag() = enabled; }
-bool Trace::Enabled() { return Flag(); }
+void Trace::SetEnabled(bool enabled) {
+  Flag() = enabled;
+}
+bool Trace::Enabled() {
+  return Flag();
+}
 
 void Trace::Emit(std::string_view kind, std::string_view fields) {
   if (!Flag()) return;

@@ -1,6 +1,6 @@
 #pragma once
-// The one way into Asio and Beast, for the server and the client alike. Boost 1.74's Asio under C++20 uses std::exchange without
-// including <utility>, so it must come first.
+// The one way into Asio and Beast, for the server and the client alike. Boost 1.74's Asio under
+// C++20 uses std::exchange without including <utility>, so it must come first.
 // clang-format off
 #include <utility>
 #include <boost/asio.hpp>

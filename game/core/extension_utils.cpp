@@ -14,7 +14,9 @@ engine::Routine DelayedAction(std::function<void()> callback, double delay) {
   if (callback) callback();
 }
 
-bool IsUtf8Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsUtf8Continuation(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
 }  // namespace
 
 void ExtensionUtils::InvokeDelayed(engine::Component* instance, std::function<void()> callback,
@@ -55,7 +57,8 @@ bool ExtensionUtils::IsValidURL(const std::string& text) {
   if (!std::isalpha(static_cast<unsigned char>(text[0]))) return false;
   for (std::size_t i = 1; i < colon; ++i) {
     char c = text[i];
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+      return false;
   }
   std::string rest = text.substr(colon + 1);
   if (rest.empty()) return false;
@@ -77,7 +80,8 @@ bool ExtensionUtils::IsValidURL(const std::string& text) {
     std::string authority = rest.substr(2, end == std::string::npos ? std::string::npos : end - 2);
     std::size_t at = authority.rfind('@');
     std::string host = at == std::string::npos ? authority : authority.substr(at + 1);
-    const bool isFile = colon == 4 && (text.compare(0, 4, "file") == 0 || text.compare(0, 4, "FILE") == 0);
+    const bool isFile =
+        colon == 4 && (text.compare(0, 4, "file") == 0 || text.compare(0, 4, "FILE") == 0);
     if ((host.empty() && !isFile) || (!host.empty() && host[0] == ':')) return false;
   }
   return true;

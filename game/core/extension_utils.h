@@ -16,12 +16,15 @@ class ExtensionUtils {
   // Runs callback once, delay seconds of scaled game time later, as a routine owned by
   // instance: nothing runs if instance's object is destroyed or deactivated first, and a delay
   // of 0 runs on the next frame. A null instance does nothing.
-  static void InvokeDelayed(engine::Component* instance, std::function<void()> callback, float delay);
+  static void InvokeDelayed(engine::Component* instance, std::function<void()> callback,
+                            float delay);
 
   template <class E>
   static std::string convertToString(E value) {
-    if constexpr (std::is_same_v<E, LKeys>) return std::string(LKeyName(value));
-    else return std::string(EnumName(value));
+    if constexpr (std::is_same_v<E, LKeys>)
+      return std::string(LKeyName(value));
+    else
+      return std::string(EnumName(value));
   }
 
   // Replaces the count-th space by a line break; fewer spaces, or count < 1: unchanged.

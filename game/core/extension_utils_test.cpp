@@ -16,11 +16,16 @@ TEST(ExtensionUtils, InvokeDelayedRunsLaterAndNotAfterItsOwnerIsDeactivated) {
   auto* a = engine::GameObject::Create("A")->AddComponent<Owner>();
   auto* b = engine::GameObject::Create("B")->AddComponent<Owner>();
   int ranA = 0, ranB = 0, ranLater = 0;
-  ExtensionUtils::InvokeDelayed(a, [&] { ++ranA; }, 0);
-  ExtensionUtils::InvokeDelayed(b, [&] { ++ranB; }, 0.5f);
-  ExtensionUtils::InvokeDelayed(a, [&] { ++ranLater; }, 0.25f);
-  ExtensionUtils::InvokeDelayed(a, [&] { ++ranLater; }, 0.25f);  // independent of the first
-  ExtensionUtils::InvokeDelayed(nullptr, [&] { ++ranA; }, 0);
+  ExtensionUtils::InvokeDelayed(
+      a, [&] { ++ranA; }, 0);
+  ExtensionUtils::InvokeDelayed(
+      b, [&] { ++ranB; }, 0.5f);
+  ExtensionUtils::InvokeDelayed(
+      a, [&] { ++ranLater; }, 0.25f);
+  ExtensionUtils::InvokeDelayed(
+      a, [&] { ++ranLater; }, 0.25f);  // independent of the first
+  ExtensionUtils::InvokeDelayed(
+      nullptr, [&] { ++ranA; }, 0);
   EXPECT_EQ(ranA, 0);  // never inside the call
   host.Step();
   EXPECT_EQ(ranA, 1);
@@ -43,7 +48,10 @@ TEST(ExtensionUtils, TextHelpers) {
   EXPECT_EQ(ExtensionUtils::Truncate("", 6), "");
   // Counted in characters: accented letters and emoji are never cut in half.
   EXPECT_EQ(ExtensionUtils::Truncate("Jérômeee", 5), "Jérôm");
-  EXPECT_EQ(ExtensionUtils::Truncate("\xF0\x9F\x83\x8F" "abc", 1), "\xF0\x9F\x83\x8F");
+  EXPECT_EQ(ExtensionUtils::Truncate("\xF0\x9F\x83\x8F"
+                                     "abc",
+                                     1),
+            "\xF0\x9F\x83\x8F");
 
   EXPECT_EQ(ExtensionUtils::convertToString(LKeys::STR_PASS), "STR_PASS");
   EXPECT_EQ(ExtensionUtils::convertToString(UIScreens::PauseScreen), "PauseScreen");
@@ -54,7 +62,10 @@ TEST(ExtensionUtils, TextHelpers) {
 }
 
 TEST(ExtensionUtils, IsValidURL) {
-  struct Case { const char* text; bool valid; };
+  struct Case {
+    const char* text;
+    bool valid;
+  };
   for (Case c : {Case{"https://example.org/a?b=1#c", true}, Case{"http://localhost:8080", true},
                  Case{"mailto:someone@example.org", true}, Case{"file:///home/x", true},
                  Case{"", false}, Case{"example.org", false}, Case{"/relative/path", false},
@@ -97,7 +108,9 @@ TEST(JSONHelper, InvalidUtf8InATextFieldIsReplacedNotThrown) {
   ASSERT_NO_THROW(text = JSONHelper::SerializeJSON(record));
   auto back = JSONHelper::DeSerializeJSON<NamedRecord>(text);
   ASSERT_TRUE(back);
-  EXPECT_EQ(back->name, "ab\xEF\xBF\xBD\xEF\xBF\xBD" "cd");  // each bad sequence is one U+FFFD
+  EXPECT_EQ(back->name,
+            "ab\xEF\xBF\xBD\xEF\xBF\xBD"
+            "cd");  // each bad sequence is one U+FFFD
   EXPECT_EQ(back->level, 4);
 }
 

@@ -66,7 +66,9 @@ bool Game::isOnlineGame() {
   return _playMode == PlayModes::OnlineRandom || _playMode == PlayModes::OnlinePrivate;
 }
 
-bool Game::isConnectedToInternet() { return platform::DeviceFacts::IsNetworkReachable(); }
+bool Game::isConnectedToInternet() {
+  return platform::DeviceFacts::IsNetworkReachable();
+}
 
 int Game::FindMyLevel(int xp, int& levelMin, int& nextLevelMax) {
   int level = 0;
@@ -98,7 +100,9 @@ void Game::GetPlayerLevel(const OnPlayerXPUpdated& callback) {
 }
 
 bool Game::isPortrait() {
-  return static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height()) < 1.0f;
+  return static_cast<float>(engine::Screen::width()) /
+             static_cast<float>(engine::Screen::height()) <
+         1.0f;
 }
 
 void Game::ResetForTests() {

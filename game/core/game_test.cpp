@@ -27,7 +27,9 @@ class GameTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(GameTest, LevelTable) {
-  struct Case { int xp, level, min, next; };
+  struct Case {
+    int xp, level, min, next;
+  };
   for (Case c : {Case{-10, 0, 0, 50}, Case{0, 0, 0, 50}, Case{49, 0, 0, 50}, Case{50, 1, 50, 125},
                  Case{124, 1, 50, 125}, Case{125, 2, 125, 225}, Case{224, 2, 125, 225},
                  Case{225, 3, 225, 350}}) {
@@ -41,9 +43,17 @@ TEST_F(GameTest, LevelTable) {
 TEST_F(GameTest, PlayerLevelReportsProgressAndLevelUpsByTheRules) {
   int xp = 0;
   Game::playerXPSource = [&] { return xp; };
-  struct Report { int level; float progress; bool up; float cur; float next; };
+  struct Report {
+    int level;
+    float progress;
+    bool up;
+    float cur;
+    float next;
+  };
   std::vector<Report> reports;
-  auto record = [&](int l, float p, bool u, float c, float n) { reports.push_back({l, p, u, c, n}); };
+  auto record = [&](int l, float p, bool u, float c, float n) {
+    reports.push_back({l, p, u, c, n});
+  };
 
   xp = 49;
   Game::GetPlayerLevel(record);
@@ -134,9 +144,12 @@ TEST_F(BootTest, BootLoadsIntroSceneAfterTheDelayAndTheFirstManagerCountsOneLaun
   RegisterScenes();
   std::vector<std::pair<std::string, double>> loads;
   auto token = engine::SceneManager::loadRequested().Subscribe(
-      [&](const std::string& name, engine::LoadSceneMode) { loads.emplace_back(name, engine::Time::time()); });
+      [&](const std::string& name, engine::LoadSceneMode) {
+        loads.emplace_back(name, engine::Time::time());
+      });
   host.Boot(UIBootScene::kSceneName);
-  ASSERT_TRUE(host.RunUntil([] { return engine::SceneManager::GetSceneByName("IntroScene") != nullptr; }, 3));
+  ASSERT_TRUE(host.RunUntil(
+      [] { return engine::SceneManager::GetSceneByName("IntroScene") != nullptr; }, 3));
   engine::SceneManager::loadRequested().Unsubscribe(token);
   ASSERT_GE(loads.size(), 2u);
   EXPECT_EQ(loads[1].first, "IntroScene");

@@ -2,10 +2,9 @@
 // Plain records to JSON text by field name and back. Records describe themselves with
 // NLOHMANN_DEFINE_TYPE_*_WITH_DEFAULT, so fields absent from a text keep their initial values.
 // A text that does not parse, or holds a field of the wrong type, gives no record.
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 

@@ -27,8 +27,7 @@ void CoinsLabel::OnEnable() {
   // The coin store's event carries the new total: the store of a login announces its balance
   // before the profile holds it.
   onlineToken_ = Currency::onPlayerCoinsUpdatedEvent.Subscribe([this](int, int total) {
-    if (auto* label = gameObject()->GetComponent<engine::Label>())
-      label->SetText(CoinsText(total));
+    if (auto* label = gameObject()->GetComponent<engine::Label>()) label->SetText(CoinsText(total));
   });
 }
 

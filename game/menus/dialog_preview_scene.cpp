@@ -46,9 +46,8 @@ class SpinTheWheel : public engine::Component {
 }  // namespace
 
 void RegisterUIPreviewScenes() {
-  engine::SceneManager::Register(kDialogPreviewScene, [] {
-    BuildIntroScene()->gameObject()->AddComponent<AskToQuit>();
-  });
+  engine::SceneManager::Register(
+      kDialogPreviewScene, [] { BuildIntroScene()->gameObject()->AddComponent<AskToQuit>(); });
   engine::SceneManager::Register(kFortuneWheelPreviewScene, [] {
     engine::GameObject* root = BuildIntroScene()->gameObject();
     FortuneWheelManager* wheel = BuildFortuneWheelWindow(root);

@@ -29,12 +29,15 @@ constexpr const char* kShowTurnButtons = "ShowTurnButtons";
 constexpr const char* kHideDeltaCoins = "HideDeltaCoins";
 constexpr const char* kHideSpinComplete = "HideSpinComplete";
 
-bool RewardAdReady() { return AdsManager::instance && AdsManager::instance->rewardVideoReady(); }
+bool RewardAdReady() {
+  return AdsManager::instance && AdsManager::instance->rewardVideoReady();
+}
 
 void SetButton(UIButton* button, bool shown, bool interactable) {
   if (!button) return;
   if (button->gameObject()->activeSelf() != shown) button->gameObject()->SetActive(shown);
-  const auto state = interactable ? UIButton::ButtonState::Enabled : UIButton::ButtonState::Disabled;
+  const auto state =
+      interactable ? UIButton::ButtonState::Enabled : UIButton::ButtonState::Disabled;
   if (button->state() != state) button->ChangeButtonState(state);
 }
 }  // namespace
@@ -54,10 +57,10 @@ void FortuneWheelManager::StoreFreeTurnTime(std::int64_t ticks) {
 
 void FortuneWheelManager::OnEnable() {
   engine::Ref<FortuneWheelManager> self(this);
-  setupCompleteSub_ = engine::Event<bool>::Subscription(PlayFabManager::onPlayfabSetupCompleteEvent,
-                                                        [self](bool) {
-                                                          if (self) self->Init();
-                                                        });
+  setupCompleteSub_ =
+      engine::Event<bool>::Subscription(PlayFabManager::onPlayfabSetupCompleteEvent, [self](bool) {
+        if (self) self->Init();
+      });
 }
 
 void FortuneWheelManager::OnDisable() {
@@ -127,7 +130,8 @@ void FortuneWheelManager::UpdateButtons() {
 }
 
 void FortuneWheelManager::UpdateCountdown() {
-  if (_isFreeTurnAvailable || !fortuneWheelWindow || !fortuneWheelWindow->activeInHierarchy()) return;
+  if (_isFreeTurnAvailable || !fortuneWheelWindow || !fortuneWheelWindow->activeInHierarchy())
+    return;
   const std::string text = FreeTurnCountdownText(_nextFreeTurnTime - nowTicks());
   if (!NextFreeTurnTimerText) return;
   if (!text.empty()) {
@@ -192,8 +196,8 @@ void FortuneWheelManager::Spin(bool free) {
   weights.reserve(Sectors.size());
   for (const FortuneWheelSector& sector : Sectors) weights.push_back(sector.Probability);
   _finalSector = DrawWheelSector(weights, engine::Random::Game());
-  _finalAngle = static_cast<float>(
-      WheelSectorAngle(_finalSector, static_cast<int>(Sectors.size())) + 1800);
+  _finalAngle =
+      static_cast<float>(WheelSectorAngle(_finalSector, static_cast<int>(Sectors.size())) + 1800);
   _isStarted = true;
   _isReady = false;
   _previousCoinsAmount = _currentCoinsAmount;

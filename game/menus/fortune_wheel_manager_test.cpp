@@ -46,7 +46,8 @@ class FortuneWheelTest : public ::testing::Test {
     PlayerPreference::coins(1000);
     engine::Random::SeedAll(1234);
     FortuneWheelManager::nowTicks = [this] {
-      return kStartTicks + jump + static_cast<std::int64_t>(engine::Time::unscaledTime() * kTicksPerSecond);
+      return kStartTicks + jump +
+             static_cast<std::int64_t>(engine::Time::unscaledTime() * kTicksPerSecond);
     };
     engine::Screen::SetSize(1280, 720);
     engine::SceneManager::Register("WheelScene", [this] {
@@ -83,7 +84,8 @@ class FortuneWheelTest : public ::testing::Test {
   }
   int SectorReward() const { return wheel->Sectors[wheel->finalSector()].RewardValue; }
   float SectorAngle() const {
-    return static_cast<float>(WheelSectorAngle(wheel->finalSector(), static_cast<int>(wheel->Sectors.size())));
+    return static_cast<float>(
+        WheelSectorAngle(wheel->finalSector(), static_cast<int>(wheel->Sectors.size())));
   }
 
   engine::HeadlessHost host;

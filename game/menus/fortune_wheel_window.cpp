@@ -87,9 +87,11 @@ FortuneWheelManager* BuildFortuneWheelWindow(GameObject* parent) {
   for (int i = 0; i < count; ++i) {
     // Turning the wheel by the sector's angle brings the sector under the pointer at the top.
     const double a = WheelSectorAngle(i, count) * M_PI / 180.0;
-    GameObject* value = Node("Sector", circle, {170, 60},
-                             {static_cast<float>(175 * std::sin(a)), static_cast<float>(175 * std::cos(a))});
-    value->transform()->SetLocalEulerAngles({0, 0, static_cast<float>(-WheelSectorAngle(i, count))});
+    GameObject* value =
+        Node("Sector", circle, {170, 60},
+             {static_cast<float>(175 * std::sin(a)), static_cast<float>(175 * std::cos(a))});
+    value->transform()->SetLocalEulerAngles(
+        {0, 0, static_cast<float>(-WheelSectorAngle(i, count))});
     FortuneWheelSector sector;
     sector.ValueTextObject = Text(value, std::to_string(kSectors[i].reward), 40, Color::White());
     sector.RewardValue = kSectors[i].reward;
@@ -109,8 +111,11 @@ FortuneWheelManager* BuildFortuneWheelWindow(GameObject* parent) {
   auto* pill = coins->AddComponent<engine::Image>();
   pill->SetColor({0, 0, 0, 0.35f});
   pill->SetCornerRadius(48);
-  Node("Coin", coins, {70, 70}, {-150, 0})->AddComponent<engine::Image>()->SetSprite(std::string_view("ui/coin"));
-  manager->CurrentCoinsText = Text(Node("Amount", coins, {280, 90}, {40, 0}), "", 48, Color::White());
+  Node("Coin", coins, {70, 70}, {-150, 0})
+      ->AddComponent<engine::Image>()
+      ->SetSprite(std::string_view("ui/coin"));
+  manager->CurrentCoinsText =
+      Text(Node("Amount", coins, {280, 90}, {40, 0}), "", 48, Color::White());
   GameObject* delta = Node("DeltaCoins", panel, {300, 70}, {290, 80});
   manager->DeltaCoinsText = Text(delta, "", 46, {1.0f, 0.85f, 0.3f, 1});
   delta->SetActive(false);
@@ -134,7 +139,8 @@ FortuneWheelManager* BuildFortuneWheelWindow(GameObject* parent) {
 
   GameObject* timer = Node("NextTurnTimer", panel, {480, 120}, {290, -170});
   Text(Node("Label", timer, {480, 50}, {0, 28}), Game::GetLocTxt(LKeys::NEXTFREETURN), 32, kCream);
-  manager->NextFreeTurnTimerText = Text(Node("Time", timer, {480, 60}, {0, -28}), "", 46, Color::White());
+  manager->NextFreeTurnTimerText =
+      Text(Node("Time", timer, {480, 60}, {0, -28}), "", 46, Color::White());
   manager->NextTurnTimerWrapper = timer;
 
   GameObject* win = Node("SpinComplete", panel, {560, 560}, {-300, -20});

@@ -1,7 +1,6 @@
 #include "game/menus/game_redirect_system.h"
 
 #include <cctype>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/input.h"
@@ -63,7 +62,9 @@ void GameRedirectSystem::OnEnable() {
                                                         });
 }
 
-void GameRedirectSystem::OnDisable() { setupCompleteSub_ = {}; }
+void GameRedirectSystem::OnDisable() {
+  setupCompleteSub_ = {};
+}
 
 void GameRedirectSystem::Init() {
   const std::string& text = PlayFabManager::gameRedirectConfig();
@@ -89,7 +90,8 @@ void GameRedirectSystem::ProcessJson(const std::string& jsonText) {
   _suspended = FlagOf(*android, "suspended");
   _forceupdate = FlagOf(*android, "forceupdate");
   const auto target = android->find("targetapp");
-  if (target != android->end()) _targetAppID = target->is_string() ? target->get<std::string>() : target->dump();
+  if (target != android->end())
+    _targetAppID = target->is_string() ? target->get<std::string>() : target->dump();
   if (!_suspended || _targetAppID.empty()) return;
 
   showingRedirectDilaog = true;
@@ -99,24 +101,26 @@ void GameRedirectSystem::ProcessJson(const std::string& jsonText) {
   const std::string download = Game::GetLocTxt(LKeys::DOWNLOAD);
   if (_forceupdate) {
     // The dialog stays through the back key; its one button downloads and then closes it.
-    DialogBox::Show(title, body, download,
-                    [self](bool, bool) {
-                      if (self) self->DownloadNow();
-                      DialogBox::ForceCloseDialogWithCancelCallback();
-                    },
-                    false, false, 0.0f, true);
+    DialogBox::Show(
+        title, body, download,
+        [self](bool, bool) {
+          if (self) self->DownloadNow();
+          DialogBox::ForceCloseDialogWithCancelCallback();
+        },
+        false, false, 0.0f, true);
     return;
   }
-  DialogBox::Show(title, body, download, Game::GetLocTxt(LKeys::LATER), [self](bool response, bool) {
-    if (!self) {
-      showingRedirectDilaog = false;
-      return;
-    }
-    if (response)
-      self->DownloadNow();
-    else
-      self->DownloadLater();
-  });
+  DialogBox::Show(title, body, download, Game::GetLocTxt(LKeys::LATER),
+                  [self](bool response, bool) {
+                    if (!self) {
+                      showingRedirectDilaog = false;
+                      return;
+                    }
+                    if (response)
+                      self->DownloadNow();
+                    else
+                      self->DownloadLater();
+                  });
 }
 
 void GameRedirectSystem::DownloadNow() {
@@ -125,14 +129,15 @@ void GameRedirectSystem::DownloadNow() {
     VLOG_WARN("redirect: the store page could not be opened");
 }
 
-void GameRedirectSystem::DownloadLater() { showingRedirectDilaog = false; }
+void GameRedirectSystem::DownloadLater() {
+  showingRedirectDilaog = false;
+}
 
 void GameRedirectSystem::HandleBackButton() {
   if (showingRedirectDilaog) showingRedirectDilaog = false;
 }
 
 void GameRedirectSystem::Update() {
-
   if (_forceupdate || !engine::Input::BackPressed()) return;
   CancelInvoke(kHandleBackButton);
   engine::Ref<GameRedirectSystem> self(this);

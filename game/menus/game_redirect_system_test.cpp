@@ -53,8 +53,8 @@ class GameRedirectTest : public ::testing::Test {
 
   // The configuration with `entry` as the second skin's "android" object.
   void Process(const std::string& entry) {
-    redirect->ProcessJson(R"([{"android":{"suspended":true,"targetapp":"first.skin"}},{"android":)" +
-                          entry + "}]");
+    redirect->ProcessJson(
+        R"([{"android":{"suspended":true,"targetapp":"first.skin"}},{"android":)" + entry + "}]");
     host.RunFor(1);
   }
   std::vector<std::string> OpenedLinks() const {
@@ -83,7 +83,8 @@ TEST_F(GameRedirectTest, EntriesThatShowNothing) {
     EXPECT_FALSE(GameRedirectSystem::showingRedirectDilaog) << entry;
   }
   // Too short for the skin, not an array, or not JSON at all.
-  for (const char* config : {R"([{"android":{"suspended":true,"targetapp":"x"}}])", R"({"a":1})", "[{"}) {
+  for (const char* config :
+       {R"([{"android":{"suspended":true,"targetapp":"x"}}])", R"({"a":1})", "[{"}) {
     redirect->ProcessJson(config);
     host.RunFor(1);
     EXPECT_FALSE(DialogBox::showingDialog()) << config;
@@ -107,7 +108,8 @@ TEST_F(GameRedirectTest, ForcedEntryStaysThroughTheBackKeyUntilDownload) {
   host.RunFor(1);
   EXPECT_FALSE(GameRedirectSystem::showingRedirectDilaog);
   EXPECT_FALSE(DialogBox::showingDialog());
-  EXPECT_EQ(OpenedLinks(), (std::vector<std::string>{StoreDetailsPageUrl("com.example.next game")}));
+  EXPECT_EQ(OpenedLinks(),
+            (std::vector<std::string>{StoreDetailsPageUrl("com.example.next game")}));
   EXPECT_EQ(StoreDetailsPageUrl("a b&c").substr(StoreDetailsPageUrl("").size()), "a%20b%26c");
 }
 

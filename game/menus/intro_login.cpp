@@ -8,10 +8,15 @@
 
 namespace varnel {
 
-
-bool IntroLogin::LoggedIn() { return PlayFabManager::loggedInToCurrentSession(); }
-bool IntroLogin::IsNewAccount() { return PlayFabManager::isNewAccount(); }
-void IntroLogin::Login(LoginType type) { PlayFabManager::Login(type); }
+bool IntroLogin::LoggedIn() {
+  return PlayFabManager::loggedInToCurrentSession();
+}
+bool IntroLogin::IsNewAccount() {
+  return PlayFabManager::isNewAccount();
+}
+void IntroLogin::Login(LoginType type) {
+  PlayFabManager::Login(type);
+}
 
 std::uint64_t IntroLogin::SubscribeLogin(LoginHandler handler) {
   return PlayFabManager::onLoginEvent.Subscribe(
@@ -33,7 +38,9 @@ void IntroLogin::UnsubscribeSetupComplete(std::uint64_t token) {
   if (token) PlayFabManager::onPlayfabSetupCompleteEvent.Unsubscribe(token);
 }
 
-void IntroLogin::ReadGameCounters() { PlayerProfile::SyncGameCounters(); }
+void IntroLogin::ReadGameCounters() {
+  PlayerProfile::SyncGameCounters();
+}
 
 void IntroLogin::SendFeedback(const std::string& title, const std::string& description,
                               std::function<void(bool)> done) {
@@ -48,7 +55,9 @@ void IntroLogin::SendFeedback(const std::string& title, const std::string& descr
       });
 }
 
-void IntroLogin::LoadFriends() { PlayFabManager::LoadPlayFabFriendsToCachedList(); }
+void IntroLogin::LoadFriends() {
+  PlayFabManager::LoadPlayFabFriendsToCachedList();
+}
 
 void IntroLogin::LogLanguageChange(std::string_view code) {
   PlayFabManager::LogEvent(GameEvents::ChangeLanguage, {"language", std::string(code)});

@@ -25,8 +25,8 @@
 #include "game/ui/dialog_template.h"
 #include "game/ui/style_library.h"
 #include "game/ui/ui_animator.h"
-#include "game/ui/ui_root_scaler.h"
 #include "game/ui/ui_button.h"
+#include "game/ui/ui_root_scaler.h"
 #include "game/ui/ui_screen.h"
 
 namespace varnel {
@@ -45,7 +45,9 @@ Color Felt() {
   return felt;
 }
 
-Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Color Shade(Color c, float k) {
+  return {c.r * k, c.g * k, c.b * k, c.a};
+}
 
 std::string GameTitle() {
   std::string title = "Varnel";
@@ -78,7 +80,8 @@ void Background(GameObject* root) {
 }
 
 void Title(GameObject* parent, Vector2 position, float size) {
-  GameObject* shadow = Node("TitleShadow", parent, {1400, size * 1.3f}, {position.x + 6, position.y - 6});
+  GameObject* shadow =
+      Node("TitleShadow", parent, {1400, size * 1.3f}, {position.x + 6, position.y - 6});
   Text(shadow, GameTitle(), size, {0, 0, 0, 0.35f});
   Text(Node("Title", parent, {1400, size * 1.3f}, position), GameTitle(), size, Color::White());
 }
@@ -86,9 +89,9 @@ void Title(GameObject* parent, Vector2 position, float size) {
 void FannedCards(GameObject* parent, Vector2 centre, float scale) {
   const float angles[] = {16, 6, -6, -16};
   for (int i = 0; i < 4; ++i) {
-    GameObject* card = Node("Card", parent, {170 * scale, 238 * scale},
-                            {centre.x + (-150.0f + 100.0f * i) * scale,
-                             centre.y - std::abs(1.5f - i) * 14 * scale});
+    GameObject* card = Node(
+        "Card", parent, {170 * scale, 238 * scale},
+        {centre.x + (-150.0f + 100.0f * i) * scale, centre.y - std::abs(1.5f - i) * 14 * scale});
     card->AddComponent<engine::Image>()->SetSprite(std::string_view("cards/back"));
     card->GetComponent<engine::Image>()->SetRaycastTarget(false);
     card->transform()->SetLocalEulerAngles({0, 0, angles[i]});
@@ -107,7 +110,8 @@ void BuildSplash(IntroScreenUIController* c, GameObject* root) {
   Fill(Node("Hub", spinner, {64, 64}), Shade(Felt(), 1.18f), 32);
   spinner->AddComponent<RotateTransform>()->Speed = {0, 0, -300};
   GameObject* status = Node("Status", s, {1200, 70}, {0, -380});
-  c->splashScreenStatusLabel = Text(status, "", 36, {1, 1, 1, 0.9f}, engine::TextAlign::Center, false);
+  c->splashScreenStatusLabel =
+      Text(status, "", 36, {1, 1, 1, 0.9f}, engine::TextAlign::Center, false);
 }
 
 void LanguageGrid(IntroScreenUIController* c, GameObject* parent, Vector2 position, Vector2 cell,
@@ -122,8 +126,9 @@ void LanguageGrid(IntroScreenUIController* c, GameObject* parent, Vector2 positi
   // In the order of the localisation service's codes.
   for (int code = 0; code < 6; ++code) {
     const std::string name = LanguageName(code);
-    UIButton* b = TextButton(grid, ("Lang_" + std::string(EnumName(static_cast<LanguageCode>(code)))).c_str(),
-                             name, cell, {}, ButtonLook::Light, splash ? 40 : 34);
+    UIButton* b =
+        TextButton(grid, ("Lang_" + std::string(EnumName(static_cast<LanguageCode>(code)))).c_str(),
+                   name, cell, {}, ButtonLook::Light, splash ? 40 : 34);
     (splash ? c->_splashscreenLangButtons : c->_langButtons)[static_cast<std::size_t>(code)] = b;
     const auto lang = static_cast<LanguageCode>(code);
     engine::Ref<IntroScreenUIController> ref(c);
@@ -182,9 +187,10 @@ void HeaderBar(IntroScreenUIController* c, GameObject* s) {
   GameObject* pill = BuildCoinsPill(right, {1, 0.5f}, {-200, 0});
   c->mainMenuCoinsLabel = pill->GetComponentInChildren<engine::Label>();
   c->_chipsAnimation = pill->GetChild(0);
-  if (auto* live = pill->GetComponentInChildren<CoinsLabel>()) live->SetEnabled(false);  // counts up here
-  UIButton* privacy = Button(right, "PrivacyButton", LKeys::PRIVACY, {220, 80}, {-830, 0},
-                             ButtonLook::Dark, 30);
+  if (auto* live = pill->GetComponentInChildren<CoinsLabel>())
+    live->SetEnabled(false);  // counts up here
+  UIButton* privacy =
+      Button(right, "PrivacyButton", LKeys::PRIVACY, {220, 80}, {-830, 0}, ButtonLook::Dark, 30);
   OnClick(privacy, c, [c] { c->ShowAdMobPrivacyOptionScreen(); });
   privacy->gameObject()->SetActive(false);
   c->mPrivacyButton = privacy->gameObject();
@@ -212,8 +218,8 @@ void BuildMainMenu(IntroScreenUIController* c, GameObject* root) {
   GameObject* s = Screen(c, root, "MainMenu", UIScreens::MainMenuScreen);
   HeaderBar(c, s);
   Title(s, {0, 290}, 130);
-  PlayCard(c, s, "PlayOfflineButton", "\xE2\x99\xA3", LKeys::OFFLINE, -480, {0.16f, 0.55f, 0.33f, 1},
-           [c] { c->PlayOfflineGame(); });
+  PlayCard(c, s, "PlayOfflineButton", "\xE2\x99\xA3", LKeys::OFFLINE, -480,
+           {0.16f, 0.55f, 0.33f, 1}, [c] { c->PlayOfflineGame(); });
   PlayCard(c, s, "PlayOnlineButton", "\xE2\x99\xA0", LKeys::ONLINE, 0, {0.14f, 0.42f, 0.68f, 1},
            [c] { c->PlayOnlineRandom(); });
   PlayCard(c, s, "PlayWithFriendsButton", "\xE2\x99\xA5", LKeys::STR_PLY_WITH_FRNDS, 480,
@@ -232,15 +238,24 @@ void BuildMainMenu(IntroScreenUIController* c, GameObject* root) {
   };
   const Color iconColour{0.10f, 0.16f, 0.14f, 0.85f};
   const Entry entries[] = {
-      {"ProfileButton", "\xE2\x98\xBA", LKeys::PLAYER, &IntroScreenUIController::ShowProfileWindow, &c->_playerProfileButton},
-      {"FriendsButton", "\xE2\x99\xA5", LKeys::FRIENDS, &IntroScreenUIController::ShowFriendsWindow, &c->_friendsButton},
-      {"LeaderboardButton", "\xE2\x98\x85", LKeys::LEADERBOARD, &IntroScreenUIController::ShowLeaderboardWindow, &c->_leaderboardButton},
-      {"AchievementsButton", "\xE2\x99\x9B", LKeys::ACHIEVEMENTS, &IntroScreenUIController::ShowAchievementsWindow, &c->_achievementsButton},
-      {"DailyRewardsButton", "\xE2\x9C\xA6", LKeys::DAILYREWARDS, &IntroScreenUIController::ShowDailyRewardsWindow, nullptr},
-      {"FortuneWheelButton", "\xE2\x9C\xB7", LKeys::SPINANDWIN, &IntroScreenUIController::ShowFortuneWheelWindow, nullptr},
-      {"GameRulesButton", "\xC2\xA7", LKeys::GAMERULES, &IntroScreenUIController::ShowGameRulesWindow, nullptr},
-      {"HowToPlayButton", "?", LKeys::HOWTOPLAY, &IntroScreenUIController::ShowHowToPlayWindow, nullptr},
-      {"ShareButton", "\xE2\x87\xAA", LKeys::SHARE, &IntroScreenUIController::ShareGame, &c->_shareButton},
+      {"ProfileButton", "\xE2\x98\xBA", LKeys::PLAYER, &IntroScreenUIController::ShowProfileWindow,
+       &c->_playerProfileButton},
+      {"FriendsButton", "\xE2\x99\xA5", LKeys::FRIENDS, &IntroScreenUIController::ShowFriendsWindow,
+       &c->_friendsButton},
+      {"LeaderboardButton", "\xE2\x98\x85", LKeys::LEADERBOARD,
+       &IntroScreenUIController::ShowLeaderboardWindow, &c->_leaderboardButton},
+      {"AchievementsButton", "\xE2\x99\x9B", LKeys::ACHIEVEMENTS,
+       &IntroScreenUIController::ShowAchievementsWindow, &c->_achievementsButton},
+      {"DailyRewardsButton", "\xE2\x9C\xA6", LKeys::DAILYREWARDS,
+       &IntroScreenUIController::ShowDailyRewardsWindow, nullptr},
+      {"FortuneWheelButton", "\xE2\x9C\xB7", LKeys::SPINANDWIN,
+       &IntroScreenUIController::ShowFortuneWheelWindow, nullptr},
+      {"GameRulesButton", "\xC2\xA7", LKeys::GAMERULES,
+       &IntroScreenUIController::ShowGameRulesWindow, nullptr},
+      {"HowToPlayButton", "?", LKeys::HOWTOPLAY, &IntroScreenUIController::ShowHowToPlayWindow,
+       nullptr},
+      {"ShareButton", "\xE2\x87\xAA", LKeys::SHARE, &IntroScreenUIController::ShareGame,
+       &c->_shareButton},
   };
   for (const Entry& e : entries) {
     UIButton* b = IconButton(row, e.name, e.glyph, e.caption, {}, iconColour);
@@ -289,7 +304,8 @@ void BuildSettings(IntroScreenUIController* c, GameObject* root) {
   LanguageGrid(c, left, {0, -150}, {210, 90}, false);
 
   GameObject* version = Node("Version", panel, {300, 44}, {600, -410});
-  c->versionLabel = Text(version, "", 24, {0.45f, 0.42f, 0.38f, 1}, engine::TextAlign::Right, false);
+  c->versionLabel =
+      Text(version, "", 24, {0.45f, 0.42f, 0.38f, 1}, engine::TextAlign::Right, false);
 
   GameObject* right = Node("Right", panel, {640, 700}, {400, -60});
   struct Link {
@@ -331,7 +347,6 @@ IntroScreenUIController* BuildIntroScene() {
   BuildLogin(c, root);
   BuildMainMenu(c, root);
   BuildSettings(c, root);
-
 
   GameObject* windows = Stretched("Windows", root);
   BuildGuestLoginWindow(c, windows);

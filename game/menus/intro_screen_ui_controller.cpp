@@ -54,7 +54,9 @@ bool LaunchAdDue(int launchCount, int frequency) {
   return launchCount % frequency == 0;
 }
 
-void ResetMenuForTests() { reachedMainMenu = false; }
+void ResetMenuForTests() {
+  reachedMainMenu = false;
+}
 
 void IntroScreenUIController::Awake() {
   // The first call gathers the player's consent.
@@ -134,8 +136,8 @@ void IntroScreenUIController::InitApp() {
     ContinueToMainMenu();
   } else {
     ShowScreen(UIScreens::SplashScreen);
-    ExtensionUtils::InvokeDelayed(this, [this] { CloseSplashScreen(); },
-                                  _splashScreenDisplayDuration);
+    ExtensionUtils::InvokeDelayed(
+        this, [this] { CloseSplashScreen(); }, _splashScreenDisplayDuration);
   }
   UpdateSelectedLangColor();
 }
@@ -156,7 +158,8 @@ void IntroScreenUIController::CloseSplashScreen() {
       return;
     }
     DialogBox::Show(Game::GetLocTxt(LKeys::NONET), Game::GetLocTxt(LKeys::CHECKCONNECTION),
-                    Game::GetLocTxt(LKeys::OK), [self = engine::Ref<IntroScreenUIController>(this)](bool, bool) {
+                    Game::GetLocTxt(LKeys::OK),
+                    [self = engine::Ref<IntroScreenUIController>(this)](bool, bool) {
                       if (self) self->SoftQuit();
                     });
     return;
@@ -166,13 +169,15 @@ void IntroScreenUIController::CloseSplashScreen() {
     ContinueToMainMenu();
   } else if (PlayerPreference::isLoggedIn() || guestLoginWithoutQuestions) {
     ShowStatus(LKeys::LOGGINGIN);
-    IntroLogin::Login(PlayerPreference::isLoggedIn() ? PlayerPreference::loginType() : LoginType::Guest);
+    IntroLogin::Login(PlayerPreference::isLoggedIn() ? PlayerPreference::loginType()
+                                                     : LoginType::Guest);
   } else if (PlayerPreference::defaultLangSelected()) {
     ShowGuestLoginWindow();
   } else {
-    ShowScreen(UIScreens::LoginScreen, nullptr, [self = engine::Ref<IntroScreenUIController>(this)] {
-      if (self) self->ShowLoginScreenButtons(false);
-    });
+    ShowScreen(UIScreens::LoginScreen, nullptr,
+               [self = engine::Ref<IntroScreenUIController>(this)] {
+                 if (self) self->ShowLoginScreenButtons(false);
+               });
   }
 }
 
@@ -260,7 +265,8 @@ void IntroScreenUIController::WhenUIFree(std::function<void()> step) {
     step();
     return;
   }
-  ExtensionUtils::InvokeDelayed(this, [this, step = std::move(step)]() mutable { WhenUIFree(std::move(step)); }, 0);
+  ExtensionUtils::InvokeDelayed(
+      this, [this, step = std::move(step)]() mutable { WhenUIFree(std::move(step)); }, 0);
 }
 
 void IntroScreenUIController::OnPlayfabSetupComplete(bool success) {
@@ -284,7 +290,8 @@ void IntroScreenUIController::ContinueToMainMenu() {
   if (mPrivacyButton) mPrivacyButton->SetActive(ads && ads->IsPrivacyButtonDisplyRequired());
   engine::Ref<IntroScreenUIController> self(this);
   PlayerProfile::GetLocalPlayerProfileImage([self](engine::SpritePtr picture) {
-    if (self && picture && self->_mainMenuProfileImage) self->_mainMenuProfileImage->SetSprite(picture);
+    if (self && picture && self->_mainMenuProfileImage)
+      self->_mainMenuProfileImage->SetSprite(picture);
   });
   ShowScreen(UIScreens::MainMenuScreen, nullptr, [self] {
     if (!self) return;
@@ -293,9 +300,9 @@ void IntroScreenUIController::ContinueToMainMenu() {
     if (IntroLogin::LoggedIn() && IntroLogin::IsNewAccount() &&
         PlayerPreference::loginType() == LoginType::Guest && !Game::didShowNewAccountToast) {
       Game::didShowNewAccountToast = true;
-      DialogBox::ShowToastMessage(
-          ExtensionUtils::AddLineBreakAfterWords(Game::GetLocTxt(LKeys::TIPYOUCANCHANGEUSERNAME), 7),
-          3.0f);
+      DialogBox::ShowToastMessage(ExtensionUtils::AddLineBreakAfterWords(
+                                      Game::GetLocTxt(LKeys::TIPYOUCANCHANGEUSERNAME), 7),
+                                  3.0f);
     }
     self->Invoke("CheckForTitleNews", 1.0, [c = self.get()] { c->CheckForTitleNews(); });
   });
@@ -312,7 +319,8 @@ void IntroScreenUIController::ContinueToMainMenu() {
   Game::tweeningUI = false;
   reachedMainMenu = true;
   if (Game::isConnectedToInternet())
-    ExtensionUtils::InvokeDelayed(this, [this] { LaunchAdCheck(); }, 3.0f);
+    ExtensionUtils::InvokeDelayed(
+        this, [this] { LaunchAdCheck(); }, 3.0f);
 }
 
 void IntroScreenUIController::LaunchAdCheck() {
@@ -343,11 +351,12 @@ void IntroScreenUIController::OnPlayerCoinsUpdated(int prev, int cur) {
   if (!label) return;
   coinsCount_.Kill();
   engine::Ref<engine::Label> ref(label);
-  coinsCount_ = engine::Tweens::Value(static_cast<float>(prev), static_cast<float>(cur), 1.0,
-                                      [ref](float v) {
-                                        if (ref) ref->SetText(CoinsText(static_cast<int>(v)));
-                                      },
-                                      label)
+  coinsCount_ = engine::Tweens::Value(
+                    static_cast<float>(prev), static_cast<float>(cur), 1.0,
+                    [ref](float v) {
+                      if (ref) ref->SetText(CoinsText(static_cast<int>(v)));
+                    },
+                    label)
                     .SetEase(engine::Ease::OutCubic)
                     .SetDelay(0.1);
   if (_chipsAnimation && prev != cur) {
@@ -372,11 +381,12 @@ void IntroScreenUIController::OnPlayerXPModified(int) {
     self->levelMove_.Kill();
     engine::Ref<engine::Slider> ref(slider);
     const float from = slider->value();
-    self->levelMove_ = engine::Tweens::Value(from, p, p < from ? 0.1 : 1.0,
-                                             [ref](float v) {
-                                               if (ref) ref->SetValueWithoutNotify(v);
-                                             },
-                                             slider)
+    self->levelMove_ = engine::Tweens::Value(
+                           from, p, p < from ? 0.1 : 1.0,
+                           [ref](float v) {
+                             if (ref) ref->SetValueWithoutNotify(v);
+                           },
+                           slider)
                            .SetEase(engine::Ease::InCubic)
                            .SetDelay(0.5);
   });
@@ -433,7 +443,8 @@ void IntroScreenUIController::HandleBack() {
           if (AdsManager::instance) AdsManager::instance->ShowAndroidExitInterstitial();
         },
         1.0f);
-    ExtensionUtils::InvokeDelayed(this, [this] { ShowQuitDialog(); }, 1.5f);
+    ExtensionUtils::InvokeDelayed(
+        this, [this] { ShowQuitDialog(); }, 1.5f);
     return;
   }
   ShowQuitDialog();
@@ -441,12 +452,13 @@ void IntroScreenUIController::HandleBack() {
 
 void IntroScreenUIController::ShowQuitDialog() {
   engine::Ref<IntroScreenUIController> self(this);
-  DialogBox::Show(Game::GetLocTxt(LKeys::QUIT), Game::GetLocTxt(LKeys::QUITCONFIRMATION),
-                  Game::GetLocTxt(LKeys::QUIT), Game::GetLocTxt(LKeys::CANCEL),
-                  [self](bool response, bool) {
-                    if (response && self) self->SoftQuit();
-                  },
-                  false, false, true);
+  DialogBox::Show(
+      Game::GetLocTxt(LKeys::QUIT), Game::GetLocTxt(LKeys::QUITCONFIRMATION),
+      Game::GetLocTxt(LKeys::QUIT), Game::GetLocTxt(LKeys::CANCEL),
+      [self](bool response, bool) {
+        if (response && self) self->SoftQuit();
+      },
+      false, false, true);
 }
 
 void IntroScreenUIController::SoftQuit() {
@@ -525,11 +537,21 @@ void IntroScreenUIController::ShowFortuneWheelWindow() {
   ShowWindow(UIWindows::FortuneWheelWindow);
 }
 
-void IntroScreenUIController::ShowDailyRewardsWindow() { ShowWindow(UIWindows::DailyRewardsWindow); }
-void IntroScreenUIController::ShowGameRulesWindow() { ShowWindow(UIWindows::GameRulesWindow); }
-void IntroScreenUIController::ShowHowToPlayWindow() { ShowWindow(UIWindows::HowToPlayWindow); }
-void IntroScreenUIController::ShowProfileWindow() { ShowWindow(UIWindows::ProfileWindow); }
-void IntroScreenUIController::ShowTitleNewsWindow() { ShowWindow(UIWindows::TitleNewsWindow); }
+void IntroScreenUIController::ShowDailyRewardsWindow() {
+  ShowWindow(UIWindows::DailyRewardsWindow);
+}
+void IntroScreenUIController::ShowGameRulesWindow() {
+  ShowWindow(UIWindows::GameRulesWindow);
+}
+void IntroScreenUIController::ShowHowToPlayWindow() {
+  ShowWindow(UIWindows::HowToPlayWindow);
+}
+void IntroScreenUIController::ShowProfileWindow() {
+  ShowWindow(UIWindows::ProfileWindow);
+}
+void IntroScreenUIController::ShowTitleNewsWindow() {
+  ShowWindow(UIWindows::TitleNewsWindow);
+}
 
 void IntroScreenUIController::ShowUserReportingWindow() {
   if (!CheckIfConnectedToInternet(true)) return;
@@ -543,7 +565,8 @@ void IntroScreenUIController::ShareGame() {
 
 void IntroScreenUIController::ShareRoomCode(const std::string& roomCode) {
   platform::NativeBridge::Get().Share(
-      "Varnel", "Varnel", "Join my Varnel table! Open Play with friends, Join, and enter the code " + roomCode + ".");
+      "Varnel", "Varnel",
+      "Join my Varnel table! Open Play with friends, Join, and enter the code " + roomCode + ".");
 }
 
 void IntroScreenUIController::ShowTermsOfUse() {

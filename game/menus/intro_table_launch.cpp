@@ -21,7 +21,9 @@ namespace varnel {
 
 namespace {
 constexpr int kSmallestStake = IntroScreenUIController::VARNEL_BET_AMOUNT_OPTION_1;
-bool RewardVideoReady() { return AdsManager::instance && AdsManager::instance->rewardVideoReady(); }
+bool RewardVideoReady() {
+  return AdsManager::instance && AdsManager::instance->rewardVideoReady();
+}
 }  // namespace
 
 // The offline game saved at the table is what the resume question offers.
@@ -72,59 +74,62 @@ void IntroScreenUIController::OpenBetWindowOrOffer(bool isFromJoinButton) {
 
 void IntroScreenUIController::HandleResumeSavedGame() {
   engine::Ref<IntroScreenUIController> self(this);
-  DialogBox::Show(Game::GetLocTxt(LKeys::STR_RESUME), Game::GetLocTxt(LKeys::STR_GAME_RESUME_DESC),
-                  Game::GetLocTxt(LKeys::STR_RESUME), Game::GetLocTxt(LKeys::STR_NEW),
-                  [self](bool response, bool didCancel) {
-                    if (!self || didCancel) return;
-                    if (response) {
-                      GamePlayScript::isSavedGameExists = true;
-                      Game::SetGameMode(PlayModes::Offline);
-                      LoadGameScene();
-                      return;
-                    }
-                    GamePlayScript::isSavedGameExists = false;
-                    self->OpenBetWindowOrOffer(false);
-                  },
-                  false, true);
+  DialogBox::Show(
+      Game::GetLocTxt(LKeys::STR_RESUME), Game::GetLocTxt(LKeys::STR_GAME_RESUME_DESC),
+      Game::GetLocTxt(LKeys::STR_RESUME), Game::GetLocTxt(LKeys::STR_NEW),
+      [self](bool response, bool didCancel) {
+        if (!self || didCancel) return;
+        if (response) {
+          GamePlayScript::isSavedGameExists = true;
+          Game::SetGameMode(PlayModes::Offline);
+          LoadGameScene();
+          return;
+        }
+        GamePlayScript::isSavedGameExists = false;
+        self->OpenBetWindowOrOffer(false);
+      },
+      false, true);
 }
 
 void IntroScreenUIController::HandleNoBetCoinsDialog(bool fromMainMenu, bool isFromJoinButton) {
   if (!RewardVideoReady()) {
-    DialogBox::Show(Game::GetLocTxt(LKeys::ALERT),
-                    Game::GetLocTxt(fromMainMenu ? LKeys::STR_NOCOINS_MENU : LKeys::STR_NOCOINS_GENERAL),
-                    Game::GetLocTxt(LKeys::OK), nullptr);
+    DialogBox::Show(
+        Game::GetLocTxt(LKeys::ALERT),
+        Game::GetLocTxt(fromMainMenu ? LKeys::STR_NOCOINS_MENU : LKeys::STR_NOCOINS_GENERAL),
+        Game::GetLocTxt(LKeys::OK), nullptr);
     return;
   }
   engine::Ref<IntroScreenUIController> self(this);
-  DialogBox::Show(
-      Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::STR_NOCOINS_500_DESC),
-      Game::GetLocTxt(LKeys::WATCH), Game::GetLocTxt(LKeys::LATER),
-      [self, fromMainMenu, isFromJoinButton](bool response, bool didCancel) {
-        if (!response || didCancel || !AdsManager::instance) return;
-        AdsManager::instance->ShowRewardVideo([self, fromMainMenu, isFromJoinButton](
-                                                  bool completed, int reward) {
-          if (!completed) return;
-          // The coins are credited here, at the reward: a loading overlay can hide the dialog
-          // below without its callback, and coins granted on its close would be lost.
-          if (fromMainMenu) {
-            PlayerProfile::AddCoins(reward);
-            DialogBox::Show(Game::GetLocTxt(LKeys::FREECOINS),
-                            Game::GetLocTxt(LKeys::YOUGOT) + " " + std::to_string(reward) + " " +
-                                Game::GetLocTxt(LKeys::COINS) + ".\n " +
-                                Game::GetLocTxt(LKeys::WATCHGAINANDGETMOREREAWRDS),
-                            Game::GetLocTxt(LKeys::OK), [self, isFromJoinButton](bool, bool) {
-                              if (self && isFromJoinButton)
-                                self->ShowWindow(UIWindows::BetScreenWindow);
-                            });
-          } else {
-            PlayerProfile::AddCoins(VARNEL_AD_REWARD_COINS);
-            DialogBox::Show(Game::GetLocTxt(LKeys::STR_FREE_COINS),
-                            Game::GetLocTxt(LKeys::STR_COINS_RECVD), Game::GetLocTxt(LKeys::OK),
-                            nullptr);
-          }
-          if (DialogBox::showingLoadingScreen()) DialogBox::HideLoadingScreen();
-        });
-      });
+  DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::STR_NOCOINS_500_DESC),
+                  Game::GetLocTxt(LKeys::WATCH), Game::GetLocTxt(LKeys::LATER),
+                  [self, fromMainMenu, isFromJoinButton](bool response, bool didCancel) {
+                    if (!response || didCancel || !AdsManager::instance) return;
+                    AdsManager::instance->ShowRewardVideo(
+                        [self, fromMainMenu, isFromJoinButton](bool completed, int reward) {
+                          if (!completed) return;
+                          // The coins are credited here, at the reward: a loading overlay can hide
+                          // the dialog below without its callback, and coins granted on its close
+                          // would be lost.
+                          if (fromMainMenu) {
+                            PlayerProfile::AddCoins(reward);
+                            DialogBox::Show(
+                                Game::GetLocTxt(LKeys::FREECOINS),
+                                Game::GetLocTxt(LKeys::YOUGOT) + " " + std::to_string(reward) +
+                                    " " + Game::GetLocTxt(LKeys::COINS) + ".\n " +
+                                    Game::GetLocTxt(LKeys::WATCHGAINANDGETMOREREAWRDS),
+                                Game::GetLocTxt(LKeys::OK), [self, isFromJoinButton](bool, bool) {
+                                  if (self && isFromJoinButton)
+                                    self->ShowWindow(UIWindows::BetScreenWindow);
+                                });
+                          } else {
+                            PlayerProfile::AddCoins(VARNEL_AD_REWARD_COINS);
+                            DialogBox::Show(Game::GetLocTxt(LKeys::STR_FREE_COINS),
+                                            Game::GetLocTxt(LKeys::STR_COINS_RECVD),
+                                            Game::GetLocTxt(LKeys::OK), nullptr);
+                          }
+                          if (DialogBox::showingLoadingScreen()) DialogBox::HideLoadingScreen();
+                        });
+                  });
 }
 
 void IntroScreenUIController::onChooseBets(int betAmt) {
@@ -146,23 +151,24 @@ void IntroScreenUIController::onChooseBets(int betAmt) {
 
 void IntroScreenUIController::ShowPlayOnlinePrivateOptionDialog() {
   engine::Ref<IntroScreenUIController> self(this);
-  DialogBox::Show(Game::GetLocTxt(LKeys::STR_PRIVATE_TABLE), Game::GetLocTxt(LKeys::STR_CR_JOIN_TABLE),
-                  Game::GetLocTxt(LKeys::STR_CREATE), Game::GetLocTxt(LKeys::JOIN),
-                  [self](bool response, bool didCancel) {
-                    if (!self || didCancel) return;
-                    self->HideWindow(UIWindows::BetScreenWindow);
-                    if (response) {
-                      GamePlayScript::mJoinRoomCode.clear();
-                      LoadGameScene();
-                      return;
-                    }
-                    if (self->_privatecodeTextField) self->_privatecodeTextField->SetText("");
-                    self->OnPrivateModeJoinTextFieldValueChanged();
-                    // The bet window's close runs first; the code window follows it.
-                    self->Invoke("ShowCodeEnterWindow", UIWindow::WINDOWANIMATIONTIME + 0.05,
-                                 [c = self.get()] { c->ShowWindow(UIWindows::CodeEnterWindow); });
-                  },
-                  false, true);
+  DialogBox::Show(
+      Game::GetLocTxt(LKeys::STR_PRIVATE_TABLE), Game::GetLocTxt(LKeys::STR_CR_JOIN_TABLE),
+      Game::GetLocTxt(LKeys::STR_CREATE), Game::GetLocTxt(LKeys::JOIN),
+      [self](bool response, bool didCancel) {
+        if (!self || didCancel) return;
+        self->HideWindow(UIWindows::BetScreenWindow);
+        if (response) {
+          GamePlayScript::mJoinRoomCode.clear();
+          LoadGameScene();
+          return;
+        }
+        if (self->_privatecodeTextField) self->_privatecodeTextField->SetText("");
+        self->OnPrivateModeJoinTextFieldValueChanged();
+        // The bet window's close runs first; the code window follows it.
+        self->Invoke("ShowCodeEnterWindow", UIWindow::WINDOWANIMATIONTIME + 0.05,
+                     [c = self.get()] { c->ShowWindow(UIWindows::CodeEnterWindow); });
+      },
+      false, true);
 }
 
 void IntroScreenUIController::OnPrivateModeJoinTextFieldValueChanged() {
@@ -181,8 +187,9 @@ void IntroScreenUIController::SubmitPrivateModeJoinCode() {
     LoadGameScene();
     return;
   }
-  DialogBox::Show(Game::GetLocTxt(LKeys::STR_INVALID_CODE), Game::GetLocTxt(LKeys::STR_INVALID_CODE_DESC),
-                  Game::GetLocTxt(LKeys::OK), nullptr);
+  DialogBox::Show(Game::GetLocTxt(LKeys::STR_INVALID_CODE),
+                  Game::GetLocTxt(LKeys::STR_INVALID_CODE_DESC), Game::GetLocTxt(LKeys::OK),
+                  nullptr);
 }
 
 void IntroScreenUIController::CloseBetScreenWindow() {
@@ -195,7 +202,8 @@ void IntroScreenUIController::CloseBetScreenWindow() {
 
 void IntroScreenUIController::HandleInviteResetInBetScreenWindow() {
   UIWindow* active = Game::activeWindow.get();
-  if (active && active->windowName == UIWindows::BetScreenWindow && GamePlayScript::mIsInvitedToGame) {
+  if (active && active->windowName == UIWindows::BetScreenWindow &&
+      GamePlayScript::mIsInvitedToGame) {
     GamePlayScript::mIsInvitedToGame = false;
     GamePlayScript::mJoinRoomCode.clear();
   }

@@ -7,18 +7,23 @@ namespace {
 
 TEST(MenuExtrasRules, ShareTextsAreExact) {
   EXPECT_EQ(ShareSubjectText("Ann", "Varnel"), "Ann wants to play Varnel with you");
-  EXPECT_EQ(ShareTheGameText("Varnel", "LINKS"),
-            "Hi there,\nI want to play Varnel with you! \n Please download and install the game.\nLINKS"
-            "\n\nThanks.");
+  EXPECT_EQ(
+      ShareTheGameText("Varnel", "LINKS"),
+      "Hi there,\nI want to play Varnel with you! \n Please download and install the game.\nLINKS"
+      "\n\nThanks.");
   const std::string room = ShareRoomCodeText("Varnel", "LINKS", "4821", "Ann");
   EXPECT_EQ(room,
-            "Hi there,\n I want to play Varnel with you!\n\n Please download and install the game.\n LINKS \n\n"
-            " After installing the game, tap on 'Play with Friends' button, tap on 'Join' button in the dialog"
+            "Hi there,\n I want to play Varnel with you!\n\n Please download and install the "
+            "game.\n LINKS \n\n"
+            " After installing the game, tap on 'Play with Friends' button, tap on 'Join' button "
+            "in the dialog"
             " and enter this Room code: 4821 and tap on the Join button.\n\n Thanks,\nAnn");
-  EXPECT_EQ(SharePrivateRoomCodeText("Varnel", "", "DunloRoom_0457"),
-            "Hi there,\nI want to play Varnel with you!\n Please download and install the game.\n\nAfter"
-            " installing the game, tap on Play with Friends button and tap Join button and enter this Room"
-            " code: 0457\n\nThanks.");
+  EXPECT_EQ(
+      SharePrivateRoomCodeText("Varnel", "", "DunloRoom_0457"),
+      "Hi there,\nI want to play Varnel with you!\n Please download and install the game.\n\nAfter"
+      " installing the game, tap on Play with Friends button and tap Join button and enter this "
+      "Room"
+      " code: 0457\n\nThanks.");
 }
 
 TEST(MenuExtrasRules, RoomCodeIsTheFourDigitsOfAPrivateRoom) {

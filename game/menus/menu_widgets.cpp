@@ -74,11 +74,16 @@ struct Look {
 
 Look LookOf(ButtonLook look) {
   switch (look) {
-    case ButtonLook::Primary: return {"PrimaryButton", Color::White(), Color::White()};
-    case ButtonLook::Secondary: return {"SecondaryButton", Color::White(), kInk};
-    case ButtonLook::Gold: return {nullptr, kGold, kInk};
-    case ButtonLook::Light: return {nullptr, Color::White(), kInk};
-    case ButtonLook::Dark: return {nullptr, {0.10f, 0.16f, 0.14f, 0.92f}, Color::White()};
+    case ButtonLook::Primary:
+      return {"PrimaryButton", Color::White(), Color::White()};
+    case ButtonLook::Secondary:
+      return {"SecondaryButton", Color::White(), kInk};
+    case ButtonLook::Gold:
+      return {nullptr, kGold, kInk};
+    case ButtonLook::Light:
+      return {nullptr, Color::White(), kInk};
+    case ButtonLook::Dark:
+      return {nullptr, {0.10f, 0.16f, 0.14f, 0.92f}, Color::White()};
   }
   return {nullptr, Color::White(), kInk};
 }
@@ -176,8 +181,8 @@ GameObject* WindowFrame(GameObject* parent, UIWindows id, LKeys title, Vector2 s
 
   GameObject* closeHolder = Node("CloseButtonAnchor", panel, {0, 0});
   engine::RectOf(closeHolder)->SetAnchors({1, 1}, {1, 1});
-  UIButton* close =
-      TextButton(closeHolder, "CloseButton", "\xC3\x97", {84, 84}, {-70, -62}, ButtonLook::Dark, 52);
+  UIButton* close = TextButton(closeHolder, "CloseButton", "\xC3\x97", {84, 84}, {-70, -62},
+                               ButtonLook::Dark, 52);
   close->gameObject()->GetComponent<engine::Image>()->SetColor({0.80f, 0.25f, 0.22f, 1});
   if (onClose)
     OnClick(close, w, std::move(onClose));
@@ -198,8 +203,13 @@ GameObject* BodyOf(GameObject* panel) {
 }
 
 std::string LanguageName(int code) {
-  static const char* const kNames[] = {"English", "Fran\xC3\xA7" "ais", "Deutsch",
-                                       "Espa\xC3\xB1ol", "Italiano", "Portugu\xC3\xAAs"};
+  static const char* const kNames[] = {"English",
+                                       "Fran\xC3\xA7"
+                                       "ais",
+                                       "Deutsch",
+                                       "Espa\xC3\xB1ol",
+                                       "Italiano",
+                                       "Portugu\xC3\xAAs"};
   return code >= 0 && code < 6 ? kNames[code] : "";
 }
 

@@ -37,9 +37,8 @@ engine::GameObject* Node(const char* name, engine::GameObject* parent, engine::V
 // A node filling its parent, less the given margins.
 engine::GameObject* Stretched(const char* name, engine::GameObject* parent, float margin = 0);
 engine::Image* Fill(engine::GameObject* o, engine::Color color, float radius = 0);
-engine::Label* Text(engine::GameObject* o, const std::string& text, float size,
-                    engine::Color color, engine::TextAlign align = engine::TextAlign::Center,
-                    bool bold = true);
+engine::Label* Text(engine::GameObject* o, const std::string& text, float size, engine::Color color,
+                    engine::TextAlign align = engine::TextAlign::Center, bool bold = true);
 // A label that shows key's text and follows language changes.
 engine::Label* LocText(engine::GameObject* o, LKeys key, float size, engine::Color color,
                        engine::TextAlign align = engine::TextAlign::Center, bool bold = true);

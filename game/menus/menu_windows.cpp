@@ -29,7 +29,9 @@ using engine::Vector2;
 
 namespace {
 
-void Register(IntroScreenUIController* c, UIWindow* w) { c->windows.emplace_back(w); }
+void Register(IntroScreenUIController* c, UIWindow* w) {
+  c->windows.emplace_back(w);
+}
 
 // A text field with its placeholder text.
 engine::InputField* Field(GameObject* parent, const char* name, Vector2 size, Vector2 position,
@@ -38,8 +40,9 @@ engine::InputField* Field(GameObject* parent, const char* name, Vector2 size, Ve
   Fill(o, kPanelRule, 22);  // the rim
   Fill(Stretched("Inner", o, 4), Color::White(), 18)->SetRaycastTarget(false);
   GameObject* textNode = Stretched("Text", o);
-  engine::Label* text = Text(textNode, "", fontSize, kInk,
-                             multiLine ? engine::TextAlign::Left : engine::TextAlign::Center, false);
+  engine::Label* text =
+      Text(textNode, "", fontSize, kInk,
+           multiLine ? engine::TextAlign::Left : engine::TextAlign::Center, false);
   text->SetMargins({20, 10, 20, 10});
   if (multiLine) {
     text->SetWrap(true);
@@ -47,9 +50,9 @@ engine::InputField* Field(GameObject* parent, const char* name, Vector2 size, Ve
   }
   textNode->GetComponent<FitText>()->SetEnabled(false);
   GameObject* hint = Stretched("Placeholder", o);
-  engine::Label* hintLabel = LocText(hint, placeholder, fontSize, {0.55f, 0.52f, 0.48f, 1},
-                                     multiLine ? engine::TextAlign::Left : engine::TextAlign::Center,
-                                     false);
+  engine::Label* hintLabel =
+      LocText(hint, placeholder, fontSize, {0.55f, 0.52f, 0.48f, 1},
+              multiLine ? engine::TextAlign::Left : engine::TextAlign::Center, false);
   hintLabel->SetMargins({20, 10, 20, 10});
   if (multiLine) {
     hintLabel->SetWrap(true);
@@ -69,8 +72,8 @@ class AvatarPicker : public engine::Component {
     selected = index;
     for (std::size_t i = 0; i < gameObject()->childCount(); ++i) {
       engine::GameObject* ring = gameObject()->GetChild(i)->GetChild(0);
-      ring->GetComponent<engine::Image>()->SetColor(static_cast<int>(i) == index ? kGold
-                                                                                 : Color{1, 1, 1, 0});
+      ring->GetComponent<engine::Image>()->SetColor(
+          static_cast<int>(i) == index ? kGold : Color{1, 1, 1, 0});
     }
   }
 };
@@ -116,7 +119,8 @@ void BuildGuestLoginWindow(IntroScreenUIController* c, GameObject* parent) {
     Fill(ring, {1, 1, 1, 0}, 75)->SetRaycastTarget(false);
     ring->SetTag(Game::TAG_NONBUTTONCHILDTAG);
     GameObject* face = Node("Face", cell, {130, 130});
-    Fill(face, Color::White(), 65)->SetSprite(PlayerProfile::GetProfileSprite(static_cast<int>(i), false));
+    Fill(face, Color::White(), 65)
+        ->SetSprite(PlayerProfile::GetProfileSprite(static_cast<int>(i), false));
     face->GetComponent<engine::Image>()->SetRaycastTarget(false);
     face->SetTag(Game::TAG_NONBUTTONCHILDTAG);
     OnClick(button, picker, [picker = engine::Ref<AvatarPicker>(picker), i] {
@@ -156,7 +160,8 @@ void BuildBetWindow(IntroScreenUIController* c, GameObject* parent) {
   const int stakes[] = {IntroScreenUIController::VARNEL_BET_AMOUNT_OPTION_1,
                         IntroScreenUIController::VARNEL_BET_AMOUNT_OPTION_2,
                         IntroScreenUIController::VARNEL_BET_AMOUNT_OPTION_3};
-  const Color tints[] = {{0.18f, 0.55f, 0.34f, 1}, {0.15f, 0.42f, 0.66f, 1}, {0.55f, 0.24f, 0.52f, 1}};
+  const Color tints[] = {
+      {0.18f, 0.55f, 0.34f, 1}, {0.15f, 0.42f, 0.66f, 1}, {0.55f, 0.24f, 0.52f, 1}};
   for (int i = 0; i < 3; ++i) {
     const int stake = stakes[i];
     GameObject* card = Node(("Stake" + std::to_string(stake)).c_str(), body, {380, 420},
@@ -177,20 +182,22 @@ void BuildBetWindow(IntroScreenUIController* c, GameObject* parent) {
     });
   }
   GameObject* desc = Node("Description", body, {1200, 70}, {0, -250});
-  LocText(desc, LKeys::STR_BET_DESC, 30, {0.35f, 0.32f, 0.30f, 1}, engine::TextAlign::Center, false);
+  LocText(desc, LKeys::STR_BET_DESC, 30, {0.35f, 0.32f, 0.30f, 1}, engine::TextAlign::Center,
+          false);
   c->mBetObject = body;
   c->mBetDialogPositionObj = panel;
 }
 
 void BuildCodeEnterWindow(IntroScreenUIController* c, GameObject* parent) {
   UIWindow* w = nullptr;
-  GameObject* panel = WindowFrame(parent, UIWindows::CodeEnterWindow, LKeys::STR_ENTER_CODE,
-                                  {1000, 640}, &w);
+  GameObject* panel =
+      WindowFrame(parent, UIWindows::CodeEnterWindow, LKeys::STR_ENTER_CODE, {1000, 640}, &w);
   Register(c, w);
   GameObject* body = BodyOf(panel);
   GameObject* desc = Node("Description", body, {880, 80}, {0, 160});
   LocText(desc, LKeys::STR_PLS_ENT_CODE, 32, kInk, engine::TextAlign::Center, false);
-  engine::InputField* field = Field(body, "CodeField", {440, 130}, {0, 30}, LKeys::STR_ENTER_CODE, 64);
+  engine::InputField* field =
+      Field(body, "CodeField", {440, 130}, {0, 30}, LKeys::STR_ENTER_CODE, 64);
   field->SetCharacterLimit(4);
   field->SetValidation(engine::InputField::Validation::Integer);
   field->SetFilter([](char32_t ch) { return ch >= U'0' && ch <= U'9'; });
@@ -199,7 +206,8 @@ void BuildCodeEnterWindow(IntroScreenUIController* c, GameObject* parent) {
   field->onValueChanged.Subscribe([ref](const std::string&) {
     if (ref) ref->OnPrivateModeJoinTextFieldValueChanged();
   });
-  UIButton* join = Button(body, "JoinButton", LKeys::JOIN, {420, 100}, {0, -140}, ButtonLook::Primary, 44);
+  UIButton* join =
+      Button(body, "JoinButton", LKeys::JOIN, {420, 100}, {0, -140}, ButtonLook::Primary, 44);
   c->_privatecodeJoinButton = join;
   OnClick(join, c, [ref] {
     if (ref) ref->SubmitPrivateModeJoinCode();
@@ -216,17 +224,18 @@ void BuildRulesWindow(IntroScreenUIController* c, GameObject* parent, UIWindows 
 
 void BuildFeedbackWindow(IntroScreenUIController* c, GameObject* parent) {
   UIWindow* w = nullptr;
-  GameObject* panel = WindowFrame(parent, UIWindows::FeebackWindow, LKeys::GAMEFEEDBACK,
-                                  {1240, 860}, &w);
+  GameObject* panel =
+      WindowFrame(parent, UIWindows::FeebackWindow, LKeys::GAMEFEEDBACK, {1240, 860}, &w);
   Register(c, w);
   GameObject* body = BodyOf(panel);
-  engine::InputField* title = Field(body, "TitleField", {1080, 96}, {0, 250}, LKeys::WRITETITLE, 36);
+  engine::InputField* title =
+      Field(body, "TitleField", {1080, 96}, {0, 250}, LKeys::WRITETITLE, 36);
   title->SetCharacterLimit(80);
   engine::InputField* text =
       Field(body, "DescriptionField", {1080, 330}, {0, 10}, LKeys::WRITEDESCRIPTION, 32, true);
   text->SetCharacterLimit(1000);
-  UIButton* send =
-      Button(body, "SendButton", LKeys::SHAREFEEDBACK, {520, 100}, {0, -270}, ButtonLook::Primary, 40);
+  UIButton* send = Button(body, "SendButton", LKeys::SHAREFEEDBACK, {520, 100}, {0, -270},
+                          ButtonLook::Primary, 40);
   engine::Ref<engine::InputField> titleRef(title), textRef(text);
   engine::Ref<UIWindow> windowRef(w);
   OnClick(send, c, [titleRef, textRef, windowRef] {
@@ -246,8 +255,9 @@ void BuildFeedbackWindow(IntroScreenUIController* c, GameObject* parent) {
         titleRef->text(), textRef->text(), [titleRef, textRef, windowRef](bool sent) {
           DialogBox::HideLoadingScreen();
           if (!sent) {
-            DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::SOMETHINGWENTWRONG),
-                            Game::GetLocTxt(LKeys::OK), nullptr);
+            DialogBox::Show(Game::GetLocTxt(LKeys::ALERT),
+                            Game::GetLocTxt(LKeys::SOMETHINGWENTWRONG), Game::GetLocTxt(LKeys::OK),
+                            nullptr);
             return;
           }
           if (titleRef) titleRef->SetText("");

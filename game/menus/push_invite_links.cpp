@@ -9,11 +9,11 @@
 #include "engine/core/trace.h"
 #include "game/core/game.h"
 #include "game/core/game_manager.h"
+#include "game/core/table_launch_settings.h"
 #include "game/menus/intro_screen_ui_controller.h"
 #include "game/multiplayer/photon_manager.h"
 #include "game/services/player_profile.h"
 #include "game/services/push_notification_manager.h"
-#include "game/core/table_launch_settings.h"
 #include "game/table/game_play_script.h"
 #include "game/table/table_launch.h"
 #include "game/ui/dialog_box.h"
@@ -118,6 +118,5 @@ void SetAcceptInvites(bool accept) {
   acceptToken = PushNotificationManager::onInviteReceived.Subscribe(
       [](const std::string&) { Probe().Answer(DialogProbe::Reply::Confirm); });
 }
-
 
 }  // namespace varnel

@@ -122,7 +122,9 @@ void PhotonManager::OnApplicationQuit() {
 
 // ---------------------------------------------------------------- static access
 
-bool PhotonManager::IsMasterClient() { return instance && instance->isMasterClient(); }
+bool PhotonManager::IsMasterClient() {
+  return instance && instance->isMasterClient();
+}
 
 int PhotonManager::MasterClientActorNumber() {
   if (!instance || !instance->client_) return -1;
@@ -130,13 +132,17 @@ int PhotonManager::MasterClientActorNumber() {
   return master ? master->actorNumber : -1;
 }
 
-bool PhotonManager::IsConnected() { return instance && instance->isConnectedAndReady(); }
+bool PhotonManager::IsConnected() {
+  return instance && instance->isConnectedAndReady();
+}
 
 void PhotonManager::InitPhoton() {
   if (instance) instance->Connect();
 }
 
-void PhotonManager::ResetRoundVariables() { Protocol().ResetRoundVariables(); }
+void PhotonManager::ResetRoundVariables() {
+  Protocol().ResetRoundVariables();
+}
 
 void PhotonManager::LeaveRoomAndDisconnectFromPhoton() {
   if (instance) instance->LeaveAndDisconnect();
@@ -167,13 +173,12 @@ bool PhotonManager::CheckForNewVersion() {
   if (remote < 0) return false;
   const int local = SkinGameVersion();
   if (local < remote) {
-    DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::UPDATEGAME),
-                    Game::GetLocTxt(LKeys::UPDATE), Game::GetLocTxt(LKeys::CANCEL),
-                    [](bool response, bool) {
-                      if (response)
-                        platform::NativeBridge::Get().OpenURL(std::string(kStoreDetailsPage) +
-                                                              kApplicationId);
-                    });
+    DialogBox::Show(
+        Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::UPDATEGAME),
+        Game::GetLocTxt(LKeys::UPDATE), Game::GetLocTxt(LKeys::CANCEL), [](bool response, bool) {
+          if (response)
+            platform::NativeBridge::Get().OpenURL(std::string(kStoreDetailsPage) + kApplicationId);
+        });
   }
   return local < remote;
 }
@@ -382,8 +387,7 @@ void PhotonManager::onPlayersFound() {
   playerLeftList.clear();
   if (!isMasterClient()) return;
   const int n = client_->PlayerCount();
-  if (tableType() == kPrivateTableType ? n < MIN_PLAYERS : tableType() != kRandomTableType)
-    return;
+  if (tableType() == kPrivateTableType ? n < MIN_PLAYERS : tableType() != kRandomTableType) return;
   // The search is over for good on the master: a later tick must not seat the table again.
   StopPlayerSearch();
   CloseRoom();
@@ -467,7 +471,9 @@ void PhotonManager::RaiseEvent(int eventCode, const platform::RoomValue& content
   client_->RaiseEvent(eventCode, content, platform::EventReceivers::Others, true);
 }
 
-void PhotonManager::OnRpc(const platform::RoomCall& call) { protocol_.Receive(call); }
+void PhotonManager::OnRpc(const platform::RoomCall& call) {
+  protocol_.Receive(call);
+}
 
 // ---------------------------------------------------------------- join failures
 

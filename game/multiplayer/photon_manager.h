@@ -72,7 +72,9 @@ class PhotonManager : public engine::Component, public platform::RoomCallbacks {
   static void sendBidWinnerInfo(int seat, const std::vector<std::string>& nest) {
     Protocol().sendBidWinnerInfo(seat, nest);
   }
-  static void sendTrumpInfo(int trumpIndex, int seat) { Protocol().sendTrumpInfo(trumpIndex, seat); }
+  static void sendTrumpInfo(int trumpIndex, int seat) {
+    Protocol().sendTrumpInfo(trumpIndex, seat);
+  }
   static void sendDiscardedNestCardInfo(const std::vector<std::string>& nest, int seat) {
     Protocol().sendDiscardedNestCardInfo(nest, seat);
   }

@@ -8,7 +8,9 @@ void PlayerPresence::ResetTo(const std::vector<int>& actors) {
     it = active_.count(*it) ? std::next(it) : paused_.erase(it);
 }
 
-void PlayerPresence::Enter(int actor) { active_.insert(actor); }
+void PlayerPresence::Enter(int actor) {
+  active_.insert(actor);
+}
 
 void PlayerPresence::Remove(int actor) {
   active_.erase(actor);

@@ -47,7 +47,7 @@ class TableLink {
   // Whether a peer's move is one the rules allow now.
   virtual bool IsDeckOrder(const std::vector<int>& order) const = 0;
   virtual bool IsNest(const std::vector<std::string>& cards) const = 0;  // the bid winner's nest
-  virtual bool CanBid(int seat, int amount) const = 0;  // amount -1 is a pass
+  virtual bool CanBid(int seat, int amount) const = 0;                   // amount -1 is a pass
   virtual bool CanNameTrump(int seat, int trumpIndex) const = 0;
   virtual bool CanLayNest(int seat, const std::vector<std::string>& cards) const = 0;
   virtual bool CanPlay(int seat, const std::string& cardName) const = 0;

@@ -55,10 +55,18 @@ bool HasShape(const Json& args, const std::vector<Arg>& shape) {
   return true;
 }
 
-int IntAt(const RoomCall& c, std::size_t i) { return c.args[i].get<int>(); }
-bool BoolAt(const RoomCall& c, std::size_t i) { return c.args[i].get<bool>(); }
-float FloatAt(const RoomCall& c, std::size_t i) { return c.args[i].get<float>(); }
-std::string TextAt(const RoomCall& c, std::size_t i) { return c.args[i].get<std::string>(); }
+int IntAt(const RoomCall& c, std::size_t i) {
+  return c.args[i].get<int>();
+}
+bool BoolAt(const RoomCall& c, std::size_t i) {
+  return c.args[i].get<bool>();
+}
+float FloatAt(const RoomCall& c, std::size_t i) {
+  return c.args[i].get<float>();
+}
+std::string TextAt(const RoomCall& c, std::size_t i) {
+  return c.args[i].get<std::string>();
+}
 std::vector<int> IntsAt(const RoomCall& c, std::size_t i) {
   return c.args[i].get<std::vector<int>>();
 }
@@ -66,7 +74,9 @@ std::vector<std::string> TextsAt(const RoomCall& c, std::size_t i) {
   return c.args[i].get<std::vector<std::string>>();
 }
 
-bool IsSeat(int seat) { return seat >= 0 && seat < TableProtocol::kMaxPlayers; }
+bool IsSeat(int seat) {
+  return seat >= 0 && seat < TableProtocol::kMaxPlayers;
+}
 
 bool IsJsonObject(const std::string& text) {
   Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
@@ -175,7 +185,8 @@ const TableProtocol::Handler* TableProtocol::FindHandler(const std::string& meth
         [](P& p, const RoomCall& c) -> const char* {
           if (!c.senderWasMaster) return "not from the master";
           if (!IsSeat(IntAt(c, 0))) return "no such seat";
-          if (p.Count(p.mSetBidTurn, false)) p.events_.onAllPlayersSetBiddingTurn.Raise(IntAt(c, 0));
+          if (p.Count(p.mSetBidTurn, false))
+            p.events_.onAllPlayersSetBiddingTurn.Raise(IntAt(c, 0));
           return nullptr;
         }}},
       {"setBidAmountRPC",
@@ -374,7 +385,7 @@ const TableProtocol::Handler* TableProtocol::FindHandler(const std::string& meth
           const std::string auction = TextAt(c, 2);
           if (!IsJsonObject(game) || !IsJsonObject(auction)) return "a snapshot that is not JSON";
           p.events_.onGamePlayDataInfoFromMasterReceived.Raise(IntAt(c, 0), game, auction,
-                                                                FloatAt(c, 3));
+                                                               FloatAt(c, 3));
           return nullptr;
         }}},
       {"ChatMessage",
@@ -422,7 +433,9 @@ void TableProtocol::Receive(const RoomCall& call) {
     VLOG_WARN("rooms: dropped " << call.method << " from " << call.senderActor << ": " << why);
 }
 
-bool TableProtocol::IsMaster() const { return client_ && client_->IsMasterClient(); }
+bool TableProtocol::IsMaster() const {
+  return client_ && client_->IsMasterClient();
+}
 
 void TableProtocol::Send(const char* method, RpcTarget target, Json args) {
   if (!client_ || !client_->Rpc(kViewId, method, target, args))
@@ -549,8 +562,7 @@ void TableProtocol::ackBidAmountReceieved() {
 void TableProtocol::sendBidWinnerInfo(int seat, const std::vector<std::string>& nestcards) {
   Send("sendBidWinnerInfoRPC", RpcTarget::All, Json::array({seat, nestcards}));
 }
-void TableProtocol::sendDiscardedNestCardInfo(const std::vector<std::string>& nestcards,
-                                              int seat) {
+void TableProtocol::sendDiscardedNestCardInfo(const std::vector<std::string>& nestcards, int seat) {
   Send("sendDiscardedNestCardInfoRPC", RpcTarget::All, Json::array({nestcards, seat}));
 }
 void TableProtocol::ackDiscardedNestcardInfoRecieved() {
@@ -562,8 +574,12 @@ void TableProtocol::sendTrumpInfo(int trumpIndex, int seat) {
 void TableProtocol::ackTrumpInfoRecieved() {
   Send("ackTrumpInfoRecievedRPC", RpcTarget::All, Json::array());
 }
-void TableProtocol::setTurn(int seat) { Send("setTurnRPC", RpcTarget::All, Json::array({seat})); }
-void TableProtocol::ackSetTurn() { Send("ackSetTurnRPC", RpcTarget::All, Json::array()); }
+void TableProtocol::setTurn(int seat) {
+  Send("setTurnRPC", RpcTarget::All, Json::array({seat}));
+}
+void TableProtocol::ackSetTurn() {
+  Send("ackSetTurnRPC", RpcTarget::All, Json::array());
+}
 void TableProtocol::discardCard(int seat, const std::string& cardName) {
   Send("discardCardRPC", RpcTarget::All, Json::array({seat, cardName}));
 }
@@ -598,8 +614,7 @@ void TableProtocol::requestGamePlayDataInfoFromMaster(int playerID) {
   Send("requestGamePlayDataInfoFromMasterRPC", RpcTarget::All, Json::array({playerID}));
 }
 void TableProtocol::sendGamePlayInfoToPlayer(int playerID, const std::string& gameplaydata,
-                                             const std::string& bidgameplaydata,
-                                             float timeInSecs) {
+                                             const std::string& bidgameplaydata, float timeInSecs) {
   Send("sendGamePlayInfoToPlayerRPC", RpcTarget::All,
        Json::array({playerID, gameplaydata, bidgameplaydata, timeInSecs}));
 }

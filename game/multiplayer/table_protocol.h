@@ -121,7 +121,7 @@ class TableProtocol {
   int mDiscarded = 0;
   int mReadyforNextRoundAck = 0;
   int mFinalScoreScreenDisplayedAck = 0;
-  int mRoundWinnerAnimAck = 0;     // advanced by no call; read by the recovery
+  int mRoundWinnerAnimAck = 0;        // advanced by no call; read by the recovery
   int mResultScreenDisplayedAck = 0;  // advanced by no call; read by the recovery
   // The nest step has completed in this round.
   bool mDiscardInfoCalled = false;

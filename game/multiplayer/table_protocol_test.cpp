@@ -28,8 +28,7 @@ class TableProtocolTest : public RoomDevices {
     SeatEveryone();
   }
   // Raw calls as any member may send them, checks or not.
-  void Forge(int device, const std::string& method, Json args,
-             RpcTarget target = RpcTarget::All) {
+  void Forge(int device, const std::string& method, Json args, RpcTarget target = RpcTarget::All) {
     ASSERT_TRUE(devices[device]->client().Rpc(TableProtocol::kViewId, method, target, args));
   }
 };
@@ -42,7 +41,8 @@ TEST_F(TableProtocolTest, APausedDeviceIsNotWaitedForAndItsLateAcknowledgementCo
 
   std::vector<int> completed(4, 0);
   for (int i = 0; i < 4; ++i)
-    devices[i]->events().onAllPlayersBidAmountReceived.Subscribe([&completed, i] { completed[i]++; });
+    devices[i]->events().onAllPlayersBidAmountReceived.Subscribe(
+        [&completed, i] { completed[i]++; });
   for (int i = 0; i < 3; ++i) devices[i]->protocol().ackBidAmountReceieved();
   Run(0.5);
   EXPECT_EQ(completed, (std::vector<int>{1, 1, 1, 0}));
@@ -83,9 +83,12 @@ TEST_F(TableProtocolTest, CountedStepsCompleteOnEveryDeviceWithItsOwnCount) {
 TEST_F(TableProtocolTest, TableSetAndShuffleCompleteOnTheMasterOnly) {
   std::vector<std::string> seen;
   for (int i = 0; i < 4; ++i) {
-    devices[i]->events().onMakeTeams.Subscribe([&seen, i] { seen.push_back("teams " + std::to_string(i)); });
-    devices[i]->events().onTimeToShuffle.Subscribe([&seen, i] { seen.push_back("shuffle " + std::to_string(i)); });
-    devices[i]->events().onDealCards.Subscribe([&seen, i] { seen.push_back("deal " + std::to_string(i)); });
+    devices[i]->events().onMakeTeams.Subscribe(
+        [&seen, i] { seen.push_back("teams " + std::to_string(i)); });
+    devices[i]->events().onTimeToShuffle.Subscribe(
+        [&seen, i] { seen.push_back("shuffle " + std::to_string(i)); });
+    devices[i]->events().onDealCards.Subscribe(
+        [&seen, i] { seen.push_back("deal " + std::to_string(i)); });
   }
   ASSERT_TRUE(devices[0]->layer->isMasterClient());
   for (auto& d : devices) d->protocol().tableSet();
@@ -198,26 +201,26 @@ TEST_F(TableProtocolTest, ForgedAndMalformedCallsAreDropped) {
     Json args;
   };
   const Case forged[] = {
-      {1, "dealCards", Json::array()},                           // master only
-      {1, "setTurnRPC", {2}},                                    // master only
-      {1, "setCardIndices", {Identity()}},                       // master only
-      {1, "sendActivePlayerCountRPC", {4}},                      // master only
-      {1, "sendGamePlayInfoToPlayerRPC", {bob, "{}", "{}", 1.5}},  // master only
-      {1, "setPlayerAsAiRPC", {0, true}},                        // master only
-      {1, "discardCardRPC", {0, "b5"}},                          // Ann's seat
-      {1, "setBidAmountRPC", {2, 80}},                           // Cem's seat
-      {1, "setPlayerPauseStateRPC", {2, true}},                  // Cem's seat
-      {1, "ChatMessage", {ann, "Well played!"}},                 // in Ann's name
-      {1, "ChatMessage", {bob, "<color=red>hi</color>"}},        // not a preset
-      {1, "ChatMessage", {bob, "<size=100><sprite=99>"}},        // no such emoji
-      {1, "FollowedPlayer", {0, 3}},                             // not Bob's seat
-      {1, "setPlayerRejoinStateRPC", {7, true}},                 // no such seat
-      {1, "discardCardRPC", {"b5", 1}},                          // wrong kinds
-      {1, "discardCardRPC", {1}},                                // too few
-      {1, "noSuchCall", Json::array()},                          // unknown
-      {0, "setCardIndices", {shortOrder}},                       // not a deck order
+      {1, "dealCards", Json::array()},                                  // master only
+      {1, "setTurnRPC", {2}},                                           // master only
+      {1, "setCardIndices", {Identity()}},                              // master only
+      {1, "sendActivePlayerCountRPC", {4}},                             // master only
+      {1, "sendGamePlayInfoToPlayerRPC", {bob, "{}", "{}", 1.5}},       // master only
+      {1, "setPlayerAsAiRPC", {0, true}},                               // master only
+      {1, "discardCardRPC", {0, "b5"}},                                 // Ann's seat
+      {1, "setBidAmountRPC", {2, 80}},                                  // Cem's seat
+      {1, "setPlayerPauseStateRPC", {2, true}},                         // Cem's seat
+      {1, "ChatMessage", {ann, "Well played!"}},                        // in Ann's name
+      {1, "ChatMessage", {bob, "<color=red>hi</color>"}},               // not a preset
+      {1, "ChatMessage", {bob, "<size=100><sprite=99>"}},               // no such emoji
+      {1, "FollowedPlayer", {0, 3}},                                    // not Bob's seat
+      {1, "setPlayerRejoinStateRPC", {7, true}},                        // no such seat
+      {1, "discardCardRPC", {"b5", 1}},                                 // wrong kinds
+      {1, "discardCardRPC", {1}},                                       // too few
+      {1, "noSuchCall", Json::array()},                                 // unknown
+      {0, "setCardIndices", {shortOrder}},                              // not a deck order
       {0, "sendGamePlayInfoToPlayerRPC", {bob, "{\"a\":", "{}", 1.5}},  // broken JSON
-      {0, "setTurnRPC", {4}},                                    // no such seat
+      {0, "setTurnRPC", {4}},                                           // no such seat
   };
   for (const Case& c : forged) Forge(c.from, c.method, c.args);
   Run(1.0);

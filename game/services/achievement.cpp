@@ -8,16 +8,15 @@ namespace varnel {
 namespace {
 
 constexpr std::array<std::string_view, 13> kIdNames = {
-    "play1game",     "play25games",     "play50games",     "play10gamerounds", "play50gamerounds",
-    "play100gamerounds", "win1game",    "win5games",       "win10games",       "win20games",
-    "win10gameround", "win50gameround", "win100gameround"};
+    "play1game",         "play25games",    "play50games",    "play10gamerounds", "play50gamerounds",
+    "play100gamerounds", "win1game",       "win5games",      "win10games",       "win20games",
+    "win10gameround",    "win50gameround", "win100gameround"};
 
 Achievement Define(AchievementID id, int steps, int reward, const char* icon) {
   std::string name(AchievementIDName(id));
   std::string key = "ACH_" + name;
-  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) {
-    return static_cast<char>(std::toupper(c));
-  });
+  std::transform(key.begin(), key.end(), key.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return Achievement(name, key, key + "_DESC", steps, reward, icon);
 }
 
@@ -110,10 +109,9 @@ std::vector<AchievementData> MergeAchievements(const std::vector<Achievement>& d
     merged.push_back(std::move(entry));
   }
   for (const AchievementData& entry : stored) {
-    const bool known = std::any_of(definitions.begin(), definitions.end(),
-                                   [&](const Achievement& d) {
-                                     return d.achievementID() == entry.achievementID();
-                                   });
+    const bool known = std::any_of(
+        definitions.begin(), definitions.end(),
+        [&](const Achievement& d) { return d.achievementID() == entry.achievementID(); });
     const bool repeated = std::count_if(merged.begin(), merged.end(), [&](const auto& m) {
                             return m.achievementID() == entry.achievementID();
                           }) > 0;

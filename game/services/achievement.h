@@ -2,12 +2,11 @@
 // The thirteen achievements: their definitions (title and description as localisation keys,
 // target, coin reward, icon), the progress of each, and the stored progress record, the JSON
 // text of the private user-data key "achievements".
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace varnel {
 

@@ -20,7 +20,8 @@ const Achievement* AchievementsHandler::FindAsset(std::string_view id) const {
 }
 
 void AchievementsHandler::LoadAchievementsData(const std::string& json) {
-  const std::optional<AchievementsData> stored = JSONHelper::DeSerializeJSON<AchievementsData>(json);
+  const std::optional<AchievementsData> stored =
+      JSONHelper::DeSerializeJSON<AchievementsData>(json);
   if (!stored || stored->achievements.empty()) {
     if (!stored) VLOG_WARN("the stored achievements do not read; a new record replaces them");
     CreateNewAchievementsData();
@@ -32,7 +33,8 @@ void AchievementsHandler::LoadAchievementsData(const std::string& json) {
   // A record of this player that an earlier run sent but never saw land.
   const std::string pending = AppPreferences::Store().GetString(PendingKey());
   if (pending.empty()) return;
-  const std::optional<AchievementsData> unsent = JSONHelper::DeSerializeJSON<AchievementsData>(pending);
+  const std::optional<AchievementsData> unsent =
+      JSONHelper::DeSerializeJSON<AchievementsData>(pending);
   if (unsent && _achievementsData->Absorb(*unsent)) {
     unsaved_ = true;
     SaveAchievementsData();

@@ -64,9 +64,9 @@ TEST(Achievements, ThirteenDefinitionsWithDistinctIdsInEnumerationOrder) {
 }
 
 TEST(Achievements, AShortOrReorderedStoredRecordMergesById) {
-  const std::vector<Achievement> definitions = {
-      Achievement("play1game", "A", "a", 1, 10, ""), Achievement("play25games", "B", "b", 25, 20, ""),
-      Achievement("win1game", "C", "c", 1, 30, "")};
+  const std::vector<Achievement> definitions = {Achievement("play1game", "A", "a", 1, 10, ""),
+                                                Achievement("play25games", "B", "b", 25, 20, ""),
+                                                Achievement("win1game", "C", "c", 1, 30, "")};
   // Reordered, short (no play25games), one target out of date, one id no definition knows.
   const auto merged = MergeAchievements(
       definitions, {AchievementData("win1game", 1, 1), AchievementData("gone", 2, 5),

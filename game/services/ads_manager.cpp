@@ -30,7 +30,9 @@ engine::Event<> AdsManager::onAppOpenClosed;
 
 namespace {
 
-double Now() { return engine::Time::unscaledTime(); }
+double Now() {
+  return engine::Time::unscaledTime();
+}
 
 const GameData* CurrentGameData() {
   const GameSkins* skins = GameSkinData::gameSkin();
@@ -42,7 +44,9 @@ int RewardCoins() {
   return data ? data->rewardAdCoins() : 0;
 }
 
-void ShowPleaseWait() { DialogBox::ShowLoadingScreen(Game::GetLocTxt(LKeys::PLEASEWAIT)); }
+void ShowPleaseWait() {
+  DialogBox::ShowLoadingScreen(Game::GetLocTxt(LKeys::PLEASEWAIT));
+}
 
 // The events start with an empty handler in them, so raising them never fails.
 void SeedEvents() {
@@ -111,7 +115,9 @@ void AdsManager::ReadSwitches() {
   _useTestAds = data && data->_useTestAds;
 }
 
-bool AdsManager::adsOn() const { return _adsEnabled && AdServices::installed(); }
+bool AdsManager::adsOn() const {
+  return _adsEnabled && AdServices::installed();
+}
 
 bool AdsManager::CanRequest() const {
   return adsOn() && _consentController && _consentController->CanRequestAds();
@@ -183,16 +189,15 @@ void AdsManager::LoadTavoPlacement(const char* placement) {
   if (!CanRequest()) return;
   engine::Ref<AdsManager> self(this);
   const bool video = std::string_view(placement) == TAVOVIDEO;
-  AdServices::Second()->Load(placement, {[self, video](const std::string&) {
-                                           if (!self) return;
-                                           (video ? self->mTavoInterReady
-                                                  : self->mTavoRewardReady) = true;
-                                         },
-                                         [self, video](const std::string&, const std::string&) {
-                                           if (!self) return;
-                                           (video ? self->mTavoInterReady
-                                                  : self->mTavoRewardReady) = false;
-                                         }});
+  AdServices::Second()->Load(placement,
+                             {[self, video](const std::string&) {
+                                if (!self) return;
+                                (video ? self->mTavoInterReady : self->mTavoRewardReady) = true;
+                              },
+                              [self, video](const std::string&, const std::string&) {
+                                if (!self) return;
+                                (video ? self->mTavoInterReady : self->mTavoRewardReady) = false;
+                              }});
 }
 
 // ---- banners ----
@@ -201,8 +206,8 @@ void AdsManager::RequestBanner() {
   if (!CanRequest() || _bannerView) return;
   const platform::AdSize size =
       BannerSizeFor(CurrentBannerScreen(), Game::useAdaptiveBanner, *AdServices::First());
-  _bannerView = AdServices::First()->CreateBanner(_androidBannerID, size,
-                                                  platform::AdPosition::Bottom);
+  _bannerView =
+      AdServices::First()->CreateBanner(_androidBannerID, size, platform::AdPosition::Bottom);
   engine::Ref<AdsManager> self(this);
   _bannerView->onBannerAdLoaded = [self] {
     if (!self) return;
@@ -374,7 +379,8 @@ void AdsManager::OnInterstitialAdClosed() {
 
 void AdsManager::CloseInterstitialLater() {
   ShowPleaseWait();
-  ExtensionUtils::InvokeDelayed(this, [] { onInterstitialClosed.Raise(); }, 2.0f);
+  ExtensionUtils::InvokeDelayed(
+      this, [] { onInterstitialClosed.Raise(); }, 2.0f);
 }
 
 void AdsManager::ShowTavoPlacement(const char* placement) {
@@ -391,7 +397,9 @@ void AdsManager::ShowTavoPlacement(const char* placement) {
   AdServices::Second()->Show(placement, std::move(listener));
 }
 
-void AdsManager::ShowTavoInterstitial() { ShowTavoPlacement(TAVOVIDEO); }
+void AdsManager::ShowTavoInterstitial() {
+  ShowTavoPlacement(TAVOVIDEO);
+}
 
 // ---- rewarded ads ----
 
@@ -404,10 +412,10 @@ void AdsManager::RequestRewardBasedVideo() {
   _rewardBasedVideo.reset();
   if (!CanRequest()) return;
   engine::Ref<AdsManager> self(this);
-  AdServices::First()->LoadRewarded(
-      _androidRewardID, [self](std::shared_ptr<FullScreenAd> ad, const std::string&) {
-        if (self && ad) self->_rewardBasedVideo = std::move(ad);
-      });
+  AdServices::First()->LoadRewarded(_androidRewardID,
+                                    [self](std::shared_ptr<FullScreenAd> ad, const std::string&) {
+                                      if (self && ad) self->_rewardBasedVideo = std::move(ad);
+                                    });
 }
 
 void AdsManager::ShowRewardVideo(RewardAdCallback callback) {
@@ -439,7 +447,9 @@ void AdsManager::ShowFirstReward() {
   });
 }
 
-void AdsManager::ShowTavoReward() { ShowTavoPlacement(TAVOREWARDVIDEO); }
+void AdsManager::ShowTavoReward() {
+  ShowTavoPlacement(TAVOREWARDVIDEO);
+}
 
 void AdsManager::OnTavoShowComplete(const std::string& placement,
                                     platform::ShowCompletionState state) {
@@ -518,7 +528,8 @@ void AdsManager::showAppOpenAd(std::shared_ptr<FullScreenAd> ad) {
 
 void AdsManager::OnAppOpenClosedOrFailed() {
   ShowPleaseWait();
-  ExtensionUtils::InvokeDelayed(this, [] { onAppOpenClosed.Raise(); }, 0.3f);
+  ExtensionUtils::InvokeDelayed(
+      this, [] { onAppOpenClosed.Raise(); }, 0.3f);
 }
 
 // ---- consent ----

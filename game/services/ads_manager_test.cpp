@@ -52,7 +52,9 @@ AdSimConfig Certain() {
   return config;
 }
 
-void TapThroughHitTest(engine::GameObject* o) { HouseAdLayer::TapThroughHitTest(o); }
+void TapThroughHitTest(engine::GameObject* o) {
+  HouseAdLayer::TapThroughHitTest(o);
+}
 
 class Ads : public ::testing::Test {
  protected:
@@ -216,7 +218,9 @@ struct InterstitialCase {
   double closeDelay;  // from the creative's close (or the call, when none shows) to the event
 };
 
-void PrintTo(const InterstitialCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const InterstitialCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class InterstitialPaths : public Ads, public ::testing::WithParamInterface<InterstitialCase> {};
 
@@ -371,7 +375,8 @@ TEST_F(Ads, RewardWithNothingReadyTellsTheListenersAndNeverCalls) {
   ASSERT_NO_FATAL_FAILURE(Boot(config));
   StartAndLoad();
   std::vector<bool> told;
-  auto sub = AdsManager::onRewardAdLoadedEvent.Subscribe([&](bool ready) { told.push_back(ready); });
+  auto sub =
+      AdsManager::onRewardAdLoadedEvent.Subscribe([&](bool ready) { told.push_back(ready); });
   int calls = 0;
   ads_->ShowRewardVideo([&](bool, int) { ++calls; });
   ASSERT_FALSE(told.empty());
@@ -390,7 +395,9 @@ struct BannerCase {
   const char* shown;  // the network whose strip shows, or ""
 };
 
-void PrintTo(const BannerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BannerCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BannerPriority : public Ads, public ::testing::WithParamInterface<BannerCase> {};
 

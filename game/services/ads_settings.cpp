@@ -30,7 +30,9 @@ bool AdsSettings::TakeCommandLine(std::vector<std::string>& args, std::string& e
   return true;
 }
 
-platform::AdsMode AdsSettings::mode() { return commandLine_.value_or(config_.mode); }
+platform::AdsMode AdsSettings::mode() {
+  return commandLine_.value_or(config_.mode);
+}
 
 void AdsSettings::Boot(std::uint64_t seed, engine::PreferenceStore* store) {
   seed_ = seed;
@@ -48,8 +50,7 @@ void AdsSettings::InstallIfNeeded() {
   // Title data that arrives later retunes the networks already in use.
   if (auto* first = dynamic_cast<platform::SimulatedMobileAds*>(platform::AdServices::First()))
     first->config() = config_.first;
-  if (auto* second =
-          dynamic_cast<platform::SimulatedPlacementAds*>(platform::AdServices::Second()))
+  if (auto* second = dynamic_cast<platform::SimulatedPlacementAds*>(platform::AdServices::Second()))
     second->config() = config_.second;
 }
 

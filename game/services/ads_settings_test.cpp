@@ -30,8 +30,8 @@ TEST_F(AdsSettingsTest, TheCommandLineWinsOverTitleData) {
   AdsSettings::Boot(1, nullptr);
   EXPECT_FALSE(platform::AdServices::installed());
 
-  for (std::vector<std::string> bad : {std::vector<std::string>{"--ads"},
-                                       std::vector<std::string>{"--ads", "loud"}}) {
+  for (std::vector<std::string> bad :
+       {std::vector<std::string>{"--ads"}, std::vector<std::string>{"--ads", "loud"}}) {
     EXPECT_FALSE(AdsSettings::TakeCommandLine(bad, error));
     EXPECT_EQ(error, "--ads takes off or sim");
   }
@@ -67,8 +67,8 @@ TEST_F(AdsSettingsTest, ShippedTitleDataMatchesTheBuiltInValues) {
   const platform::AdSimConfig shipped = platform::AdSimConfig::Shipped();
   EXPECT_EQ(parsed->mode, shipped.mode);
   EXPECT_EQ(parsed->consentRequired, shipped.consentRequired);
-  for (auto [a, b] : {std::pair{&parsed->first, &shipped.first},
-                      std::pair{&parsed->second, &shipped.second}}) {
+  for (auto [a, b] :
+       {std::pair{&parsed->first, &shipped.first}, std::pair{&parsed->second, &shipped.second}}) {
     EXPECT_EQ(a->fill, b->fill);
     EXPECT_DOUBLE_EQ(a->loadLatencySeconds, b->loadLatencySeconds);
     EXPECT_DOUBLE_EQ(a->failureRate, b->failureRate);

@@ -13,8 +13,7 @@ platform::AdSize BannerSizeFor(const BannerScreen& screen, bool useAdaptiveBanne
   if (useAdaptiveBanner && portrait) {
     const int width = screen.safeAreaWidthPx > 0 ? screen.safeAreaWidthPx : screen.widthPx;
     const double scale = screen.scaleFactor > 0 ? screen.scaleFactor : 1.0;
-    return network.AnchoredAdaptiveBanner(screen.orientation,
-                                          static_cast<int>(width / scale));
+    return network.AnchoredAdaptiveBanner(screen.orientation, static_cast<int>(width / scale));
   }
   const double dpi = screen.dpi > 0 ? screen.dpi : 96;
   const double inches = std::hypot(screen.widthPx / dpi, screen.heightPx / dpi);
@@ -26,8 +25,9 @@ BannerScreen CurrentBannerScreen() {
   screen.widthPx = engine::Screen::width();
   screen.heightPx = engine::Screen::height();
   screen.safeAreaWidthPx = screen.widthPx;
-  screen.orientation = screen.heightPx > screen.widthPx ? platform::ScreenOrientation::Portrait
-                                                        : platform::ScreenOrientation::LandscapeLeft;
+  screen.orientation = screen.heightPx > screen.widthPx
+                           ? platform::ScreenOrientation::Portrait
+                           : platform::ScreenOrientation::LandscapeLeft;
   return screen;
 }
 

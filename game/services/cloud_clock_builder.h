@@ -20,7 +20,12 @@ std::vector<CloudClock> DefaultCloudClocks();
 
 class CloudClockBuilder {
  public:
-  enum class State { NotInitialized = 0, Initializing = 1, Initialized = 2, FailedToInitialize = 3 };
+  enum class State {
+    NotInitialized = 0,
+    Initializing = 1,
+    Initialized = 2,
+    FailedToInitialize = 3
+  };
   // An attempt with no answer by then counts as failed, so one hanging request cannot hold the
   // clock in Initializing for the rest of the run.
   static constexpr double kAttemptTimeout = 10;

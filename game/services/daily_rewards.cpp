@@ -85,9 +85,8 @@ void DailyRewards::Initialized() {
 void DailyRewards::CheckRewards() {
   lastReward = PlayFabManager::lastReward();
   lastRewardTime = PlayFabManager::lastRewardTime();
-  const DailyRewardState state =
-      CheckDailyReward(lastReward, lastRewardTime, now + debugTime,
-                       static_cast<int>(rewards.size()), resetPrize);
+  const DailyRewardState state = CheckDailyReward(lastReward, lastRewardTime, now + debugTime,
+                                                  static_cast<int>(rewards.size()), resetPrize);
   availableReward = state.availableReward;
   lastReward = state.lastReward;
 }
@@ -98,8 +97,8 @@ void DailyRewards::ClaimPrize() {
     onClaimPrize.Raise(availableReward);
     // Day and time in one request: a day that lands without its time would let the next day
     // be claimed at once.
-    PlayFabManager::RecordDailyRewardClaim(
-        availableReward, platform::FormatRoundTripDateTime(now + debugTime));
+    PlayFabManager::RecordDailyRewardClaim(availableReward,
+                                           platform::FormatRoundTripDateTime(now + debugTime));
   }
   CheckRewards();
 }
@@ -121,7 +120,9 @@ void DailyRewards::RefreshTime() {
   now = useCloudClock ? CloudClockBuilder::Now() : DeviceNow();
 }
 
-void DailyRewards::Update() { TickTime(); }
+void DailyRewards::Update() {
+  TickTime();
+}
 
 void DailyRewards::OnDisable() {
   if (settledToken_) CloudClockBuilder::onSettled.Unsubscribe(settledToken_);

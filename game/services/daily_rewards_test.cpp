@@ -51,8 +51,8 @@ TEST(DailyRewardRule, DayBoundariesCycleAndFaults) {
       {"a claim time in the future", 1, kClaim, kClaim - 30 * kHour, true, 0, 1},
   };
   for (const Case& c : cases) {
-    const DailyRewardState state = CheckDailyReward(c.lastReward, c.lastRewardTime, c.now, 7,
-                                                    c.resetPrize);
+    const DailyRewardState state =
+        CheckDailyReward(c.lastReward, c.lastRewardTime, c.now, 7, c.resetPrize);
     EXPECT_EQ(state.availableReward, c.available) << c.what;
     EXPECT_EQ(state.lastReward, c.last) << c.what;
   }

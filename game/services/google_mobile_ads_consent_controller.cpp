@@ -8,7 +8,9 @@
 namespace varnel {
 
 namespace {
-platform::ConsentService* Service() { return platform::AdServices::Consent(); }
+platform::ConsentService* Service() {
+  return platform::AdServices::Consent();
+}
 }  // namespace
 
 bool GoogleMobileAdsConsentController::CanRequestAds() const {

@@ -20,8 +20,7 @@ class GoogleMobileAdsConsentController : public engine::Component {
   // Receives an error message, or an empty text when there was none.
   using OnComplete = std::function<void(const std::string& error)>;
 
-  static constexpr const char* kPrivacyErrorToast =
-      "Could not show Privacy option. Try agin later";
+  static constexpr const char* kPrivacyErrorToast = "Could not show Privacy option. Try agin later";
 
   // Each optional, set in the scene.
   engine::Ref<UIButton> _privacyButton;

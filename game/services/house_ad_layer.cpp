@@ -109,8 +109,7 @@ GameObject* Button(const char* name, GameObject* parent, Vector2 size, const std
   auto* button = o->AddComponent<UIButton>();
   button->_style = SharedStyle<UIButtonStyle>(primary ? "PrimaryButton" : "SecondaryButton");
   button->_hasAnimationOnEnable = false;
-  Text(Stretched("Text", o), 38, primary ? Color::White() : kInk, engine::kFontBold)
-      ->SetText(text);
+  Text(Stretched("Text", o), 38, primary ? Color::White() : kInk, engine::kFontBold)->SetText(text);
   return o;
 }
 
@@ -128,13 +127,18 @@ void HouseAdLayer::TapThroughHitTest(GameObject* o) {
 
 namespace {
 
-double Now() { return engine::Time::unscaledTime(); }
+double Now() {
+  return engine::Time::unscaledTime();
+}
 
 const char* KindName(platform::HouseAdKind kind) {
   switch (kind) {
-    case platform::HouseAdKind::Interstitial: return "interstitial";
-    case platform::HouseAdKind::AppOpen: return "app-open";
-    case platform::HouseAdKind::Rewarded: return "rewarded";
+    case platform::HouseAdKind::Interstitial:
+      return "interstitial";
+    case platform::HouseAdKind::AppOpen:
+      return "app-open";
+    case platform::HouseAdKind::Rewarded:
+      return "rewarded";
   }
   return "unknown";
 }
@@ -273,9 +277,8 @@ void HouseAdLayer::Build() {
 }
 
 bool HouseAdLayer::showingBanner() const {
-  return std::any_of(banners_.begin(), banners_.end(), [](const auto& entry) {
-    return entry.second && entry.second->activeSelf();
-  });
+  return std::any_of(banners_.begin(), banners_.end(),
+                     [](const auto& entry) { return entry.second && entry.second->activeSelf(); });
 }
 
 bool HouseAdLayer::showingBanner(const std::string& network) const {
@@ -297,8 +300,7 @@ void HouseAdLayer::HideBanner(const std::string& network) {
 }
 
 void HouseAdLayer::ShowFullScreen(const platform::HouseAdRequest& request,
-                                  std::function<void()> earned,
-                                  std::function<void(bool)> closed) {
+                                  std::function<void()> earned, std::function<void(bool)> closed) {
   // One creative at a time: one still up ends as closed early.
   if (view_) {
     auto previous = std::move(*view_);
@@ -329,8 +331,9 @@ void HouseAdLayer::CloseView() {
   closeButton_->SetActive(false);
   const bool watched =
       ended.request.kind == platform::HouseAdKind::Rewarded ? ended.rewardEarned : true;
-  engine::Trace::Emit("house-ad-closed", ended.request.network + " " + KindName(ended.request.kind) +
-                                             (watched ? " true" : " false"));
+  engine::Trace::Emit(
+      "house-ad-closed",
+      ended.request.network + " " + KindName(ended.request.kind) + (watched ? " true" : " false"));
   if (ended.closed) ended.closed(watched);
 }
 

@@ -15,7 +15,7 @@
 namespace engine {
 class Image;
 class Label;
-}
+}  // namespace engine
 
 namespace varnel {
 
@@ -73,8 +73,7 @@ class HouseAdLayer : public engine::Component, public platform::HouseAdPresenter
   double formShownAt_ = 0;
   double lastAutopilotTap_ = -1e9;
   std::map<std::string, engine::Ref<engine::GameObject>> banners_;
-  engine::Ref<engine::GameObject> fullScreen_, closeButton_, consentForm_, consentYes_,
-      consentNo_;
+  engine::Ref<engine::GameObject> fullScreen_, closeButton_, consentForm_, consentYes_, consentNo_;
   engine::Ref<engine::Label> adTitle_, adBody_, adTag_, countdown_, formTitle_, formBody_;
   engine::Ref<engine::GameObject> progress_;
   engine::Ref<engine::Image> progressFill_;

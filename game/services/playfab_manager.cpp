@@ -107,20 +107,21 @@ void ApplyAdConfig(const std::string& text) {
 std::string ShareMessage(const std::string& text) {
   json list = json::parse(text, nullptr, false);
   const int index = CurrentSkinIndex();
-  if (!list.is_array() || index < 0 || static_cast<std::size_t>(index) >= list.size())
-    return {};
+  if (!list.is_array() || index < 0 || static_cast<std::size_t>(index) >= list.size()) return {};
   const json& element = list[static_cast<std::size_t>(index)];
   if (!element.is_object()) return {};
   auto message = element.find("message");
   return message != element.end() && message->is_string() ? message->get<std::string>()
-                                                           : std::string();
+                                                          : std::string();
 }
 
 void ShowSplashStatus(LKeys key) {
   if (PlayFabManager::menuLinks.showSplashStatus) PlayFabManager::menuLinks.showSplashStatus(key);
 }
 
-void QuitApp() { platform::NativeBridge::Get().Quit(); }
+void QuitApp() {
+  platform::NativeBridge::Get().Quit();
+}
 
 }  // namespace
 
@@ -154,7 +155,9 @@ PlayFabManager* PlayFabManager::Create() {
   return manager;
 }
 
-AchievementsHandler* PlayFabManager::achievements() { return AchievementsHandler::instance.get(); }
+AchievementsHandler* PlayFabManager::achievements() {
+  return AchievementsHandler::instance.get();
+}
 
 void PlayFabManager::Awake() {
   if (instance && instance.get() != this) {
@@ -258,8 +261,9 @@ void PlayFabManager::LoginAsGuest() {
         const platform::BackendLogin& login = r.value;
         PlayerProfile::playFabID(login.playerId);
         PlayerPreference::loginType(LoginType::Guest);
-        engine::Trace::Emit("login", std::string("true ") + (login.newlyCreated ? "true " : "false ") +
-                                         login.playerId);
+        engine::Trace::Emit(
+            "login",
+            std::string("true ") + (login.newlyCreated ? "true " : "false ") + login.playerId);
         onLoginEvent.Raise(true, LoginType::Guest, login.newlyCreated, nullptr);
         UpdateUserTitleDisplayName(PlayerProfile::playerName());
         if (PlayerProfile::guestAvatarIndex() != -1)
@@ -410,8 +414,7 @@ const platform::BackendUserDataRecord* PlayFabManager::GetLocalPlayerTitleDataVa
   return it == completeUserData.end() ? nullptr : &it->second;
 }
 
-void PlayFabManager::GetLocalPlayerTitleData(const std::string& key,
-                                             const TextCallback& callback) {
+void PlayFabManager::GetLocalPlayerTitleData(const std::string& key, const TextCallback& callback) {
   if (!callback) return;
   const platform::BackendUserDataRecord* record = GetLocalPlayerTitleDataValue(key);
   callback(record != nullptr, record ? record->value : std::string());

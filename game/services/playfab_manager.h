@@ -66,8 +66,7 @@ struct EventBody {
 class PlayFabManager : public engine::Component {
  public:
   // success, type, isNewAccount, the backend's error record (null on success).
-  using LoginComplete =
-      std::function<void(bool, LoginType, bool, const platform::BackendError*)>;
+  using LoginComplete = std::function<void(bool, LoginType, bool, const platform::BackendError*)>;
   using TextCallback = std::function<void(bool found, const std::string& value)>;
   using GetFriends =
       std::function<void(bool success, const std::vector<platform::BackendFriend>& friends)>;

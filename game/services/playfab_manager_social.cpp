@@ -185,10 +185,10 @@ void PlayFabManager::GetProfileImage(const std::string& playfabID, const std::st
     callback(GuestAvatar(index));
     return;
   }
-  GetPlayerAccountInfo(playfabID, [callback](bool success,
-                                             const std::optional<platform::BackendAccountInfo>& a) {
-    callback(success && a ? GuestAvatar(ParseAvatarIndex(a->avatarUrl)) : nullptr);
-  });
+  GetPlayerAccountInfo(
+      playfabID, [callback](bool success, const std::optional<platform::BackendAccountInfo>& a) {
+        callback(success && a ? GuestAvatar(ParseAvatarIndex(a->avatarUrl)) : nullptr);
+      });
 }
 
 void PlayFabManager::GetLocalPlayerProfileImage(PictureCallback callback) {

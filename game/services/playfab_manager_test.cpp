@@ -111,16 +111,16 @@ TEST_F(PlayFabManagerTest, GuestLoginRaisesTheLoginEventFirstAndSetupCompleteLas
             {"usevivoxchat", "TRUE"}},
            {"Welcome"});
   std::vector<std::string> order;
-  auto loginToken = PlayFabManager::onLoginEvent.Subscribe([&](bool ok, LoginType type,
-                                                               bool isNew, auto*) {
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(type, LoginType::Guest);
-    EXPECT_TRUE(isNew);
-    // The manager's own handler ran before, so what follows passes the guard.
-    EXPECT_TRUE(PlayFabManager::loggedInToCurrentSession());
-    EXPECT_EQ(Sent("UpdateDisplayName"), 0);
-    order.push_back("login");
-  });
+  auto loginToken =
+      PlayFabManager::onLoginEvent.Subscribe([&](bool ok, LoginType type, bool isNew, auto*) {
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(type, LoginType::Guest);
+        EXPECT_TRUE(isNew);
+        // The manager's own handler ran before, so what follows passes the guard.
+        EXPECT_TRUE(PlayFabManager::loggedInToCurrentSession());
+        EXPECT_EQ(Sent("UpdateDisplayName"), 0);
+        order.push_back("login");
+      });
   auto setupToken = PlayFabManager::onPlayfabSetupCompleteEvent.Subscribe([&](bool ok) {
     EXPECT_TRUE(ok);
     EXPECT_EQ(Sent("UpdateDisplayName"), 1);
@@ -129,9 +129,8 @@ TEST_F(PlayFabManagerTest, GuestLoginRaisesTheLoginEventFirstAndSetupCompleteLas
     EXPECT_TRUE(Game::_gameConfig.has_value());
     order.push_back("setup");
   });
-  PlayerProfile::onPlayerNameUpdatedEvent.Subscribe([&](const std::string&) {
-    order.push_back("name");
-  });
+  PlayerProfile::onPlayerNameUpdatedEvent.Subscribe(
+      [&](const std::string&) { order.push_back("name"); });
   LogIn();
   EXPECT_EQ(order, (std::vector<std::string>{"login", "setup", "name"}));
   EXPECT_EQ(PlayerProfile::totalCoins(), 1000);
@@ -209,9 +208,11 @@ TEST_F(PlayFabManagerTest, TitleDataValuesLandByTheirRules) {
          EXPECT_TRUE(Game::showInterstial);
          EXPECT_FALSE(Game::useAdaptiveBanner);
        }},
-      {"game version as text", {{"photongameversion", R"({"punVerAndroid":"12"})"}},
+      {"game version as text",
+       {{"photongameversion", R"({"punVerAndroid":"12"})"}},
        [] { EXPECT_EQ(Game::photonRemoteGameVersion, 12); }},
-      {"game version without the member", {{"photongameversion", "{}"}},
+      {"game version without the member",
+       {{"photongameversion", "{}"}},
        [] { EXPECT_EQ(Game::photonRemoteGameVersion, 0); }},
       {"no game version", {}, [] { EXPECT_EQ(Game::photonRemoteGameVersion, -1); }},
       {"share text of the current skin",
@@ -220,7 +221,8 @@ TEST_F(PlayFabManagerTest, TitleDataValuesLandByTheirRules) {
          EXPECT_EQ(PlayFabManager::shareUrlAvailablePlatformsMessage(), "one");
          EXPECT_EQ(PlayerPreference::shareUrlAvailablePlatformsMessage(), "one");
        }},
-      {"share list shorter than the skin index", {{"shareurl", R"([{"message":"zero"}])"}},
+      {"share list shorter than the skin index",
+       {{"shareurl", R"([{"message":"zero"}])"}},
        [] { EXPECT_EQ(PlayerPreference::shareUrlAvailablePlatformsMessage(), ""); }},
       {"redirect and cross promotion kept raw",
        {{"gameredirectconfig", "[1]"}, {"crosspromotiondata", "[2]"}},
@@ -483,8 +485,10 @@ TEST_F(PlayFabManagerTest, PicturesFollowTheAvatarIndexRule) {
     const char* picture;  // null: no picture
     int accountRequests;
   };
-  const Case cases[] = {{"7", nullptr, 0}, {"6", "avatars/avatar_06", 0},
-                        {"", "avatars/avatar_02", 1}, {"abc", "avatars/avatar_02", 1},
+  const Case cases[] = {{"7", nullptr, 0},
+                        {"6", "avatars/avatar_06", 0},
+                        {"", "avatars/avatar_02", 1},
+                        {"abc", "avatars/avatar_02", 1},
                         {"-3", "avatars/avatar_02", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
@@ -590,7 +594,6 @@ TEST_F(PlayFabManagerTest, DailyRewardStateIsReadAtLoginAndWrittenAsGiven) {
   EXPECT_EQ(PlayFabManager::lastReward(), 5);
   EXPECT_EQ(PlayFabManager::lastRewardTime(), 1736204400000);
 }
-
 
 TEST_F(PlayFabManagerTest, TwoGamesWonGiveEachBoardTwoAndTheBoardListsThePlayer) {
   LogIn();

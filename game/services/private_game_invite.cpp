@@ -70,8 +70,10 @@ class LenientReader {
         if (c == '\\') {
           if (pos_ >= text_.size()) return std::nullopt;
           c = text_[pos_++];
-          if (c == 'n') c = '\n';
-          else if (c == 't') c = '\t';
+          if (c == 'n')
+            c = '\n';
+          else if (c == 't')
+            c = '\t';
         }
         out.push_back(c);
       }
@@ -93,9 +95,12 @@ class LenientReader {
 
 const char* InviteTypeName(InviteType type) {
   switch (type) {
-    case InviteType::InviteSent: return "InviteSent";
-    case InviteType::InviteAccept: return "InviteAccept";
-    case InviteType::InviteReject: return "InviteReject";
+    case InviteType::InviteSent:
+      return "InviteSent";
+    case InviteType::InviteAccept:
+      return "InviteAccept";
+    case InviteType::InviteReject:
+      return "InviteReject";
   }
   return "InviteSent";
 }
@@ -111,10 +116,14 @@ std::optional<PrivateGameInvite> PrivateGameInvite::Parse(std::string_view text)
   if (!members) return std::nullopt;
   PrivateGameInvite invite;
   const std::string type = (*members)["inviteType"];
-  if (type == "InviteSent") invite.inviteType = InviteType::InviteSent;
-  else if (type == "InviteAccept") invite.inviteType = InviteType::InviteAccept;
-  else if (type == "InviteReject") invite.inviteType = InviteType::InviteReject;
-  else return std::nullopt;
+  if (type == "InviteSent")
+    invite.inviteType = InviteType::InviteSent;
+  else if (type == "InviteAccept")
+    invite.inviteType = InviteType::InviteAccept;
+  else if (type == "InviteReject")
+    invite.inviteType = InviteType::InviteReject;
+  else
+    return std::nullopt;
   invite.roomName = (*members)["roomName"];
   invite.senderName = (*members)["senderName"];
   invite.senderID = (*members)["senderID"];

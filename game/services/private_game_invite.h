@@ -15,9 +15,9 @@ enum class InviteType { InviteSent, InviteAccept, InviteReject };
 
 struct PrivateGameInvite {
   InviteType inviteType = InviteType::InviteSent;
-  std::string roomName;    // the inviter's room; "roomcode" in an answer
+  std::string roomName;  // the inviter's room; "roomcode" in an answer
   std::string senderName;
-  std::string senderID;    // the sender's push id as it says; the relay's stamp is what counts
+  std::string senderID;  // the sender's push id as it says; the relay's stamp is what counts
 
   std::string ToText() const;
   // Empty when the text is not such a record or its type is not one of the three.

@@ -7,8 +7,8 @@
 #include "game/core/game.h"
 #include "game/core/game_skin_data.h"
 #include "game/core/table_launch_settings.h"
-#include "game/services/playfab_manager.h"
 #include "game/services/player_profile.h"
+#include "game/services/playfab_manager.h"
 #include "game/ui/dialog_box.h"
 
 namespace varnel {
@@ -85,7 +85,8 @@ void PushNotificationManager::Awake() {
   }
   instance = this;
   if (!gameObject()->parent()) engine::DontDestroyOnLoad(gameObject());
-  if (const GameSkins* skins = GameSkinData::gameSkin()) _appID = skins->currentGameData()._oneSignalID;
+  if (const GameSkins* skins = GameSkinData::gameSkin())
+    _appID = skins->currentGameData()._oneSignalID;
 }
 
 void PushNotificationManager::OnEnable() {
@@ -273,8 +274,7 @@ void PushNotificationManager::AcceptInvite(const PrivateGameInvite& invite,
   }
   if (links.betWindowShowing && links.betWindowShowing()) {
     // The stake window is open: the player picks the stake, and the table follows from there.
-    DialogBox::ShowToastMessage(Game::GetLocTxt(LKeys::STR_CHOOSE_BET_FOR_INVITE),
-                                kBetHintSeconds);
+    DialogBox::ShowToastMessage(Game::GetLocTxt(LKeys::STR_CHOOSE_BET_FOR_INVITE), kBetHintSeconds);
     SendAnswer(InviteType::InviteAccept, replyTo);
     return;
   }
@@ -302,9 +302,8 @@ engine::Routine PushNotificationManager::FollowInviteInMenu(std::string replyTo)
 engine::Routine PushNotificationManager::ReloadGameSceneAndJoinTheGameNow() {
   DialogBox::ShowLoadingScreen(Game::GetLocTxt(LKeys::PLEASEWAIT));
   co_await engine::Seconds(kReloadWait);
-  for (int i = 0; i < kReloadExtraWaits && links.roomServiceConnected &&
-                  links.roomServiceConnected();
-       ++i)
+  for (int i = 0;
+       i < kReloadExtraWaits && links.roomServiceConnected && links.roomServiceConnected(); ++i)
     co_await engine::Seconds(kReloadWait);
   TableLaunchSettings::mTableType = kPrivateTable;
   engine::SceneManager::LoadScene(Game::GAMESCENENAME, engine::LoadSceneMode::Single);

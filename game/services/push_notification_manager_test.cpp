@@ -78,7 +78,8 @@ class PushManagerTest : public ::testing::Test {
   }
 
   std::string Login(const std::string& device) {
-    backend.LoginWithCustomId("T", device, [](const platform::BackendResult<platform::BackendLogin>&) {});
+    backend.LoginWithCustomId("T", device,
+                              [](const platform::BackendResult<platform::BackendLogin>&) {});
     host.RunFor(0.05);
     return backend.SessionTicket();
   }
@@ -233,7 +234,8 @@ TEST_F(PushManagerTest, AcceptingAtATableLeavesAndReloadsAfterTwoFourOrSixSecond
   for (Case c : {Case{0, 2.0}, Case{1, 4.0}, Case{2, 6.0}, Case{5, 6.0}}) {
     SCOPED_TRACE(c.connectedChecks);
     // The gameplay screen, or a table whose scene has not set its screen yet.
-    Game::SetUIState(c.connectedChecks == 1 ? UIScreens::MainMenuScreen : UIScreens::GameplayScreen);
+    Game::SetUIState(c.connectedChecks == 1 ? UIScreens::MainMenuScreen
+                                            : UIScreens::GameplayScreen);
     tableExists = true;
     connectedChecks = c.connectedChecks;
     calls.clear();
@@ -331,9 +333,9 @@ TEST(PrivateGameInviteText, KeepsTheLayoutEscapesValuesAndReadsLeniently) {
   ASSERT_TRUE(spaced);
   EXPECT_EQ(spaced->inviteType, InviteType::InviteAccept);
   EXPECT_EQ(spaced->senderID, "");
-  for (const char* bad : {"", "{", "{ inviteType :Shout}", "{ roomName :\"x\"}",
-                          "{ inviteType :InviteSent,roomName :\"unterminated}",
-                          "{ inviteType :InviteSent} trailing"})
+  for (const char* bad :
+       {"", "{", "{ inviteType :Shout}", "{ roomName :\"x\"}",
+        "{ inviteType :InviteSent,roomName :\"unterminated}", "{ inviteType :InviteSent} trailing"})
     EXPECT_FALSE(PrivateGameInvite::Parse(bad)) << bad;
   EXPECT_TRUE(IsPrivateRoomName("DunloRoom_0000"));
   for (const char* bad : {"DunloRoom_123", "DunloRoom_12a4", "dunloRoom_1234", "DunloRoom_1234 "})

@@ -65,7 +65,9 @@ void UpdateUserData::Put(const std::string& name, std::map<std::string, std::str
   raw->Send();
 }
 
-std::size_t UpdateUserData::ActiveWriters() { return Writers().size(); }
+std::size_t UpdateUserData::ActiveWriters() {
+  return Writers().size();
+}
 
 void UpdateUserData::ResetForTests() {
   Writers().clear();
@@ -82,16 +84,15 @@ void UpdateUserData::Send() {
   newerWaits_ = false;
   const std::string writerKey = key;
   const std::uint64_t writerId = id_;
-  client->UpdateUserData(values_, isPrivate,
-                         [writerKey, writerId](const platform::BackendResult<std::int64_t>& r) {
-                           auto it = Writers().find(writerKey);
-                           if (it == Writers().end() || it->second->id_ != writerId) return;
-                           if (!r.ok) {
-                             VLOG_WARN("user data \"" << writerKey << "\" not written: "
-                                                      << r.error.errorCode);
-                           }
-                           it->second->OnAnswer(r.ok);
-                         });
+  client->UpdateUserData(
+      values_, isPrivate, [writerKey, writerId](const platform::BackendResult<std::int64_t>& r) {
+        auto it = Writers().find(writerKey);
+        if (it == Writers().end() || it->second->id_ != writerId) return;
+        if (!r.ok) {
+          VLOG_WARN("user data \"" << writerKey << "\" not written: " << r.error.errorCode);
+        }
+        it->second->OnAnswer(r.ok);
+      });
 }
 
 void UpdateUserData::OnAnswer(bool ok) {

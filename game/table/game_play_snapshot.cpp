@@ -20,7 +20,9 @@ using engine::GameObject;
 
 namespace {
 
-engine::PreferenceStore& Prefs() { return AppPreferences::Store(); }
+engine::PreferenceStore& Prefs() {
+  return AppPreferences::Store();
+}
 
 void Put(std::vector<std::string>& into, const Hand& cards) {
   for (std::size_t i = 0; i < cards.size(); ++i) {
@@ -294,7 +296,9 @@ bool GamePlayScript::IsGameDataPreferenceExists() {
   return mTableType == Constants::OFFLINE && Prefs().HasKey(kSavedGameKey);
 }
 
-bool GamePlayScript::IsSavedGameDataProgressExists() { return IsGameDataPreferenceExists(); }
+bool GamePlayScript::IsSavedGameDataProgressExists() {
+  return IsGameDataPreferenceExists();
+}
 
 void GamePlayScript::DeleteGameDataSaveGame() {
   for (const char* key : {kSavedGameKey, kSavedGameStateKey, kBetStatusKey, kBetStatusOnlineKey,
@@ -349,8 +353,8 @@ void GamePlayScript::OnContinueGameButtonClick() {
   SetActive(w_.title.get(), false);
   SetActive(w_.bg.get(), true);
   if (w_.scoreBgRight && w_.scoreBgRightParent) {
-    TableMotion::Move(this, w_.scoreBgRight.get(),
-                      w_.scoreBgRightParent->transform()->position(), 0.1);
+    TableMotion::Move(this, w_.scoreBgRight.get(), w_.scoreBgRightParent->transform()->position(),
+                      0.1);
     w_.scoreBgRight->SetParent(w_.scoreBgRightParent.get(), true);
   }
   // The stake is the saved game's own, whatever the menu wrote since.
@@ -382,9 +386,8 @@ void GamePlayScript::OnContinueGameButtonClick() {
   mIsFirstTrickCardTobePlayed = state == eGamePlayNewTrickCardPlayState;
   // In a trick under way the turn is the seat's after the last card played; otherwise the seat
   // to play is the leader (or, with four cards down, the one whose turn decides the trick).
-  mPlayerTurnOrder = state == eGamePlayExistingTrickCardPlayState
-                         ? NextSeat(mPlayerIndexToPlayCard)
-                         : mPlayerIndexToPlayCard;
+  mPlayerTurnOrder = state == eGamePlayExistingTrickCardPlayState ? NextSeat(mPlayerIndexToPlayCard)
+                                                                  : mPlayerIndexToPlayCard;
   VarnelPlayer* seat = GetCurrentPlayerObject();
   if (!seat) return;
   seat->ShowTurnIndicatorforProfilePic(true, 0, mTableType);
@@ -403,6 +406,8 @@ void GamePlayScript::OnApplicationPause(bool paused) {
   if (paused) WriteGameDataToPreferences();
 }
 
-void GamePlayScript::OnApplicationQuit() { WriteGameDataToPreferences(); }
+void GamePlayScript::OnApplicationQuit() {
+  WriteGameDataToPreferences();
+}
 
 }  // namespace varnel

@@ -12,11 +12,11 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "game/core/app_preferences.h"
+#include "game/simulation/game_record.h"
+#include "game/simulation/game_record_check.h"
 #include "game/table/card.h"
 #include "game/table/deck.h"
 #include "game/table/game_play_script.h"
-#include "game/simulation/game_record.h"
-#include "game/simulation/game_record_check.h"
 #include "game/table/table_autopilot.h"
 #include "game/table/table_recording.h"
 #include "game/table/table_scene.h"
@@ -29,7 +29,9 @@ namespace {
 using engine::GameObject;
 using engine::HeadlessHost;
 
-engine::PreferenceStore& Prefs() { return AppPreferences::Store(); }
+engine::PreferenceStore& Prefs() {
+  return AppPreferences::Store();
+}
 
 class SavedGame : public ::testing::Test {
  protected:
@@ -48,8 +50,7 @@ class SavedGame : public ::testing::Test {
 
   // A new launch of the app: a fresh engine, the same preferences. `resume` answers the menu's
   // resume question with yes.
-  void Launch(std::uint64_t seed, bool autopilot, bool resume,
-              int tableType = Constants::OFFLINE) {
+  void Launch(std::uint64_t seed, bool autopilot, bool resume, int tableType = Constants::OFFLINE) {
     host_.reset();
     host_.emplace();
     engine::Time::SetTimeScale(8);
@@ -209,9 +210,8 @@ TEST_F(SavedGame, AResumedTrickUnderWayGivesTheTurnToTheNextSeatWithOnlyItsLegal
   }
   // The player's tap completes the trick and play goes on.
   ASSERT_TRUE(host_->Tap(legal->Path()));
-  ASSERT_TRUE(RunUntil([&] { return table_->mTrickRoundCount == static_cast<int>(
-                                        9 - hand.size() + 1); },
-                       10));
+  ASSERT_TRUE(RunUntil(
+      [&] { return table_->mTrickRoundCount == static_cast<int>(9 - hand.size() + 1); }, 10));
 }
 
 TEST_F(SavedGame, SpoiledSavesAreDeletedAndANewGameIsDealt) {
@@ -234,7 +234,8 @@ TEST_F(SavedGame, SpoiledSavesAreDeletedAndANewGameIsDealt) {
       {"a card twice", replaced(secondCard, firstCard)},
       {"a missing card", replaced(firstCard, "\"\"")},
       {"a bad state", replaced("\"mGameState\":7", "\"mGameState\":3")},
-      {"a huge number", replaced("\"mGameBidAmount\":", "\"mGameBidAmount\":99999999999999,\"x\":")},
+      {"a huge number",
+       replaced("\"mGameBidAmount\":", "\"mGameBidAmount\":99999999999999,\"x\":")},
       {"not an object", "no_data"},
   };
   for (const auto& [what, text] : spoiled) {

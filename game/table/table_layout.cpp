@@ -47,7 +47,9 @@ void TableLayout::Apply(bool portrait) {
   }
 }
 
-void TableLayout::OnEnable() { Apply(Game::isPortrait()); }
+void TableLayout::OnEnable() {
+  Apply(Game::isPortrait());
+}
 
 void TableLayout::Update() {
   if (const bool portrait = Game::isPortrait(); !applied_ || portrait != portrait_) Apply(portrait);

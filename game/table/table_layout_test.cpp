@@ -43,8 +43,7 @@ void ExpectOnScreen(const GameObject* o, const std::string& what) {
 bool Overlap(const GameObject* a, const GameObject* b) {
   const engine::ClipRect p = engine::UIRenderer::ScreenRectOf(engine::RectOf(a));
   const engine::ClipRect q = engine::UIRenderer::ScreenRectOf(engine::RectOf(b));
-  return p.x < q.x + q.width && q.x < p.x + p.width && p.y < q.y + q.height &&
-         q.y < p.y + p.height;
+  return p.x < q.x + q.width && q.x < p.x + p.width && p.y < q.y + q.height && q.y < p.y + p.height;
 }
 
 class TableAtAnySize : public ::testing::Test {
@@ -66,8 +65,8 @@ class TableAtAnySize : public ::testing::Test {
   void ExpectTheAuctionOnScreen(const std::string& where) {
     const TableWidgets& w = table_->widgets();
     for (std::size_t p = 0; p < 4; ++p) {
-      ExpectOnScreen(w.places[p].profilePic->Find("ring"), where + " seat ring " +
-                                                               std::to_string(p));
+      ExpectOnScreen(w.places[p].profilePic->Find("ring"),
+                     where + " seat ring " + std::to_string(p));
       ExpectOnScreen(w.places[p].profilePic->Find("plate"), where + " seat plate");
     }
     for (const char* b : {"Minus", "Plus", "Bid", "Pass", "BidDisplay"})
@@ -87,8 +86,8 @@ TEST_F(TableAtAnySize, EverySeatCardAndButtonOfTheAuctionStaysOnScreen) {
   for (auto size : kWindows) {
     SCOPED_TRACE(SizeName(size));
     Open(size);
-    ASSERT_TRUE(host_.RunUntil(
-        [&] { return IsInteractable(table_->widgets().bidButton.get()); }, 20));
+    ASSERT_TRUE(
+        host_.RunUntil([&] { return IsInteractable(table_->widgets().bidButton.get()); }, 20));
     ExpectTheAuctionOnScreen(SizeName(size));
     engine::Frame::Reset();
   }
@@ -96,8 +95,8 @@ TEST_F(TableAtAnySize, EverySeatCardAndButtonOfTheAuctionStaysOnScreen) {
 
 TEST_F(TableAtAnySize, AWindowTurnedToPortraitWhilePlayingRearrangesTheTable) {
   Open({1280, 720});
-  ASSERT_TRUE(host_.RunUntil(
-      [&] { return IsInteractable(table_->widgets().bidButton.get()); }, 20));
+  ASSERT_TRUE(
+      host_.RunUntil([&] { return IsInteractable(table_->widgets().bidButton.get()); }, 20));
   engine::Screen::SetSize(720, 1280);
   host_.Step();
   host_.Step();

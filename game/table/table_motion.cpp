@@ -37,7 +37,8 @@ void TableMotion::Move(engine::Component* owner, GameObject* object, Vector3 to,
 void TableMotion::Scale(engine::Component* owner, GameObject* object, Vector3 to, double seconds,
                         Done done) {
   if (!owner || !object) return;
-  Finish(engine::tween::Scale(object->transform(), to, seconds), WhileOwned(owner, std::move(done)));
+  Finish(engine::tween::Scale(object->transform(), to, seconds),
+         WhileOwned(owner, std::move(done)));
 }
 
 void TableMotion::Flip(engine::Component* owner, GameObject* object, double half, Done atEdge,

@@ -20,7 +20,8 @@ TEST(TableMotion, CompletionsRunOnlyWhileTheirOwnerLives) {
     int moved = 0, scaled = 0, edges = 0, flipped = 0;
     TableMotion::Move(owner, card, {1, 2, 0}, 0.5, [&] { ++moved; });
     TableMotion::Scale(owner, card, {2, 2, 2}, 0.5, [&] { ++scaled; });
-    TableMotion::Flip(owner, card, 0.25, [&] { ++edges; }, [&] { ++flipped; });
+    TableMotion::Flip(
+        owner, card, 0.25, [&] { ++edges; }, [&] { ++flipped; });
     if (!ownerLives) engine::Destroy(table);
     host.RunFor(1);
     const int expected = ownerLives ? 1 : 0;

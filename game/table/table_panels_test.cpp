@@ -43,10 +43,13 @@ class TablePanels : public ::testing::Test {
   }
   void ShowScorePanel() {
     table_->ShowScoreScreenDialog(true, false, 10);
-    ASSERT_TRUE(host_.RunUntil([&] { return IsInteractable(table_->widgets().scoreMenuButton.get()); }, 2));
+    ASSERT_TRUE(
+        host_.RunUntil([&] { return IsInteractable(table_->widgets().scoreMenuButton.get()); }, 2));
     host_.RunFor(0.6);  // slid in
   }
-  bool MenuLoaded() { return engine::SceneManager::GetSceneByName(Game::INTROSCENENAME) != nullptr; }
+  bool MenuLoaded() {
+    return engine::SceneManager::GetSceneByName(Game::INTROSCENENAME) != nullptr;
+  }
 
   engine::HeadlessHost host_;
   DialogProbe probe_;
@@ -114,8 +117,7 @@ TEST_F(TablePanels, EachAuctionOpensWithNoBubbleForASeatThatHasNotSpoken) {
     shownAtStart.push_back(shown);
   });
   ASSERT_TRUE(host_.RunUntil([&] { return shownAtStart.size() >= 2; }, 400));
-  for (const auto& shown : shownAtStart)
-    EXPECT_EQ(shown, (std::vector<bool>{false, false, false}));
+  for (const auto& shown : shownAtStart) EXPECT_EQ(shown, (std::vector<bool>{false, false, false}));
   // A seat that has spoken shows what it said.
   ASSERT_TRUE(host_.RunUntil(
       [&] {
@@ -126,7 +128,8 @@ TEST_F(TablePanels, EachAuctionOpensWithNoBubbleForASeatThatHasNotSpoken) {
       30));
   for (std::size_t p = 1; p < 4; ++p) {
     GameObject* bubble = table_->widgets().places[p].bidBubble.get();
-    if (bubble->activeSelf()) EXPECT_FALSE(TextOf(table_->widgets().places[p].bidText.get()).empty());
+    if (bubble->activeSelf())
+      EXPECT_FALSE(TextOf(table_->widgets().places[p].bidText.get()).empty());
   }
 }
 

@@ -12,7 +12,9 @@ namespace varnel {
 
 namespace {
 
-GamePlayScript* Table() { return GamePlayScript::mObjInstance.get(); }
+GamePlayScript* Table() {
+  return GamePlayScript::mObjInstance.get();
+}
 
 // The seat's player, or none while the table is not seated.
 VarnelPlayer* SeatPlayer(int seat) {
@@ -29,13 +31,21 @@ void TableRoomLink::Install() {
   PhotonManager::tableLink = &link;
 }
 
-int TableRoomLink::tableType() const { return GamePlayScript::mTableType; }
-std::string TableRoomLink::joinRoomCode() const { return GamePlayScript::mJoinRoomCode; }
+int TableRoomLink::tableType() const {
+  return GamePlayScript::mTableType;
+}
+std::string TableRoomLink::joinRoomCode() const {
+  return GamePlayScript::mJoinRoomCode;
+}
 void TableRoomLink::SetJoinRoomCode(const std::string& code) {
   GamePlayScript::mJoinRoomCode = code;
 }
-bool TableRoomLink::isInvitedToGame() const { return GamePlayScript::mIsInvitedToGame; }
-void TableRoomLink::SetInvitedToGame(bool invited) { GamePlayScript::mIsInvitedToGame = invited; }
+bool TableRoomLink::isInvitedToGame() const {
+  return GamePlayScript::mIsInvitedToGame;
+}
+void TableRoomLink::SetInvitedToGame(bool invited) {
+  GamePlayScript::mIsInvitedToGame = invited;
+}
 
 bool TableRoomLink::gameStarted() const {
   return Table() && Table()->mGameState != eGameStateNone;
@@ -44,7 +54,9 @@ bool TableRoomLink::decidingTrickWinner() const {
   return Table() && Table()->mGameState == eGamePlayDecideTrickRoundWinnerState;
 }
 // The master defers no snapshot request yet: returning players are not answered at this table.
-int TableRoomLink::deferredRequestCount() const { return 0; }
+int TableRoomLink::deferredRequestCount() const {
+  return 0;
+}
 bool TableRoomLink::showingNoCoinsDialog() const {
   return Table() && Table()->mIsShowingNocoinsDialog;
 }

@@ -256,8 +256,8 @@ void BuildTrumpAndDiscard(SceneBuild& b) {
                                 LKeys::STR_YELLOW};
   for (int i = 0; i < 4; ++i) {
     const float x = -3.0f + 2.0f * static_cast<float>(i);
-    GameObject* button = Shaped(colourNames[i], trump, {x, 0.35f, 0}, Shape::Circle,
-                                {1.4f, 1.4f}, HexColor(colours[i]));
+    GameObject* button = Shaped(colourNames[i], trump, {x, 0.35f, 0}, Shape::Circle, {1.4f, 1.4f},
+                                HexColor(colours[i]));
     AddButton(button);
     Label("name", trump, {x, -0.62f, 0}, Game::GetLocTxt(colourTexts[i]), 0.26f);
     GameObject* sel =

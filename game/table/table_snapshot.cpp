@@ -2,9 +2,8 @@
 
 #include <array>
 #include <limits>
-#include <set>
-
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/core/log.h"
 #include "game/table/card_name.h"
@@ -147,7 +146,9 @@ std::optional<Hand> Cards(const std::vector<std::string>& texts) {
   return cards;
 }
 
-bool IsSeat(int seat) { return seat >= 0 && seat < TOTAL_PLAYERS; }
+bool IsSeat(int seat) {
+  return seat >= 0 && seat < TOTAL_PLAYERS;
+}
 
 }  // namespace
 
@@ -172,8 +173,12 @@ const std::vector<std::string>& VarnelData::ClaimedOf(int seat) const {
   return const_cast<VarnelData*>(this)->ClaimedOf(seat);
 }
 
-std::string SnapshotToJson(const VarnelData& record) { return ToJson(record); }
-std::string SnapshotToJson(const GameBidStageData& record) { return ToJson(record); }
+std::string SnapshotToJson(const VarnelData& record) {
+  return ToJson(record);
+}
+std::string SnapshotToJson(const GameBidStageData& record) {
+  return ToJson(record);
+}
 
 bool ApplySnapshotJson(std::string_view text, VarnelData& record) {
   return Apply(text, record, "game snapshot");

@@ -58,8 +58,8 @@ TEST(VarnelDataJson, FreshRecordKeepsItsCreationLengthsAndDeclarationOrder) {
 
 TEST(VarnelDataJson, PartialApplyReplacesOnlyTheMembersPresent) {
   VarnelData d = TrickPlayStartSave();
-  ASSERT_TRUE(ApplySnapshotJson(R"({"mGameBidAmount":115,"unknownMember":[1,2],"mGameState":8})",
-                                d));
+  ASSERT_TRUE(
+      ApplySnapshotJson(R"({"mGameBidAmount":115,"unknownMember":[1,2],"mGameState":8})", d));
   EXPECT_EQ(d.mGameBidAmount, 115);
   EXPECT_EQ(d.mGameState, 8);
   EXPECT_EQ(d.mTrumpSuiteString, "r");
@@ -117,7 +117,8 @@ TEST(SavedGameCheck, SpoiledSavesAreRefused) {
       {"a trump that is no colour", [](VarnelData& d) { d.mTrumpSuiteString = "NA"; }},
       {"a huge score", [](VarnelData& d) { d.mOurPlayerTeamScore = {2000000000}; }},
       {"score lists of two lengths", [](VarnelData& d) { d.mAIPlayerTeamScore.clear(); }},
-      {"a turn order that is not the four seats", [](VarnelData& d) {
+      {"a turn order that is not the four seats",
+       [](VarnelData& d) {
          d.mPlayerTurnOrderList = {0, 0, 2, 3};
        }},
       {"a new trick with a card on it",
@@ -126,7 +127,8 @@ TEST(SavedGameCheck, SpoiledSavesAreRefused) {
          d.mPlayerRightCards[0].clear();
          d.mTrickRoundPlayerIndexes = {3};
        }},
-      {"a hand too short for the tricks played", [](VarnelData& d) {
+      {"a hand too short for the tricks played",
+       [](VarnelData& d) {
          d.mPlayerSelfClaimedCards[0] = d.mPlayerSelfCards[8];
          d.mPlayerSelfCards[8].clear();
        }},

@@ -251,7 +251,9 @@ void VarnelPlayer::HideAllMicIcons() {
     SetActive(icon, false);
 }
 
-void VarnelPlayer::OnMicUsed(bool used) { SetActive(mMicrophone_Used.get(), used); }
+void VarnelPlayer::OnMicUsed(bool used) {
+  SetActive(mMicrophone_Used.get(), used);
+}
 
 void VarnelPlayer::LoadMicProperties() {
   HideAllMicIcons();

@@ -2,12 +2,11 @@
 // One seat of the table: its plain state (VarnelPlayerState: hand names, claimed cards, bid
 // state, identities) and the widgets of its place. The hand is names only; a name's card object
 // is the deck's one object of that name, so no list of objects has to follow the hand.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/assets/sprites.h"
-#include <memory>
-
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "game/services/player_profile_cc.h"

@@ -10,9 +10,12 @@ engine::Ref<AdaptivePerformanceController> AdaptivePerformanceController::instan
 
 int AdaptivePerformanceController::DrawIntervalFor(Level level) {
   switch (level) {
-    case Level::ThrottlingImminent: return 2;
-    case Level::Throttling: return 3;
-    case Level::NoWarning: break;
+    case Level::ThrottlingImminent:
+      return 2;
+    case Level::Throttling:
+      return 3;
+    case Level::NoWarning:
+      break;
   }
   return 1;
 }

@@ -1,8 +1,7 @@
 #include "game/ui/dialog_box.h"
 
-#include "engine/ui/label.h"
-
 #include "engine/core/object.h"
+#include "engine/ui/label.h"
 #include "game/core/extension_utils.h"
 #include "game/ui/ui_sound.h"
 

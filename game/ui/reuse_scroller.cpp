@@ -15,7 +15,8 @@ bool Vertical(Layout l) {
 }  // namespace
 
 ContentAnchors ContentAnchorsFor(Layout l) {
-  if (Vertical(l)) return l.reverse ? ContentAnchors{{0, 0}, {1, 0}} : ContentAnchors{{0, 1}, {1, 1}};
+  if (Vertical(l))
+    return l.reverse ? ContentAnchors{{0, 0}, {1, 0}} : ContentAnchors{{0, 1}, {1, 1}};
   return l.reverse ? ContentAnchors{{1, 0}, {1, 1}} : ContentAnchors{{0, 0}, {0, 1}};
 }
 
@@ -119,10 +120,18 @@ void BaseCellGeometry::SetBottom(float v) {
 
 void BaseCellGeometry::SetEdge(EdgePlacement p) {
   switch (p.edge) {
-    case Edge::Left: SetLeft(p.value); break;
-    case Edge::Top: SetTop(p.value); break;
-    case Edge::Right: SetRight(p.value); break;
-    case Edge::Bottom: SetBottom(p.value); break;
+    case Edge::Left:
+      SetLeft(p.value);
+      break;
+    case Edge::Top:
+      SetTop(p.value);
+      break;
+    case Edge::Right:
+      SetRight(p.value);
+      break;
+    case Edge::Bottom:
+      SetBottom(p.value);
+      break;
   }
 }
 
@@ -228,9 +237,9 @@ void BaseControllerCore::ReloadData(bool isReset) {
   if (!SetUp()) return;
   engine::RectTransform* content = scrollRect_->content();
   const Layout l = layout();
-  const float total =
-      TotalLength(ItemCount(), [this](int i) { return GetCellSize(i); }, spacing,
-                  StartPadding(l, contentPadding), EndPadding(l, contentPadding));
+  const float total = TotalLength(
+      ItemCount(), [this](int i) { return GetCellSize(i); }, spacing,
+      StartPadding(l, contentPadding), EndPadding(l, contentPadding));
   const engine::Rect view = rectTransform_->rect();
   const float length = ContentLength(total, AxisLength(l, {view.width, view.height}));
   const Vector2 size = content->sizeDelta();
@@ -340,7 +349,8 @@ bool BaseControllerCore::CreateCell(int index) {
   }
   cell->SetAnchors(content->anchorMin(), content->anchorMax());
   UpdateCell(*cell, index);
-  const float start = cells_.empty() ? StartPadding(layout(), contentPadding) : CellsTailEdge() + spacing;
+  const float start =
+      cells_.empty() ? StartPadding(layout(), contentPadding) : CellsTailEdge() + spacing;
   PlaceStartAt(*cell, start);
   ApplyCrossPadding(*cell);
   cells_.push_back(cell);

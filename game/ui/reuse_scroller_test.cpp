@@ -48,8 +48,8 @@ const Case kLayouts[] = {
 TEST(ReuseScrollerEdges, FollowTheListStartInEveryDirection) {
   struct Expect {
     ContentAnchors anchors;
-    float offset;         // of content at (30, 40) sized (500, 600)
-    float start, end;     // of a cell with edges l=5 t=-10 r=25 b=-60
+    float offset;                        // of content at (30, 40) sized (500, 600)
+    float start, end;                    // of a cell with edges l=5 t=-10 r=25 b=-60
     EdgePlacement placeStart, placeEnd;  // at 70
     float startPad, endPad;              // of left 1 right 2 top 3 bottom 4
     int towardsEndSign;                  // of a change (0.1, -0.1)

@@ -56,7 +56,8 @@ void TableLayoutGroupDuelLayout::OnEnable() {
 }
 
 void ResetScrollView::OnEnable() {
-  engine::ScrollRect* view = scrollRect ? scrollRect.get() : gameObject()->GetComponent<engine::ScrollRect>();
+  engine::ScrollRect* view =
+      scrollRect ? scrollRect.get() : gameObject()->GetComponent<engine::ScrollRect>();
   if (!view) return;
   view->SetVerticalNormalizedPosition(0);
   view->SetHorizontalNormalizedPosition(0);

@@ -60,7 +60,8 @@ void UIAnimator::Play() {
     tweens_[0] = Loop(engine::tween::MoveAnchored(rect, to, Duration(translate)), translate);
   }
   if (scale.enabled)
-    tweens_[1] = Loop(engine::tween::Scale(rect, {scale.to.x, scale.to.y, 1}, Duration(scale)), scale);
+    tweens_[1] =
+        Loop(engine::tween::Scale(rect, {scale.to.x, scale.to.y, 1}, Duration(scale)), scale);
   if (rotate.enabled)
     tweens_[2] = Loop(engine::tween::RotateZ(rect, rotate.to, Duration(rotate)), rotate);
   if (color.enabled && graphic)

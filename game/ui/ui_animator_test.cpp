@@ -97,10 +97,10 @@ TEST_F(TransformSnapshotTest, AnAnimatorPingPongsWhileEnabledAndStopsAtItsStartW
     o = engine::CreateUIObject("Glow");
     o->AddComponent<engine::Image>();
     auto* animator = o->AddComponent<UIAnimator>();
-    animator->translate = {true, {0, 0}, {100, 0}, engine::Ease::Linear,
-                           UIAnimator::LoopType::PingPong, 1.0f};
-    animator->color = {true, {1, 1, 1, 1}, {1, 0, 0, 1}, engine::Ease::Linear,
-                       UIAnimator::LoopType::Loop, 0.5f};
+    animator->translate = {
+        true, {0, 0}, {100, 0}, engine::Ease::Linear, UIAnimator::LoopType::PingPong, 1.0f};
+    animator->color = {
+        true, {1, 1, 1, 1}, {1, 0, 0, 1}, engine::Ease::Linear, UIAnimator::LoopType::Loop, 0.5f};
   }
   auto* rect = engine::RectOf(o);
   host.RunFor(0.5);

@@ -43,10 +43,13 @@ int UIRootScaler::ReferenceHeightFor(Orientation orientation, int width, int hei
 }
 
 void UIRootScaler::Awake() {
-  if (!canvasScaler) canvasScaler = engine::Ref<engine::Canvas>(gameObject()->GetComponent<engine::Canvas>());
+  if (!canvasScaler)
+    canvasScaler = engine::Ref<engine::Canvas>(gameObject()->GetComponent<engine::Canvas>());
 }
 
-void UIRootScaler::OnEnable() { Apply(); }
+void UIRootScaler::OnEnable() {
+  Apply();
+}
 
 void UIRootScaler::Update() {
   if (engine::Screen::width() != lastWidth_ || engine::Screen::height() != lastHeight_) Apply();

@@ -36,13 +36,12 @@ TEST(UIRootScaler, PicksTheHeightOfTheScreenShape) {
     int expected;
   };
   const Case cases[] = {
-      {O::Landscape, 2000, 1000, 1}, {O::Landscape, 2080, 1000, 1},
-      {O::Landscape, 1600, 1000, 3}, {O::Landscape, 1920, 1080, 2},  // 1.77 after truncation
-      {O::Landscape, 1440, 1080, 4}, {O::Landscape, 810, 1000, 5},
-      {O::Landscape, 1000, 1000, 2}, {O::portrait, 1080, 2340, 6},   // 9:19.5
-      {O::portrait, 1000, 2000, 1},  {O::portrait, 1080, 1440, 4},
-      {O::portrait, 1000, 1500, 5},  {O::portrait, 650, 1000, 7},
-      {O::portrait, 1000, 1600, 3},  {O::portrait, 1080, 1920, 2},
+      {O::Landscape, 2000, 1000, 1}, {O::Landscape, 2080, 1000, 1}, {O::Landscape, 1600, 1000, 3},
+      {O::Landscape, 1920, 1080, 2},  // 1.77 after truncation
+      {O::Landscape, 1440, 1080, 4}, {O::Landscape, 810, 1000, 5},  {O::Landscape, 1000, 1000, 2},
+      {O::portrait, 1080, 2340, 6},  // 9:19.5
+      {O::portrait, 1000, 2000, 1},  {O::portrait, 1080, 1440, 4},  {O::portrait, 1000, 1500, 5},
+      {O::portrait, 650, 1000, 7},   {O::portrait, 1000, 1600, 3},  {O::portrait, 1080, 1920, 2},
       {O::portrait, 1000, 1000, 2},  {O::portrait, 0, 0, 2},
   };
   for (const Case& c : cases) {

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdio>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"

@@ -7,7 +7,9 @@ namespace platform {
 
 using nlohmann::json;
 
-std::string_view AdsModeName(AdsMode mode) { return mode == AdsMode::Sim ? "sim" : "off"; }
+std::string_view AdsModeName(AdsMode mode) {
+  return mode == AdsMode::Sim ? "sim" : "off";
+}
 
 std::optional<AdsMode> AdsModeFromName(std::string_view name) {
   if (name == "sim") return AdsMode::Sim;
@@ -22,7 +24,8 @@ double AdNetworkSim::FillOf(std::string_view kind) const {
 
 AdSimConfig AdSimConfig::Shipped() {
   AdSimConfig config;
-  config.first.fill = {{"banner", 1.0}, {"interstitial", 0.15}, {"rewarded", 1.0}, {"appOpen", 0.3}};
+  config.first.fill = {
+      {"banner", 1.0}, {"interstitial", 0.15}, {"rewarded", 1.0}, {"appOpen", 0.3}};
   config.first.loadLatencySeconds = 1.5;
   config.first.failureRate = 0.02;
   config.second.fill = {{"banner", 1.0}, {"video", 0.15}, {"rewardedVideo", 1.0}};
@@ -120,7 +123,8 @@ std::optional<AdSimConfig> AdSimConfig::Parse(std::string_view text, const AdSim
   }
   if (!ReadNumber(doc, "consentLatency", 0, 60, config.consentLatencySeconds, reason))
     return fail();
-  for (auto [name, net] : {std::pair{"first", &config.first}, std::pair{"second", &config.second}}) {
+  for (auto [name, net] :
+       {std::pair{"first", &config.first}, std::pair{"second", &config.second}}) {
     auto it = doc.find(name);
     if (it != doc.end() && !ReadNetwork(*it, *net, reason)) {
       reason = std::string(name) + ": " + reason;

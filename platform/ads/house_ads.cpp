@@ -9,7 +9,11 @@ HouseAdPresenter*& Current() {
 }
 }  // namespace
 
-void HouseAds::SetPresenter(HouseAdPresenter* presenter) { Current() = presenter; }
-HouseAdPresenter* HouseAds::Presenter() { return Current(); }
+void HouseAds::SetPresenter(HouseAdPresenter* presenter) {
+  Current() = presenter;
+}
+HouseAdPresenter* HouseAds::Presenter() {
+  return Current();
+}
 
 }  // namespace platform

@@ -22,7 +22,7 @@ struct HouseAdRequest {
 };
 
 struct ConsentFormRequest {
-  bool privacyOptions = false;      // the options form (a choice was made before)
+  bool privacyOptions = false;        // the options form (a choice was made before)
   std::optional<bool> currentChoice;  // the stored choice, if any
 };
 

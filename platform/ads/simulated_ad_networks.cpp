@@ -41,8 +41,8 @@ void RunView(const std::shared_ptr<AdSimRuntime>& runtime, const HouseAdRequest&
     presenter->ShowFullScreen(request, onEarned, onClosed);
     return;
   }
-  const double length = request.kind == HouseAdKind::Rewarded ? request.rewardSeconds
-                                                               : request.closeAfterSeconds;
+  const double length =
+      request.kind == HouseAdKind::Rewarded ? request.rewardSeconds : request.closeAfterSeconds;
   runtime->After(length, [onEarned, onClosed, rewarded = request.kind == HouseAdKind::Rewarded] {
     if (rewarded) onEarned();
     onClosed(true);
@@ -59,7 +59,8 @@ class SimFullScreenAd : public FullScreenAd, public std::enable_shared_from_this
 
   void Show(std::function<void()> onUserEarnedReward) override {
     std::weak_ptr<SimFullScreenAd> weak = weak_from_this();
-    if (!CanShowAd() || config_.view == AdViewMode::Failed || runtime_->Chance(config_.failureRate)) {
+    if (!CanShowAd() || config_.view == AdViewMode::Failed ||
+        runtime_->Chance(config_.failureRate)) {
       const char* reason = shown_ ? "the ad was already shown" : "the ad failed to show";
       runtime_->After(0, [weak, reason] {
         auto self = weak.lock();
@@ -187,8 +188,8 @@ void SimulatedMobileAds::LoadFullScreen(const char* kind, FullScreenAdLoaded cal
                                : name == "appOpen" ? HouseAdKind::AppOpen
                                                    : HouseAdKind::Interstitial;
   // The answer owns what it needs: the network may be replaced before it arrives.
-  runtime_->After(config_.loadLatencySeconds, [config = config_, runtime = runtime_, fills, creative,
-                                              callback = std::move(callback)] {
+  runtime_->After(config_.loadLatencySeconds, [config = config_, runtime = runtime_, fills,
+                                               creative, callback = std::move(callback)] {
     if (!callback) return;
     if (!fills) {
       callback(nullptr, "no fill");
@@ -216,8 +217,8 @@ AdSize SimulatedMobileAds::AnchoredAdaptiveBanner(ScreenOrientation orientation,
   // The height the adaptive format picks: about a seventh of a phone's width, within 50..90.
   const bool portrait = orientation == ScreenOrientation::Portrait ||
                         orientation == ScreenOrientation::PortraitUpsideDown;
-  const int height = std::clamp(static_cast<int>(std::lround(widthDp * (portrait ? 0.15 : 0.1))),
-                                50, 90);
+  const int height =
+      std::clamp(static_cast<int>(std::lround(widthDp * (portrait ? 0.15 : 0.1))), 50, 90);
   return {std::max(widthDp, 1), height, true};
 }
 
@@ -241,14 +242,14 @@ void SimulatedPlacementAds::Load(const std::string& placement, PlacementLoadList
   ++loadCount_[placement];
   std::weak_ptr<int> alive = alive_;
   const bool fills = initialized_ && runtime_->Chance(config_.FillOf(placement));
-  runtime_->After(config_.loadLatencySeconds, [this, alive, fills, placement,
-                                              listener = std::move(listener)] {
-    if (alive.expired()) return;
-    loaded_[placement] = fills;
-    if (fills && listener.onLoaded) listener.onLoaded(placement);
-    if (!fills && listener.onFailedToLoad)
-      listener.onFailedToLoad(placement, initialized_ ? "NO_FILL" : "NOT_INITIALIZED");
-  });
+  runtime_->After(
+      config_.loadLatencySeconds, [this, alive, fills, placement, listener = std::move(listener)] {
+        if (alive.expired()) return;
+        loaded_[placement] = fills;
+        if (fills && listener.onLoaded) listener.onLoaded(placement);
+        if (!fills && listener.onFailedToLoad)
+          listener.onFailedToLoad(placement, initialized_ ? "NO_FILL" : "NOT_INITIALIZED");
+      });
 }
 
 void SimulatedPlacementAds::Show(const std::string& placement, PlacementShowListener listener) {
@@ -266,15 +267,15 @@ void SimulatedPlacementAds::Show(const std::string& placement, PlacementShowList
   // A placement plays once per load.
   it->second = false;
   if (listener.onShowStart) listener.onShowStart(placement);
-  HouseAdRequest request{kSecondNetwork,
-                         placement == "rewardedVideo" ? HouseAdKind::Rewarded
-                                                      : HouseAdKind::Interstitial,
-                         config_.closeAfterSeconds, config_.rewardSeconds};
+  HouseAdRequest request{
+      kSecondNetwork,
+      placement == "rewardedVideo" ? HouseAdKind::Rewarded : HouseAdKind::Interstitial,
+      config_.closeAfterSeconds, config_.rewardSeconds};
   RunView(runtime_, request, config_.view, nullptr,
           [alive, placement, listener = std::move(listener)](bool watched) {
             if (alive.expired() || !listener.onShowComplete) return;
-            listener.onShowComplete(placement, watched ? ShowCompletionState::Completed
-                                                       : ShowCompletionState::Skipped);
+            listener.onShowComplete(
+                placement, watched ? ShowCompletionState::Completed : ShowCompletionState::Skipped);
           });
 }
 
@@ -283,13 +284,13 @@ void SimulatedPlacementAds::BannerLoad(const std::string& placement, std::functi
   ++loadCount_[placement];
   std::weak_ptr<int> alive = alive_;
   const bool fills = runtime_->Chance(config_.FillOf("banner"));
-  runtime_->After(config_.loadLatencySeconds, [this, alive, fills, onLoad = std::move(onLoad),
-                                              onError = std::move(onError)] {
-    if (alive.expired()) return;
-    bannerLoaded_ = fills;
-    if (fills && onLoad) onLoad();
-    if (!fills && onError) onError("NO_FILL");
-  });
+  runtime_->After(config_.loadLatencySeconds,
+                  [this, alive, fills, onLoad = std::move(onLoad), onError = std::move(onError)] {
+                    if (alive.expired()) return;
+                    bannerLoaded_ = fills;
+                    if (fills && onLoad) onLoad();
+                    if (!fills && onError) onError("NO_FILL");
+                  });
 }
 
 void SimulatedPlacementAds::BannerShow(const std::string&) {
@@ -349,12 +350,12 @@ void SimulatedConsent::LoadAndShowConsentFormIfRequired(ConsentCallback callback
     return;
   }
   ++formsShown_;
-  presenter->ShowConsentForm({false, std::nullopt},
-                             [this, alive, callback = std::move(callback)](std::optional<bool> choice) {
-                               if (alive.expired()) return;
-                               if (choice) Store(*choice);
-                               if (callback) callback("");
-                             });
+  presenter->ShowConsentForm({false, std::nullopt}, [this, alive, callback = std::move(callback)](
+                                                        std::optional<bool> choice) {
+    if (alive.expired()) return;
+    if (choice) Store(*choice);
+    if (callback) callback("");
+  });
 }
 
 void SimulatedConsent::ShowPrivacyOptionsForm(ConsentCallback callback) {
@@ -367,12 +368,12 @@ void SimulatedConsent::ShowPrivacyOptionsForm(ConsentCallback callback) {
     return;
   }
   ++formsShown_;
-  presenter->ShowConsentForm({true, storedChoice()},
-                             [this, alive, callback = std::move(callback)](std::optional<bool> choice) {
-                               if (alive.expired()) return;
-                               if (choice) Store(*choice);
-                               if (callback) callback("");
-                             });
+  presenter->ShowConsentForm({true, storedChoice()}, [this, alive, callback = std::move(callback)](
+                                                         std::optional<bool> choice) {
+    if (alive.expired()) return;
+    if (choice) Store(*choice);
+    if (callback) callback("");
+  });
 }
 
 // ---- the services in use ----
@@ -404,9 +405,17 @@ void AdServices::InstallSimulated(const AdSimConfig& config, std::uint64_t seed,
                                              config.consentLatencySeconds, runtime));
 }
 
-void AdServices::Reset() { Services() = {}; }
-MobileAdsNetwork* AdServices::First() { return Services().first.get(); }
-PlacementAdsNetwork* AdServices::Second() { return Services().second.get(); }
-ConsentService* AdServices::Consent() { return Services().consent.get(); }
+void AdServices::Reset() {
+  Services() = {};
+}
+MobileAdsNetwork* AdServices::First() {
+  return Services().first.get();
+}
+PlacementAdsNetwork* AdServices::Second() {
+  return Services().second.get();
+}
+ConsentService* AdServices::Consent() {
+  return Services().consent.get();
+}
 
 }  // namespace platform

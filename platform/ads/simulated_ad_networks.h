@@ -97,7 +97,10 @@ class SimulatedConsent : public ConsentService {
 
   SimulatedConsent(engine::PreferenceStore* store, bool required, double latencySeconds,
                    std::shared_ptr<AdSimRuntime> runtime)
-      : store_(store), required_(required), latency_(latencySeconds), runtime_(std::move(runtime)) {}
+      : store_(store),
+        required_(required),
+        latency_(latencySeconds),
+        runtime_(std::move(runtime)) {}
 
   void Update(bool tagForUnderAgeOfConsent, ConsentCallback callback) override;
   bool CanRequestAds() const override;

@@ -109,7 +109,8 @@ TEST_F(SimNetworks, ARewardedAdEarnsBeforeItClosesAndShowsOnlyOnce) {
   config.rewardSeconds = 4;
   SimulatedMobileAds network(config, std::make_shared<AdSimRuntime>(1));
   std::shared_ptr<FullScreenAd> ad;
-  network.LoadRewarded("unit", [&](std::shared_ptr<FullScreenAd> a, const std::string&) { ad = a; });
+  network.LoadRewarded("unit",
+                       [&](std::shared_ptr<FullScreenAd> a, const std::string&) { ad = a; });
   RunFor(0.1);
   ASSERT_TRUE(ad && ad->CanShowAd());
   std::vector<std::string> events;
@@ -135,11 +136,12 @@ TEST_F(SimNetworks, ConsentIsAskedOnlyWithSomeoneToAskAndKeptInTheStore) {
   RunFor(0.3);
   EXPECT_EQ(consent.PrivacyOptionsRequirement(), PrivacyOptionsRequirementStatus::Required);
   // No presenter (no screen): no form, and still no ads.
-  consent.LoadAndShowConsentFormIfRequired([&](const std::string& e) { answers.push_back("form:" + e); });
+  consent.LoadAndShowConsentFormIfRequired(
+      [&](const std::string& e) { answers.push_back("form:" + e); });
   consent.ShowPrivacyOptionsForm([&](const std::string& e) { answers.push_back("options:" + e); });
   RunFor(0.1);
-  EXPECT_EQ(answers, (std::vector<std::string>{"update:", "form:",
-                                               "options:the privacy options form is not available"}));
+  EXPECT_EQ(answers, (std::vector<std::string>{
+                         "update:", "form:", "options:the privacy options form is not available"}));
   EXPECT_FALSE(consent.CanRequestAds());
   EXPECT_EQ(consent.formsShown(), 0);
 

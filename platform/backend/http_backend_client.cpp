@@ -96,7 +96,8 @@ void HttpBackendClient::Run() {
       curl_easy_setopt(easy, CURLOPT_WRITEDATA, &job->response);
       curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
       curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-      curl_easy_setopt(easy, CURLOPT_TCP_NODELAY, 1L);  // libcurl's default; stated, as for the rooms
+      curl_easy_setopt(easy, CURLOPT_TCP_NODELAY,
+                       1L);  // libcurl's default; stated, as for the rooms
       // Only our own server is spoken to: no redirects to elsewhere.
       curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
       curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");

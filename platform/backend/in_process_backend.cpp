@@ -63,8 +63,8 @@ void InProcessBackend::Transport(const std::string& call, std::string body,
     const auto session = service_->FindSession(ticket);
     server::backend::CallResult r =
         session ? feedback_->Submit(*session, body, service_->Now())
-                : server::backend::BackendService::Error(server::backend::ErrorCode::NotAuthenticated,
-                                                         "a session ticket is required");
+                : server::backend::BackendService::Error(
+                      server::backend::ErrorCode::NotAuthenticated, "a session ticket is required");
     answer = {true, r.httpStatus, server::backend::DumpJson(r.body)};
   } else {
     server::backend::CallResult r = service_->Call(call, body, {ticket, remoteAddress_});

@@ -101,7 +101,9 @@ void InProcessPushRelay::Tick() {
   shared_->Flush();
 }
 
-std::size_t InProcessPushRelay::PendingCount() const { return shared_->core.PendingCount(); }
+std::size_t InProcessPushRelay::PendingCount() const {
+  return shared_->core.PendingCount();
+}
 
 void InProcessPushRelay::DropAllLinks() {
   auto sinks = std::move(shared_->sinks);

@@ -18,7 +18,7 @@ enum class PushPermission { NotDetermined, Denied, Authorized };
 
 struct PushNotification {
   std::string id;
-  std::string body;                                  // the message text ("contents" "en")
+  std::string body;                                   // the message text ("contents" "en")
   std::map<std::string, std::string> additionalData;  // the post's "data"
   // Stamped by the relay from the poster's session, never taken from the post.
   std::string senderPlayerId;

@@ -97,8 +97,8 @@ void RelayPushClient::Connect() {
 
 void RelayPushClient::OnOpened() {
   helloRef_ = nextRef_++;
-  link_->Send(json{{"type", "hello"}, {"ref", helloRef_}, {"ticket", ticket_}, {"appId", appId_}}
-                  .dump());
+  link_->Send(
+      json{{"type", "hello"}, {"ref", helloRef_}, {"ticket", ticket_}, {"appId", appId_}}.dump());
 }
 
 void RelayPushClient::OnFrame(const std::string& frame) {

@@ -113,7 +113,8 @@ TEST_F(RelayPushClientTest, AnUnknownSessionGetsNoPushIdAndCannotPost) {
   stranger->SetPushEnabled(true);
   EXPECT_EQ(IdOf(*stranger), "");
   bool ok = true;
-  stranger->PostNotification(Invite(IdOf(*bobPush_), "x"), [&](bool o, const std::string&) { ok = o; });
+  stranger->PostNotification(Invite(IdOf(*bobPush_), "x"),
+                             [&](bool o, const std::string&) { ok = o; });
   Frames();
   EXPECT_FALSE(ok);
 }

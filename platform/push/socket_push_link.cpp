@@ -5,8 +5,8 @@
 
 #include "engine/app/headless_host.h"
 #include "engine/core/main_thread.h"
-#include "platform/push/relay_push_client.h"
 #include "engine/net/asio.h"
+#include "platform/push/relay_push_client.h"
 
 namespace platform {
 

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "engine/core/main_thread.h"
-#include "platform/rooms/room_client.h"
 #include "engine/net/asio.h"
+#include "platform/rooms/room_client.h"
 #include "server/rooms/room_codes.h"
 #include "server/rooms/wire.h"
 

@@ -17,9 +17,9 @@ namespace {
 std::shared_ptr<store::BackendStore> OpenStore(const ServerOptions& options,
                                                std::int64_t initialCoins) {
   std::string error;
-  std::shared_ptr<store::BackendStore> store = store::SqliteBackendStore::Open(
-      (options.dataDir / "backend.db").string(), store::SqliteDb::Sync::Full, &error,
-      options.workers);
+  std::shared_ptr<store::BackendStore> store =
+      store::SqliteBackendStore::Open((options.dataDir / "backend.db").string(),
+                                      store::SqliteDb::Sync::Full, &error, options.workers);
   if (!store) {
     std::cerr << "varnel-server: backend store: " << error << "\n";
     return nullptr;

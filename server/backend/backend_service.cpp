@@ -559,9 +559,9 @@ CallResult BackendService::GetLeaderboard(const json& req, const Session& s, con
   // A deep page makes the store walk every skipped row; boards show the top rows only.
   if (start < 0 || start > settings_.maxLeaderboardStart || count < 1 ||
       count > kMaxLeaderboardResults)
-    return Error(ErrorCode::InvalidParams,
-                 "startPosition must be 0 to " + std::to_string(settings_.maxLeaderboardStart) +
-                     " and maxResultsCount 1 to 100");
+    return Error(ErrorCode::InvalidParams, "startPosition must be 0 to " +
+                                               std::to_string(settings_.maxLeaderboardStart) +
+                                               " and maxResultsCount 1 to 100");
   std::int64_t version = VersionOf(*def, clock_());
   std::string key = s.titleId + '\n' + def->name + '\n' + std::to_string(version) + '\n' +
                     std::to_string(start) + '\n' + std::to_string(count);

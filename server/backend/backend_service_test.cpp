@@ -108,8 +108,8 @@ TEST_F(BackendServiceTest, ALeaderboardReadSeesEveryWriteBeforeIt) {
   auto [ticketB, idB] = Guest("device-b");
   auto board = [&] {
     return Call("GetLeaderboard",
-                {{"statisticName", "HighScoreLeaderboard"}, {"maxResultsCount", 100}}, ticketA)
-        ["data"]["leaderboard"];
+                {{"statisticName", "HighScoreLeaderboard"}, {"maxResultsCount", 100}},
+                ticketA)["data"]["leaderboard"];
   };
   auto win = [&](const std::string& ticket) {
     return Call("UpdateStatistics",
@@ -126,10 +126,10 @@ TEST_F(BackendServiceTest, ALeaderboardReadSeesEveryWriteBeforeIt) {
   EXPECT_EQ(board()[1]["displayName"], "Bea");
   ASSERT_EQ(Call("UpdateAvatarUrl", {{"imageUrl", "3"}}, ticketB)["code"], 200);
   EXPECT_EQ(board()[1]["profile"]["avatarUrl"], "3");
-  EXPECT_EQ(Call("GetLeaderboard",
-                 {{"statisticName", "HighScoreLeaderboard"}, {"startPosition", 1000}}, ticketA)
-                ["code"],
-            200);
+  EXPECT_EQ(
+      Call("GetLeaderboard", {{"statisticName", "HighScoreLeaderboard"}, {"startPosition", 1000}},
+           ticketA)["code"],
+      200);
 }
 
 TEST_F(BackendServiceTest, StatisticsAcceptOneWinPerIntervalAndResetWeekly) {

@@ -125,8 +125,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
                                    keepAlive, version]() mutable {
       Response response = self->context_->router->Dispatch(request);
       auto executor = self->stream_.get_executor();
-      net::post(executor, [self = std::move(self), response = std::move(response), keepAlive,
-                           version]() mutable { self->Write(std::move(response), keepAlive, version); });
+      net::post(executor,
+                [self = std::move(self), response = std::move(response), keepAlive,
+                 version]() mutable { self->Write(std::move(response), keepAlive, version); });
     });
   }
 

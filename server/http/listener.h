@@ -17,8 +17,8 @@ namespace server::http {
 struct ListenerOptions {
   std::string address = "127.0.0.1";
   std::uint16_t port = 0;  // 0: the system picks a free one
-  int threads = 1;  // I/O threads: they only move bytes
-  int workers = 4;  // threads for the handlers that may block (backend calls on the store)
+  int threads = 1;         // I/O threads: they only move bytes
+  int workers = 4;         // threads for the handlers that may block (backend calls on the store)
   std::size_t maxFrameBytes = 64 * 1024;         // a bigger WebSocket frame closes that session
   std::size_t maxBodyBytes = 1024 * 1024;        // a bigger HTTP body gets 413
   std::size_t maxQueuedBytes = 8 * 1024 * 1024;  // a peer that reads slower is dropped

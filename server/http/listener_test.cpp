@@ -1,7 +1,6 @@
 #include "server/http/listener.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <unistd.h>
 

@@ -22,9 +22,9 @@ std::string Dump(const json& value) {
 bool IsSubscriptionId(const json& v) {
   if (!v.is_string()) return false;
   const std::string& s = v.get_ref<const std::string&>();
-  return s.size() == kSubscriptionIdLength &&
-         std::all_of(s.begin(), s.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  return s.size() == kSubscriptionIdLength && std::all_of(s.begin(), s.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
 }
 
 // The answer's "ref": the request's when it is a number or a short text.
@@ -44,7 +44,9 @@ std::string RandomPrefix() {
   return out;
 }
 
-std::int64_t Millis(double seconds) { return static_cast<std::int64_t>(std::floor(seconds * 1000)); }
+std::int64_t Millis(double seconds) {
+  return static_cast<std::int64_t>(std::floor(seconds * 1000));
+}
 
 }  // namespace
 
@@ -60,7 +62,9 @@ std::string PushRelayCore::SubscriptionIdFor(std::string_view titleId, std::stri
   return backend::Sha256Hex(key).substr(0, kSubscriptionIdLength);
 }
 
-void PushRelayCore::Open(LinkId link, double) { links_[link] = Link{}; }
+void PushRelayCore::Open(LinkId link, double) {
+  links_[link] = Link{};
+}
 
 void PushRelayCore::Close(LinkId link, double) {
   auto it = links_.find(link);
@@ -147,8 +151,8 @@ void PushRelayCore::Post(LinkId link, Link& from, const json& m, double now) {
   if (auto d = n->find("data"); d != n->end()) {
     if (!d->is_object()) return SendError(link, ref, "InvalidParams", "data must be an object");
     for (auto& [key, value] : d->items()) {
-      if (!value.is_string() || value.get_ref<const std::string&>().size() > options_.maxDataBytes ||
-          key.size() > 64)
+      if (!value.is_string() ||
+          value.get_ref<const std::string&>().size() > options_.maxDataBytes || key.size() > 64)
         return SendError(link, ref, "InvalidParams", "data values must be short texts");
     }
     data = *d;

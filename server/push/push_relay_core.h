@@ -36,9 +36,9 @@ struct AuthenticatedPlayer {
 using Authenticator = std::function<std::optional<AuthenticatedPlayer>(std::string_view ticket)>;
 
 struct RelayOptions {
-  double notificationTtlSeconds = 600;  // an invitation is useless after ten minutes
-  int postBurst = 10;                   // posts a sender may make at once
-  double postRefillSeconds = 6;         // and one more every this many seconds (10 a minute)
+  double notificationTtlSeconds = 600;     // an invitation is useless after ten minutes
+  int postBurst = 10;                      // posts a sender may make at once
+  double postRefillSeconds = 6;            // and one more every this many seconds (10 a minute)
   std::size_t maxPendingPerReceiver = 32;  // beyond this the oldest waiting one is dropped
   std::size_t maxPendingTotal = 100000;    // beyond this posts are refused
   std::size_t maxMessageBytes = 1024;      // the "contents" text

@@ -13,11 +13,12 @@ using nlohmann::json;
 class RelayFixture : public ::testing::Test {
  protected:
   RelayFixture()
-      : core_(RelayOptions{}, [this](std::string_view ticket) -> std::optional<AuthenticatedPlayer> {
-          auto it = tickets_.find(std::string(ticket));
-          if (it == tickets_.end()) return std::nullopt;
-          return AuthenticatedPlayer{it->second, "T"};
-        }) {}
+      : core_(RelayOptions{},
+              [this](std::string_view ticket) -> std::optional<AuthenticatedPlayer> {
+                auto it = tickets_.find(std::string(ticket));
+                if (it == tickets_.end()) return std::nullopt;
+                return AuthenticatedPlayer{it->second, "T"};
+              }) {}
 
   void Open(LinkId link) { core_.Open(link, now_); }
   void Send(LinkId link, const json& m) {
@@ -81,7 +82,8 @@ TEST_F(RelayFixture, SubscribersExchangeANotificationStampedWithTheRealSender) {
 
   // The poster claims to be someone else; the relay stamps who it really is.
   json post = PostFrame(b, "Ann inviting you to a private game");
-  post["sender"] = {{"playerId", "PC"}, {"subscriptionId", PushRelayCore::SubscriptionIdFor("T", "PC")}};
+  post["sender"] = {{"playerId", "PC"},
+                    {"subscriptionId", PushRelayCore::SubscriptionIdFor("T", "PC")}};
   post["notification"]["sender"] = post["sender"];
   Send(1, post);
   json posted = Take(1, "posted");

@@ -7,9 +7,9 @@ namespace error {
 constexpr int kOk = 0;
 constexpr int kInvalidArgument = -2;  // a malformed or oversized operation
 constexpr int kWrongState = -3;       // not allowed in the client's current state
-constexpr int kTooLarge = -4;         // the room's or the player's properties would pass their total
-constexpr int kLimitReached = -5;     // create: too many rooms from this connection or address
-constexpr int kNameInUse = 32766;     // create: a room with that name exists
+constexpr int kTooLarge = -4;      // the room's or the player's properties would pass their total
+constexpr int kLimitReached = -5;  // create: too many rooms from this connection or address
+constexpr int kNameInUse = 32766;  // create: a room with that name exists
 constexpr int kRoomFull = 32765;
 constexpr int kRoomClosed = 32764;
 constexpr int kNoRandomMatch = 32760;

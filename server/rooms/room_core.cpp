@@ -261,7 +261,8 @@ struct RoomServerCore::State {
   void SendCachedEvents(Room& room, const Actor& to) {
     for (auto& e : room.cache) {
       if (e.actor == to.number) continue;
-      Send(to.client, msg::Build(msg::RelayedEvent{static_cast<int>(e.code), e.data, e.actor, true}));
+      Send(to.client,
+           msg::Build(msg::RelayedEvent{static_cast<int>(e.code), e.data, e.actor, true}));
     }
   }
 
@@ -540,15 +541,14 @@ struct RoomServerCore::State {
     auto target = GetInt(m, "tgt").value_or(0);
     const Json* args = GetField(m, "a");
     if (!view || *view < INT32_MIN || *view > INT32_MAX || !ShortText(method, 128) ||
-        (target != 0 && target != 1) ||
-        (args && !args->is_array()))
+        (target != 0 && target != 1) || (args && !args->is_array()))
       return Reply(c, "error", error::kInvalidArgument, "rpc");
     // View ids are 32-bit on the wire; a wider one is refused above.
-    Broadcast(*c.room,
-              msg::Build(msg::RelayedCall{static_cast<int>(*view), *method,
-                                          args ? *args : Json::array(), a->number,
-                                          c.room->master == a->number}),
-              target == 1 ? a->number : 0);
+    Broadcast(
+        *c.room,
+        msg::Build(msg::RelayedCall{static_cast<int>(*view), *method, args ? *args : Json::array(),
+                                    a->number, c.room->master == a->number}),
+        target == 1 ? a->number : 0);
   }
 
   void OnEvent(Client& c, const Json& m) {
@@ -691,8 +691,8 @@ void RoomServerCore::Tick(double now) {
         if (now > due) {
           s.CloseClient(it->second, now, cause::kServerTimeout);
         } else {
-          s.deadlines.push({std::max(due, std::nextafter(now, now + 1)), Deadline::ClientIdle,
-                            d.id, 0});
+          s.deadlines.push(
+              {std::max(due, std::nextafter(now, now + 1)), Deadline::ClientIdle, d.id, 0});
         }
         break;
       }
