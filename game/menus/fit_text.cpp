@@ -1,5 +1,7 @@
 #include "game/menus/fit_text.h"
 
+#include <string>
+
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 
@@ -22,11 +24,30 @@ void FitText::Fit() {
   fittedWidth_ = rect->width();
   fittedHeight_ = rect->height();
   if (fittedWidth_ <= 0 || fittedHeight_ <= 0) return;
+  // Wrapping may break between words, never inside one: the longest word must fit a line.
+  std::string longestWord;
+  if (label->wrap()) {
+    std::size_t start = 0;
+    while (start <= fitted_.size()) {
+      std::size_t end = fitted_.find(' ', start);
+      if (end == std::string::npos) end = fitted_.size();
+      if (end - start > longestWord.size()) longestWord = fitted_.substr(start, end - start);
+      start = end + 1;
+    }
+  }
   float size = maxSize;
   for (;;) {
     label->SetFontSize(size);
     const engine::Vector2 need = label->PreferredSize(label->wrap() ? fittedWidth_ : 0);
-    if ((need.x <= fittedWidth_ && need.y <= fittedHeight_) || size <= minSize) break;
+    bool fits = need.x <= fittedWidth_ && need.y <= fittedHeight_;
+    if (fits && !longestWord.empty() && longestWord.size() < fitted_.size()) {
+      label->SetText(longestWord);
+      fits = label->PreferredSize(0).x <= fittedWidth_;
+      label->SetText(fitted_);
+    } else if (fits && longestWord == fitted_) {
+      fits = label->PreferredSize(0).x <= fittedWidth_;
+    }
+    if (fits || size <= minSize) break;
     size -= 2;
   }
 }
