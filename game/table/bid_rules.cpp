@@ -15,6 +15,16 @@ int GetNextBidAmount(bool firstBidAttempt, int gameBidAmount) {
   return firstBidAttempt ? STARTING_BID_AMOUNT : gameBidAmount + BID_INCREMENTAL_AMOUNT;
 }
 
+int GetRebuiltDialAmount(bool hasBid, bool firstBidAttempt, int gameBidAmount) {
+  if (hasBid) {
+    return gameBidAmount < MAX_BID_AMOUNT ? gameBidAmount + BID_INCREMENTAL_AMOUNT : MAX_BID_AMOUNT;
+  }
+  if (firstBidAttempt) return STARTING_BID_AMOUNT;
+  const int next = gameBidAmount + BID_INCREMENTAL_AMOUNT;
+  return next > STARTING_BID_AMOUNT ? std::min(next, MAX_BID_AMOUNT)
+                                    : STARTING_BID_AMOUNT + BID_INCREMENTAL_AMOUNT;
+}
+
 bool IsLegalBid(int amount, bool firstBidAttempt, int gameBidAmount) {
   return amount >= GetNextBidAmount(firstBidAttempt, gameBidAmount) && amount <= MAX_BID_AMOUNT &&
          amount % BID_INCREMENTAL_AMOUNT == 0;

@@ -14,6 +14,10 @@ namespace varnel {
 
 // 70 while nobody has bid, else the standing amount + 5.
 int GetNextBidAmount(bool firstBidAttempt, int gameBidAmount);
+// The amount the local dial offers when a table is shown again mid-auction: after this seat's
+// own bid, the table's bid + 5 (120 at most); before it, 70 on the round's first bid, else the
+// table's bid + 5 (75 at least).
+int GetRebuiltDialAmount(bool hasBid, bool firstBidAttempt, int gameBidAmount);
 // A bid from the next amount up to 120, in steps of 5 (a person may bid above the next amount).
 bool IsLegalBid(int amount, bool firstBidAttempt, int gameBidAmount);
 // False up to 80; above 80, whether both seats of the other partnership have passed.

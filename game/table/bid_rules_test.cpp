@@ -124,5 +124,24 @@ TEST(BidDial, AfterAPressOfPlusTheDialOffersMinusOnceAboveTheStandingBid) {
   EXPECT_EQ(::testing::PrintToString(BidDialButtons{true, false}), "+ on, - off");
 }
 
+TEST(BidDial, ATableShownAgainMidAuctionOffersTheNextAmountThisSeatMayBid) {
+  struct Row {
+    bool hasBid, firstBidAttempt;
+    int standing, offered;
+  };
+  const Row rows[] = {
+      {false, true, 70, 70},    // nobody has bid yet
+      {false, false, 70, 75},   // another seat opened at 70
+      {false, false, 95, 100},  // another seat leads
+      {true, false, 80, 85},    // this seat's own bid stands
+      {true, false, 115, 120},
+      {true, false, 120, 120},  // the top bid offers itself again, never above
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(GetRebuiltDialAmount(row.hasBid, row.firstBidAttempt, row.standing), row.offered)
+        << row.hasBid << " " << row.firstBidAttempt << " " << row.standing;
+  }
+}
+
 }  // namespace
 }  // namespace varnel

@@ -175,8 +175,9 @@ void GamePlayScript::OnNestCardChooseDone() {
   if (static_cast<int>(mDiscardCardObjects.size()) < TOTAL_NEST_CARDS) return;
   SetActive(w_.nestChooseDoneButton.get(), false);
   for (std::size_t i = 1; i < w_.places.size(); ++i) SetActive(w_.places[i].profilePic.get(), true);
-  VarnelPlayer* winner =
-      IsOnlineTable(mTableType) ? GetPlayerObject(mGameBidWinner) : GetRealPlayerObject();
+  // The bid winner's seat: the local user's when it lays five back by hand, a computer seat's
+  // when a take-over is completed for it at once.
+  VarnelPlayer* winner = GetPlayerObject(mGameBidWinner);
   if (!winner) return;
   winner->ShowTurnIndicatorforProfilePic(false, 0, mTableType);
   mNestCards = DiscardPicks();
@@ -193,6 +194,31 @@ void GamePlayScript::OnNestCardChooseDone() {
   }
   for (auto& p : mAllPlayerList) ShowAllGamePlayersCardsintheUI(p->mPlayerSeatID, true);
   ShowAllCardPlaceHolderUIElements(true);
+  SetGameState(eGamePlayState);
+  StartGamePlayLoop();
+}
+
+void GamePlayScript::onAllPlayersDiscardedNestCardInfoReceived() {
+  // Once per round, on the way from the discard to trick play; a device waiting for the
+  // master's snapshot leaves it to the rebuild.
+  if (mRequesting) return;
+  if (mGameState != eGameTrumpChooseState && mGameState != eGameCardDiscardState) return;
+  HideLoading();
+  HideAllBidRelatedUI();
+  for (std::size_t i = 1; i < w_.places.size(); ++i) SetActive(w_.places[i].profilePic.get(), true);
+  VarnelPlayer* self = GetRealPlayerObject();
+  if (self) self->SortPlayingCards();
+  SetActive(w_.discardPanel.get(), false);
+  SetActive(w_.changeTrumpButton.get(), false);
+  if (self) {
+    self->DisableInteractionToAllCards(true);
+    ShowAllGamePlayersCardsintheUI(self->mPlayerSeatID, true);
+  }
+  ShowAllCardPlaceHolderUIElements(true);
+  const int from = self ? self->mPlayerSeatID : 0;
+  for (int step = 1; step < TOTAL_PLAYERS; ++step) {
+    ShowAllGamePlayersCardsintheUI((from + step) % TOTAL_PLAYERS, true);
+  }
   SetGameState(eGamePlayState);
   StartGamePlayLoop();
 }

@@ -128,7 +128,7 @@ void GamePlayScript::ShowResultScreenDialog(bool isShow, bool forceStartTimer, i
     mResultPanelReady = true;
     SetInteractable(w_.resultNextButton.get(), true);
     if (IsLocalTable(mTableType)) {
-      StartResultCountdown(10);
+      StartResultCountdown(forceStartTimer ? forceTimerVal : 10);
     } else if (PhotonManager::IsConnected() && !(forceStartTimer && skipTimer)) {
       StartResultCountdown(forceStartTimer ? forceTimerVal : 10);
     }
@@ -359,8 +359,7 @@ void GamePlayScript::fireGoToMainMenu() {
   engine::SceneManager::LoadScene(Game::INTROSCENENAME);
 }
 
-void GamePlayScript::ShowScoreScreenDialog(bool isShow, bool /*forceStartTimer*/,
-                                           int forceTimerVal) {
+void GamePlayScript::ShowScoreScreenDialog(bool isShow, bool forceStartTimer, int forceTimerVal) {
   if (!isShow) {
     SlidePanel(w_.scorePanel.get(), false, 0.5, [this] {
       if (mGameRound == 0) DestroyScoreRows();
@@ -380,11 +379,16 @@ void GamePlayScript::ShowScoreScreenDialog(bool isShow, bool /*forceStartTimer*/
   SetGameState(mTableType == Constants::OFFLINE ? eGameEndState : eGameShowScoreScreen);
   SetText(w_.scoreCountdownText.get(), std::to_string(forceTimerVal));
   PlayOneShot(AudioClips::Slide);
-  SlidePanel(w_.scorePanel.get(), true, 0.5, [this] {
+  SlidePanel(w_.scorePanel.get(), true, 0.5, [this, forceStartTimer, forceTimerVal] {
     mScorePanelReady = true;
     SetInteractable(w_.scorePlayButton.get(), true);
-    // The payout of a won game happens here.
-    if (!IsOnlineTable(mTableType)) StartScoreCountdown(10);
+    // The payout of a won game happens here. A table shown again from a snapshot counts down
+    // the seconds the master had left.
+    if (forceStartTimer) {
+      StartScoreCountdown(forceTimerVal);
+    } else if (!IsOnlineTable(mTableType)) {
+      StartScoreCountdown(10);
+    }
   });
 }
 

@@ -300,6 +300,13 @@ void GamePlayScript::ReleaseAndResetAllMembers() {
   mScorePanelReady = false;
   nestClaimedThisRound_ = false;
   roundEndHandledThisRound_ = false;
+  ResetAllUIElements();
+  StopAllTurnTimers();
+  SetGameState(eGameDealCardsState);
+  mGameAICardDiscardState = eGameAIStateNone;
+}
+
+void GamePlayScript::ResetAllUIElements() {
   SetActive(w_.scoreBgLeft.get(), false);
   SetActive(w_.scoreBgRight.get(), false);
   if (w_.scoreBgRight && w_.scoreBgRightParent) {
@@ -314,9 +321,6 @@ void GamePlayScript::ReleaseAndResetAllMembers() {
     SetText(w_.places[i].cardCountText.get(), i == 0 ? "0" : "9");
   }
   PhotonManager::ResetRoundVariables();
-  StopAllTurnTimers();
-  SetGameState(eGameDealCardsState);
-  mGameAICardDiscardState = eGameAIStateNone;
 }
 
 void GamePlayScript::ResetAllPlayers() {

@@ -260,6 +260,31 @@ class GamePlayScript : public engine::Component {
   // Hook of a later step: the stake deduction.
   void deductCoins() {}
 
+  // The table shown again as it now stands, after a snapshot was applied or when a device alone
+  // again resumes from its own state. prevGameState is the state before the snapshot; timeInSecs
+  // the acting seat's elapsed turn seconds, or the whole seconds left on the result and score
+  // countdowns.
+  void HandleGameUISetupToPlayer(int prevGameState, float timeInSecs);
+  void SetupGamePlayUIChangesBasedonCurrentGameState(int prevGameState, float timeInSecs);
+  void MakeUIChangesForBidScreen(int prevGameState, float timeInSecs);
+  void SetBidChatTextBasedOnData();
+  // The acting seat's turn ring, with its timer at the given elapsed seconds.
+  void UpdateTurnTimerSeconds(float timeInSecs);
+  void MakeUIChangesForChooseTrumpScene(int prevGameState, float timeInSecs);
+  void MakeUIChangesForNestCardDiscardScene(int prevGameState, float timeInSecs);
+  // The picks made so far shown in the discard slots, the rest of the hand on its row.
+  void HandleDiscardUIElements();
+  // Finishes a running trump-and-discard take-over at once (the local player leaves or pauses).
+  void InstantCompleteAITakeOverTrumpAndDiscardNestProcess();
+  // Every device has the new nest: trick play starts here, on each device by itself.
+  void onAllPlayersDiscardedNestCardInfoReceived();
+  // The widget part of a round reset: panels hidden, labels back to their first values.
+  void ResetAllUIElements();
+  // Raised at the end of every rebuild, with the state shown.
+  engine::Event<int> onTableRebuilt;
+  // The seats' extras beside the cards (chat button, add-friend buttons) shown or hidden.
+  engine::Event<bool> onSeatExtrasShown;
+
   // Snapshots and the offline saved game. The keys are the device preferences the saved game
   // owns; the game record in progress is kept beside it, written in the same save.
   static constexpr const char* kSavedGameKey = "gamedata";
@@ -414,6 +439,16 @@ class GamePlayScript : public engine::Component {
   bool TrumpChoiceOpen() const;
   void SendTrumpIfNeeded();
   engine::Vector3 PanelHome() const;
+
+  // The rebuild's steps.
+  int ActingSeatForRebuild() const;
+  bool LocalDiscardOpen();
+  void ShowSeatExtras(bool isShow);
+  void PlaceRightScorePanel(double seconds);
+  void RebuildRoundEnd();
+  void RebuildResultScreens(int prevGameState, float timeInSecs);
+  void RebuildTrickPlay(float timeInSecs);
+  void MakeRebuiltHandPlayable(VarnelPlayer& self);
 
   TableWidgets w_;
   // The game record in progress as it stood at the last save point.
