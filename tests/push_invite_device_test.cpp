@@ -36,9 +36,11 @@ class Peer {
     pushId_ = Next("subscribed").value("subscriptionId", "");
   }
 
-  // The device's public push id, once its start-up has stored it.
+  // The device's public push id, once its start-up has stored it. A loaded machine can take
+  // many seconds over a device's start-up, so the bound is a generous one of real time.
   std::string PushIdOf(const std::string& playerId) {
-    for (int i = 0; i < 200; ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end) {
       auto a =
           http_.Post("/v1/GetUserData", {{"playerId", playerId}, {"keys", {"pushid"}}}, ticket_);
       const json data = a.body.value("data", json::object()).value("data", json::object());
