@@ -78,7 +78,14 @@ TEST_P(MenuScreens, ClickThroughEveryScreenAndWindow) {
 
   OpenAndShoot("MainMenu/Buttons/GameRulesButton", UIWindows::GameRulesWindow, "05_rules");
   OpenAndShoot("MainMenu/Buttons/HowToPlayButton", UIWindows::HowToPlayWindow, "06_howto");
-  OpenAndShoot("MainMenu/Buttons/LeaderboardButton", UIWindows::LeaderboardWindow, "07_later");
+  // Nobody has won yet: the rankings window says so over its empty lists.
+  ASSERT_TRUE(Tap("MainMenu/Buttons/LeaderboardButton"));
+  ASSERT_TRUE(RunUntilDialog(4));
+  AnswerAndSettle(DialogProbe::Reply::Confirm);
+  Save("07_rankings_empty");
+  ASSERT_TRUE(Tap("Windows/LeaderboardWindow/Panel/CloseButtonAnchor/CloseButton"));
+  ASSERT_TRUE(host_.RunUntil([&] { return !WindowOpen(UIWindows::LeaderboardWindow); }, 2));
+  Settle();
 
   ASSERT_TRUE(Tap("MainMenu/PlayWithFriendsButton"));
   ASSERT_TRUE(host_.RunUntil([&] { return WindowOpen(UIWindows::BetScreenWindow); }, 2));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/varnel/host_commands.h"
 #include "apps/varnel/online_launch.h"
 #include "apps/varnel/record_file.h"
 #include "apps/varnel/server_setup.h"
@@ -221,6 +222,7 @@ int main(int argc, char** argv) {
     host.Boot(firstScene);
     openHud();
     if (varnel::PhotonManager::clientFactory) varnel::PhotonManager::Create();
+    varnel::RegisterHostCommands(host);
     engine::HeadlessControl::StartReadingStandardInput();
     host.RunUntilQuit(options->seconds.value_or(0));
     engine::HeadlessControl::StopReading();

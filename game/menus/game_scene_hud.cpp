@@ -2,6 +2,8 @@
 
 #include "engine/ui/canvas.h"
 #include "game/menus/coins_pill.h"
+#include "game/menus/friends_panel.h"
+#include "game/menus/menu_widgets.h"
 #include "game/ui/ui_root_scaler.h"
 
 namespace varnel {
@@ -12,6 +14,7 @@ void BuildGameSceneHud() {
   FitRootCanvasToAnyWindow(canvas, true);
   engine::GameObject* root = canvas->gameObject();
   BuildCoinsPill(root, {1, 0}, {-24, 24});
+  menu::BuildFriendsInviteWindow(menu::Stretched("Windows", root));
 }
 
 }  // namespace varnel

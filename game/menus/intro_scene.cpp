@@ -14,8 +14,10 @@
 #include "game/core/player_preference.h"
 #include "game/core/ui_boot_scene.h"
 #include "game/menus/coins_pill.h"
+#include "game/menus/friends_panel.h"
 #include "game/menus/game_scene_hud.h"
 #include "game/menus/intro_screen_ui_controller.h"
+#include "game/menus/leaderboard_panel.h"
 #include "game/menus/menu_widgets.h"
 #include "game/menus/menu_windows.h"
 #include "game/menus/push_invite_links.h"
@@ -355,11 +357,11 @@ IntroScreenUIController* BuildIntroScene() {
   BuildRulesWindow(c, windows, UIWindows::GameRulesWindow, LKeys::GAMERULES);
   BuildRulesWindow(c, windows, UIWindows::HowToPlayWindow, LKeys::HOWTOPLAY);
   BuildFeedbackWindow(c, windows);
+  BuildFriendsWindow(c, windows);
+  BuildLeaderboardWindow(c, windows);
   const std::pair<UIWindows, LKeys> later[] = {
       {UIWindows::ProfileWindow, LKeys::PLAYER},
       {UIWindows::UpdateProfileWindow, LKeys::UPDATEPROFILE},
-      {UIWindows::FriendsWindow, LKeys::FRIENDS},
-      {UIWindows::LeaderboardWindow, LKeys::LEADERBOARD},
       {UIWindows::AchievementsWindow, LKeys::ACHIEVEMENTS},
       {UIWindows::DailyRewardsWindow, LKeys::DAILYREWARDS},
       {UIWindows::FortuneWheelWindow, LKeys::SPINANDWIN},

@@ -1,5 +1,7 @@
 #include "game/services/push_notification_manager.h"
 
+#include <optional>
+
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
 #include "engine/core/scene_manager.h"
@@ -150,20 +152,49 @@ void PushNotificationManager::Invite(const std::string& toUseID, const std::stri
                             });
 }
 
+namespace {
+
+// The private room this device can invite to, or nothing with the reason.
+std::optional<std::string> InvitingRoom(const PushInviteLinks& links, bool hasClient,
+                                        std::string* why) {
+  const std::string room = links.currentRoomName ? links.currentRoomName() : Game::roomName;
+  const char* reason = nullptr;
+  if (!IsPrivateRoomName(room))
+    reason = "this device is not at a private table";
+  else if (!hasClient || PlayerProfile::pushID().empty())
+    reason = "this device has no push id";
+  if (!reason) return room;
+  if (why) *why = reason;
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool PushNotificationManager::InviteToThisTable(const std::string& pushId, std::string* why) {
+  const auto room = InvitingRoom(links, client_ != nullptr, why);
+  if (!room) return false;
+  if (pushId.empty()) {
+    if (why) *why = "that player has no push id";
+    return false;
+  }
+  PrivateGameInvite invite{InviteType::InviteSent, *room, PlayerProfile::playerName(),
+                           PlayerProfile::pushID()};
+  Invite(pushId, InviteMessage(PlayerProfile::playerName()), invite.ToText());
+  return true;
+}
+
 void PushNotificationManager::InvitePlayer(const std::string& playerId,
                                            std::function<void(bool, const std::string&)> done) {
   auto fail = [done](const std::string& why) {
     if (done) done(false, why);
   };
-  const std::string room = links.currentRoomName ? links.currentRoomName() : Game::roomName;
-  if (!IsPrivateRoomName(room)) return fail("this device is not at a private table");
-  if (!client_ || PlayerProfile::pushID().empty()) return fail("this device has no push id");
+  std::string why;
+  if (!InvitingRoom(links, client_ != nullptr, &why)) return fail(why);
   if (!getPushIdOf) return fail("no backend to find the player's push id");
-  getPushIdOf(playerId, [room, done, fail](bool found, const std::string& pushId) {
-    if (!found || pushId.empty()) return fail("that player has no push id");
-    PrivateGameInvite invite{InviteType::InviteSent, room, PlayerProfile::playerName(),
-                             PlayerProfile::pushID()};
-    Invite(pushId, InviteMessage(PlayerProfile::playerName()), invite.ToText());
+  getPushIdOf(playerId, [done, fail](bool found, const std::string& pushId) {
+    std::string why;
+    if (!found || !InviteToThisTable(pushId, &why))
+      return fail(found ? why : "that player has no push id");
     if (done) done(true, "");
   });
 }

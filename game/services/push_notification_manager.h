@@ -81,6 +81,9 @@ class PushNotificationManager : public engine::Component {
   // and any error are ignored.
   static void Invite(const std::string& toUseID, const std::string& message,
                      const std::string& data);
+  // Invites the holder of a push id to the private table this device sits at. False, with the
+  // reason, when there is no private table or this device has no push id.
+  static bool InviteToThisTable(const std::string& pushId, std::string* why = nullptr);
   // Invites a player, found by player id, to the private table this device sits at. `done`
   // hears false with a reason when there is no table, no push id or no push client.
   static void InvitePlayer(const std::string& playerId,

@@ -12,6 +12,8 @@ struct UILinks {
   std::function<bool()> showingBannerAd;
   std::function<bool()> shareRoomCodePanelShowing;
   std::function<bool()> loggedInToCurrentSession;
+  // Opens the private table's invite-friends window (the game scene's HUD installs it).
+  std::function<void()> showInviteFriendsPanel;
 
   static UILinks& Get();
   static void Reset() { Get() = UILinks{}; }

@@ -1,0 +1,40 @@
+#include "apps/varnel/host_commands.h"
+
+#include "engine/app/headless_control.h"
+#include "engine/app/headless_host.h"
+#include "engine/core/trace.h"
+#include "engine/ui/screenshot.h"
+
+namespace varnel {
+
+void RegisterHostCommands(engine::HeadlessHost& host) {
+  engine::HeadlessControl::Register(
+      "tap", "tap <object path>  a finger's tap on the element, through the hit test",
+      [&host](const std::vector<std::string>& args, std::string& error) {
+        if (args.size() != 1) {
+          error = "tap takes one object path";
+          return false;
+        }
+        if (!host.Tap(args[0])) {
+          error = "nothing to tap at " + args[0];
+          return false;
+        }
+        return true;
+      });
+  engine::HeadlessControl::Register("screenshot",
+                                    "screenshot <file>  writes what the screen shows now as a PNG",
+                                    [](const std::vector<std::string>& args, std::string& error) {
+                                      if (args.size() != 1) {
+                                        error = "screenshot takes one file name";
+                                        return false;
+                                      }
+                                      if (!engine::WriteScreenshot(args[0])) {
+                                        error = "cannot write " + args[0];
+                                        return false;
+                                      }
+                                      engine::Trace::Emit("screenshot", args[0]);
+                                      return true;
+                                    });
+}
+
+}  // namespace varnel

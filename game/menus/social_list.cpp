@@ -1,0 +1,60 @@
+#include "game/menus/social_list.h"
+
+#include <cstdint>
+
+#include "engine/core/random.h"
+#include "engine/ui/image.h"
+#include "game/core/game_skin_data.h"
+#include "game/menus/menu_widgets.h"
+#include "game/services/player_profile.h"
+#include "game/services/playfab_manager.h"
+
+namespace varnel::menu {
+
+std::string FallbackPlayerName() {
+  return "Player_" + std::to_string(engine::Random::Cosmetic().Range(100, 999));
+}
+
+int ListAvatarIndex(const std::string& avatarText, const std::string& playerId, int avatarCount) {
+  if (avatarCount <= 0) return -1;
+  const int index = PlayFabManager::ParseAvatarIndex(avatarText);
+  if (index >= 0 && index < avatarCount) return index;
+  if (avatarCount == 1) return 0;
+  std::uint32_t hash = 2166136261u;  // FNV-1a: the same id gives the same face on every device
+  for (unsigned char ch : playerId) hash = (hash ^ ch) * 16777619u;
+  return static_cast<int>(hash % static_cast<std::uint32_t>(avatarCount - 1));
+}
+
+engine::SpritePtr ListAvatar(const std::string& avatarText, const std::string& playerId) {
+  const GameSkins* skins = GameSkinData::gameSkin();
+  const int count = skins ? static_cast<int>(skins->currentGameData().guestAvatars().size()) : 0;
+  const int index = ListAvatarIndex(avatarText, playerId, count);
+  return index < 0 ? nullptr : PlayerProfile::GetProfileSprite(index, false);
+}
+
+engine::GameObject* SideNode(const char* name, engine::GameObject* parent, engine::Vector2 size,
+                             float distance, bool fromLeft) {
+  engine::GameObject* o = engine::CreateUIObject(name, parent);
+  engine::RectTransform* rect = engine::RectOf(o);
+  const float side = fromLeft ? 0.0f : 1.0f;
+  rect->SetAnchors({side, 0.5f}, {side, 0.5f});
+  rect->SetPivot({side, 0.5f});
+  rect->SetSizeDelta(size);
+  rect->SetAnchoredPosition({fromLeft ? distance : -distance, 0});
+  return o;
+}
+
+engine::GameObject* LoaderRing(engine::GameObject* parent, float size) {
+  engine::GameObject* o = engine::CreateUIObject("Loader", parent);
+  engine::RectOf(o)->SetSizeDelta({size, size});
+  auto* ring = o->AddComponent<engine::Image>();
+  ring->SetColor(kGold);
+  ring->SetCornerRadius(size / 2);
+  ring->SetType(engine::Image::Type::Filled);
+  ring->SetFillMethod(engine::Image::FillMethod::Radial360);
+  ring->SetFillAmount(0.7f);
+  ring->SetRaycastTarget(false);
+  return o;
+}
+
+}  // namespace varnel::menu
