@@ -7,6 +7,7 @@
 #include "game/core/app_preferences.h"
 #include "game/core/game.h"
 #include "game/multiplayer/photon_manager.h"
+#include "game/services/player_profile.h"
 #include "game/table/card.h"
 #include "game/table/deck.h"
 #include "game/table/game_play_script.h"
@@ -150,6 +151,8 @@ void GamePlayScript::CopyGameDataFromDataSerializableClass() {
       p->mName = d.mAllPlayerProfileNames[i];
       p->guestAvatarIndex = d.mAllPlayerAvatarIDs[i];
       p->SetAvatarAndNameToProfile();
+      // The seat shows the saved player's own picture, not the one drawn for the new table.
+      p->ShowProfilePicture(PlayerProfile::GetProfileSprite(p->guestAvatarIndex, false));
     }
   }
   mIsVarnelGameRoundInProgress = d.mIsVarnelGameRoundInProgress;
