@@ -9,6 +9,7 @@ namespace {
 struct Reachability {
   std::optional<bool> override;
   bool serverAnswers = true;
+  bool outage = false;
 };
 
 Reachability& State() {
@@ -34,7 +35,17 @@ void DeviceFacts::SetSafeAreaOverride(std::optional<engine::Rect> area) {
 
 bool DeviceFacts::IsNetworkReachable() {
   const Reachability& s = State();
+  if (s.outage) return false;
   return s.override ? *s.override : s.serverAnswers;
+}
+
+void DeviceFacts::SetNetworkOutage(bool out) {
+  if (State().outage != out) VLOG("network " << (out ? "out" : "back"));
+  State().outage = out;
+}
+
+bool DeviceFacts::InNetworkOutage() {
+  return State().outage;
 }
 
 void DeviceFacts::SetReachabilityOverride(std::optional<bool> reachable) {

@@ -14,6 +14,9 @@ class DeviceFacts {
   static bool IsNetworkReachable();
   static void SetReachabilityOverride(std::optional<bool> reachable);
   static bool HasReachabilityOverride();
+  // A network outage of this device: unreachable while it lasts, whatever else says.
+  static void SetNetworkOutage(bool out);
+  static bool InNetworkOutage();
   // The outcome of one contact with the server: answered, or no answer at all.
   static void ReportServerContact(bool answered);
   // Forgets the contacts and the override (tests).

@@ -83,26 +83,37 @@ TEST(RoomClientOverSockets, CreateJoinCallDisconnectAndRejoin) {
   EXPECT_EQ(server.Stop(), 0);
 }
 
-TEST(RoomClientOverSockets, BackgroundPastTheKeepAliveEndsInAClientTimeOut) {
-  engine::MainThread::Clear();
-  // Ten times faster: heartbeats every 100 ms, the server's 10 s of silence in one second.
-  const double kScale = 10;
-  varnel::testing::ServerProcess server({"--time-scale", "10"});
-  ASSERT_NE(server.port(), 0);
+// Two clients in one room of a server ten times faster than real time: heartbeats every
+// 100 ms, the 10 s of silence in one second.
+struct FastPair {
+  static constexpr double kScale = 10;
+  varnel::testing::ServerProcess server{{"--time-scale", "10"}};
   Log la, lb;
-  auto a = platform::MakeWebSocketRoomClient("127.0.0.1", server.port(), kScale);
-  auto b = platform::MakeWebSocketRoomClient("127.0.0.1", server.port(), kScale);
-  a->AddCallbackTarget(&la);
-  b->AddCallbackTarget(&lb);
-  a->SetUserId("ua");
-  b->SetUserId("ub");
-  a->ConnectUsingSettings();
-  b->ConnectUsingSettings();
-  ASSERT_TRUE(PumpUntil([&] { return la.Has("master-server") && lb.Has("master-server"); }));
-  a->CreateRoom("bg", platform::RoomOptions{});
-  ASSERT_TRUE(PumpUntil([&] { return a->InRoom(); }));
-  b->JoinRoom("bg");
-  ASSERT_TRUE(PumpUntil([&] { return b->InRoom(); }));
+  std::unique_ptr<RoomClient> a, b;
+
+  void Meet(const std::string& room) {
+    engine::MainThread::Clear();
+    ASSERT_NE(server.port(), 0);
+    a = platform::MakeWebSocketRoomClient("127.0.0.1", server.port(), kScale);
+    b = platform::MakeWebSocketRoomClient("127.0.0.1", server.port(), kScale);
+    a->AddCallbackTarget(&la);
+    b->AddCallbackTarget(&lb);
+    a->SetUserId("ua");
+    b->SetUserId("ub");
+    a->ConnectUsingSettings();
+    b->ConnectUsingSettings();
+    ASSERT_TRUE(PumpUntil([&] { return la.Has("master-server") && lb.Has("master-server"); }));
+    a->CreateRoom(room, platform::RoomOptions{});
+    ASSERT_TRUE(PumpUntil([&] { return a->InRoom(); }));
+    b->JoinRoom(room);
+    ASSERT_TRUE(PumpUntil([&] { return b->InRoom(); }));
+  }
+};
+
+TEST(RoomClientOverSockets, BackgroundPastTheKeepAliveEndsInAClientTimeOut) {
+  FastPair pair;
+  ASSERT_NO_FATAL_FAILURE(pair.Meet("bg"));
+  auto& [server, la, lb, a, b] = pair;
 
   // Calls reach both before the pause.
   a->Rpc(1, "beat", platform::RpcTarget::All, {7});
@@ -122,6 +133,38 @@ TEST(RoomClientOverSockets, BackgroundPastTheKeepAliveEndsInAClientTimeOut) {
       << ::testing::PrintToString(lb.lines);
   EXPECT_TRUE(a->InRoom());
 
+  a.reset();
+  b.reset();
+  engine::MainThread::Clear();
+}
+
+TEST(RoomClientOverSockets, AnOutageEndsInTheClientsOwnTimeOutAndAShortOneLosesNothing) {
+  FastPair pair;
+  ASSERT_NO_FATAL_FAILURE(pair.Meet("out"));
+  auto& [server, la, lb, a, b] = pair;
+  ASSERT_TRUE(PumpUntil([&] { return la.Has("entered 2"); }));
+
+  // A short outage: the call waits and arrives after it, the connection lives.
+  b->SetNetworkOutage(true);
+  a->Rpc(1, "n", platform::RpcTarget::All, {1});
+  a->SendOutgoingCommands();
+  ASSERT_TRUE(PumpUntil([&] { return la.Has("rpc [1]"); }));
+  EXPECT_FALSE(lb.Has("rpc [1]"));
+  b->SetNetworkOutage(false);
+  ASSERT_TRUE(PumpUntil([&] { return lb.Has("rpc [1]"); }));
+
+  // A long one: b's own check gives up (cause 8), whatever the server did meanwhile.
+  b->SetNetworkOutage(true);
+  ASSERT_TRUE(PumpUntil([&] { return lb.Has("disconnected 8"); }))
+      << ::testing::PrintToString(lb.lines);
+  ASSERT_TRUE(PumpUntil([&] { return la.Has("player-left 2 inactive"); }));
+  // Attempts during the outage fail; after it the place is still there.
+  ASSERT_TRUE(b->ReconnectAndRejoin());
+  ASSERT_TRUE(PumpUntil([&] { return lb.Has("disconnected 1"); }));
+  b->SetNetworkOutage(false);
+  ASSERT_TRUE(b->ReconnectAndRejoin());
+  ASSERT_TRUE(PumpUntil([&] { return b->InRoom(); }));
+  EXPECT_EQ(b->LocalPlayer().actorNumber, 2);
   a.reset();
   b.reset();
   engine::MainThread::Clear();

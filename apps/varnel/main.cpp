@@ -37,6 +37,7 @@
 #include "game/services/playfab_manager.h"
 #include "game/table/constants.h"
 #include "game/table/game_play_script.h"
+#include "game/table/table_control.h"
 #include "game/table/table_launch.h"
 #include "game/table/table_room_link.h"
 #include "game/table/table_scene.h"
@@ -216,13 +217,16 @@ int main(int argc, char** argv) {
   if (options->headless) {
     engine::HeadlessHost host;
     // The daily rewards' clock follows game time, which the server's clock also keeps.
-    platform::SteadyClock::SetSource([] { return engine::Time::unscaledTime(); });
+    platform::SteadyClock::SetSource([] { return engine::Time::appTime(); });
     if (options->sizeGiven) engine::Screen::SetSize(options->width, options->height);
     engine::UIRenderer::SetBackend(std::make_unique<engine::NullBackend>());
     host.Boot(firstScene);
     openHud();
     if (varnel::PhotonManager::clientFactory) varnel::PhotonManager::Create();
     varnel::RegisterHostCommands(host);
+    engine::HeadlessControl::RegisterAppCommands();
+    varnel::PhotonManager::RegisterControlCommands();
+    varnel::InstallTableControl();
     engine::HeadlessControl::StartReadingStandardInput();
     host.RunUntilQuit(options->seconds.value_or(0));
     engine::HeadlessControl::StopReading();

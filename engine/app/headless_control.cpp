@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -27,12 +29,14 @@ struct Waiting {
   std::string state;
   std::vector<std::string> words;
   std::string line;
+  bool due = false;  // its state was entered
 };
 
 struct ControlState {
   std::map<std::string, Command, std::less<>> commands;
   std::function<bool(std::string_view)> matcher;
   std::vector<Waiting> waiting;
+  std::map<std::string, int, std::less<>> entries;  // entries into each state word so far
   std::uint64_t hook = 0;
   std::thread reader;
   std::atomic<bool> stop{false};
@@ -67,13 +71,19 @@ bool Run(const std::vector<std::string>& words, const std::string& line, std::st
 }
 
 // Runs the waiting commands whose state holds, in the order they were read.
+bool Holds(const Waiting& w) {
+  if (w.due) return true;
+  // A counted entry is only ever an entry; a plain state also runs while it holds.
+  return w.state.find('#') == std::string::npos && S().matcher && S().matcher(w.state);
+}
+
 void RunWaiting() {
-  if (S().waiting.empty() || !S().matcher) return;
+  if (S().waiting.empty()) return;
   auto waiting = std::move(S().waiting);
   S().waiting.clear();
   std::vector<Waiting> still;
   for (auto& w : waiting) {
-    if (!S().matcher(w.state)) {
+    if (!Holds(w)) {
       still.push_back(std::move(w));
       continue;
     }
@@ -109,6 +119,37 @@ std::vector<std::string> HeadlessControl::UsageLines() {
 
 void HeadlessControl::SetStateMatcher(std::function<bool(std::string_view state)> matcher) {
   S().matcher = std::move(matcher);
+}
+
+void HeadlessControl::StateEntered(std::string_view state) {
+  const int n = ++S().entries[std::string(state)];
+  const std::string counted = std::string(state) + "#" + std::to_string(n);
+  for (auto& w : S().waiting)
+    if (w.state == state || w.state == counted) w.due = true;
+}
+
+void HeadlessControl::RegisterAppCommands() {
+  Register("pause", "pause N  go to the background for N seconds of the app's clock, then return",
+           [](const std::vector<std::string>& args, std::string& error) {
+             double seconds = 0;
+             if (args.size() != 1 || !ParseSeconds(args[0], seconds)) {
+               error = "pause takes a number of seconds";
+               return false;
+             }
+             Application::PauseFor(seconds);
+             return true;
+           });
+  Register("quit", "quit  end the app as its quit does", [](auto&, std::string&) {
+    Application::Quit();
+    return true;
+  });
+}
+
+bool HeadlessControl::ParseSeconds(const std::string& text, double& seconds) {
+  char* end = nullptr;
+  seconds = std::strtod(text.c_str(), &end);
+  return !text.empty() && end && *end == '\0' && std::isfinite(seconds) && seconds >= 0 &&
+         seconds <= 24 * 3600;
 }
 
 bool HeadlessControl::Execute(std::string_view text, std::string* error) {
@@ -183,6 +224,7 @@ void HeadlessControl::Reset() {
   s.commands.clear();
   s.matcher = nullptr;
   s.waiting.clear();
+  s.entries.clear();
   if (s.hook) Frame::RemoveHook(s.hook);
   s.hook = 0;
 }

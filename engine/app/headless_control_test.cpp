@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/headless_host.h"
+#include "engine/core/frame.h"
+#include "engine/core/object.h"
+#include "engine/core/time.h"
 
 namespace engine {
 namespace {
@@ -56,6 +59,64 @@ TEST_F(HeadlessControlTest, AtAStateWaitsForItThenRunsInReadingOrder) {
   state = "trick";
   host.Step();
   EXPECT_EQ(said_.back(), "three");
+}
+
+TEST_F(HeadlessControlTest, AStateEnteredAndLeftWithinAFrameIsNotMissedAndEntriesCount) {
+  std::string state = "dealing";
+  HeadlessControl::SetStateMatcher([&](std::string_view s) { return s == state; });
+  EXPECT_TRUE(HeadlessControl::Execute("at deciding say brief"));
+  EXPECT_TRUE(HeadlessControl::Execute("at trick#2 say second"));
+  HeadlessHost host;
+  HeadlessControl::StateEntered("deciding");  // and gone again before the next frame
+  HeadlessControl::StateEntered("trick");
+  state = "idle";
+  host.Step();
+  EXPECT_EQ(said_, std::vector<std::string>{"brief"});
+  state = "trick";  // holding the state is not an entry
+  host.Step();
+  EXPECT_EQ(said_.size(), 1u);
+  HeadlessControl::StateEntered("trick");
+  host.Step();
+  EXPECT_EQ(said_.back(), "second");
+}
+
+// Records the app's trips to the background.
+class PauseProbe : public Component {
+ public:
+  std::vector<std::pair<bool, double>> calls;  // paused, app clock
+  int updates = 0;
+  void Update() override { ++updates; }
+  void OnApplicationPause(bool paused) override { calls.push_back({paused, Time::appTime()}); }
+};
+
+TEST_F(HeadlessControlTest, PauseGoesToTheBackgroundForItsSecondsOfTheAppsClock) {
+  HeadlessControl::RegisterAppCommands();
+  HeadlessHost host;
+  auto* probe = GameObject::Create("Probe")->AddComponent<PauseProbe>();
+  host.RunFor(1);
+  std::string error;
+  EXPECT_FALSE(HeadlessControl::Execute("pause", &error));
+  EXPECT_FALSE(HeadlessControl::Execute("pause soon", &error));
+  EXPECT_FALSE(HeadlessControl::Execute("pause -3", &error));
+  const double before = Time::unscaledTime();
+  ASSERT_TRUE(HeadlessControl::Execute("pause 30", &error)) << error;
+  EXPECT_TRUE(Application::isPaused());
+  const int updates = probe->updates;
+  host.RunFor(29.9);
+  // Nothing of the app ran; only the app's clock moved.
+  EXPECT_TRUE(Application::isPaused());
+  EXPECT_EQ(probe->updates, updates);
+  EXPECT_DOUBLE_EQ(Time::unscaledTime(), before);
+  host.RunFor(0.2);
+  EXPECT_FALSE(Application::isPaused());
+  ASSERT_EQ(probe->calls.size(), 2u);
+  EXPECT_TRUE(probe->calls[0].first);
+  EXPECT_FALSE(probe->calls[1].first);
+  EXPECT_NEAR(probe->calls[1].second - probe->calls[0].second, 30, 1.0 / 64);
+  host.Step();
+  EXPECT_GT(probe->updates, updates);
+  EXPECT_TRUE(HeadlessControl::Execute("quit", &error));
+  EXPECT_TRUE(Application::quitRequested());
 }
 
 }  // namespace

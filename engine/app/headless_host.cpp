@@ -86,28 +86,37 @@ void HeadlessHost::Step() {
     if (!p.anchored) {
       p.anchored = true;
       p.realStart = std::chrono::steady_clock::now();
-      p.gameStart = Time::unscaledTime();
+      p.gameStart = Time::appTime();
     }
-    // Hold game time to real time times the scale while sockets are live.
-    double ahead = (Time::unscaledTime() + kHeadlessStep - p.gameStart) / p.scale;
+    // Hold game time to real time times the scale while sockets are live; the app's clock
+    // counts the background too, so a pause does not leave the game behind real time.
+    double ahead = (Time::appTime() + kHeadlessStep - p.gameStart) / p.scale;
     auto due = p.realStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                  std::chrono::duration<double>(ahead));
     std::this_thread::sleep_until(due);
   } else {
     p.anchored = false;
   }
+  // In the background no frame runs, as on a phone; only the app's clock moves, until a timed
+  // pause is over.
+  if (Application::isPaused()) {
+    Time::AdvanceInBackground(kHeadlessStep);
+    if (auto end = Application::pauseEndsAt(); end && Time::appTime() >= *end - 1e-9)
+      Application::SetPaused(false);
+    return;
+  }
   Frame::Step(kHeadlessStep);
 }
 
 void HeadlessHost::RunFor(double seconds) {
-  const double end = Time::unscaledTime() + seconds - 1e-9;
-  while (Time::unscaledTime() < end && !Application::quitRequested()) Step();
+  const double end = Time::appTime() + seconds - 1e-9;
+  while (Time::appTime() < end && !Application::quitRequested()) Step();
 }
 
 bool HeadlessHost::RunUntil(const std::function<bool()>& pred, double timeout) {
   if (pred()) return true;
-  const double end = Time::unscaledTime() + timeout;
-  while (Time::unscaledTime() < end) {
+  const double end = Time::appTime() + timeout;
+  while (Time::appTime() < end) {
     Step();
     if (pred()) return true;
   }
@@ -115,8 +124,8 @@ bool HeadlessHost::RunUntil(const std::function<bool()>& pred, double timeout) {
 }
 
 void HeadlessHost::RunUntilQuit(double seconds) {
-  const double end = Time::unscaledTime() + seconds - 1e-9;
-  while (!Application::quitRequested() && (seconds <= 0 || Time::unscaledTime() < end)) Step();
+  const double end = Time::appTime() + seconds - 1e-9;
+  while (!Application::quitRequested() && (seconds <= 0 || Time::appTime() < end)) Step();
 }
 
 GameObject* HeadlessHost::Find(std::string_view path) {

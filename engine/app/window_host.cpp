@@ -180,17 +180,21 @@ void WindowHost::Run(std::optional<double> seconds) {
     auto now = Clock::now();
     double delta = std::chrono::duration<double>(now - last).count();
     last = now;
+    if (Application::isPaused()) {
+      // Minimised: nothing advances but the app's clock, which counts the whole stretch.
+      Time::AdvanceInBackground(RealtimePacing::Active() ? delta * settings_.timeScale : delta);
+      if (auto end = Application::pauseEndsAt(); end && Time::appTime() >= *end)
+        Application::SetPaused(false);
+      SDL_Delay(50);
+      resetDelta_ = true;
+      continue;
+    }
     if (resetDelta_) {
       delta = 1.0 / 60.0;
       resetDelta_ = false;
     }
     delta = std::min(delta, kMaxDelta);
     if (RealtimePacing::Active()) delta *= settings_.timeScale;
-    if (Application::isPaused()) {
-      SDL_Delay(50);  // minimised: nothing advances, nothing draws
-      resetDelta_ = true;
-      continue;
-    }
     Frame::Step(delta);
     bool drew = false;
     if (presenter_) {

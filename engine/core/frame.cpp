@@ -35,6 +35,7 @@ void RunHooks(FramePhase phase) {
 
 struct AppState {
   bool paused = false;
+  std::optional<double> pauseEndsAt;
   bool quit = false;
   int targetFrameRate = 0;
   int renderFrameInterval = 1;
@@ -92,6 +93,7 @@ void Application::SetPaused(bool paused) {
   AppState& s = App();
   if (s.paused == paused) return;
   s.paused = paused;
+  if (!paused) s.pauseEndsAt.reset();
   if (paused)
     World::Broadcast([](Component* c) { c->OnApplicationPause(true); });
   else
@@ -101,6 +103,15 @@ void Application::SetPaused(bool paused) {
 
 bool Application::isPaused() {
   return App().paused;
+}
+
+void Application::PauseFor(double seconds) {
+  App().pauseEndsAt = Time::appTime() + std::max(0.0, seconds);
+  SetPaused(true);
+}
+
+std::optional<double> Application::pauseEndsAt() {
+  return App().pauseEndsAt;
 }
 
 void Application::Quit() {
@@ -130,6 +141,7 @@ int Application::renderFrameInterval() {
 }
 void Application::ResetState() {
   App().paused = false;
+  App().pauseEndsAt.reset();
   App().quit = false;
   App().targetFrameRate = 0;
   App().renderFrameInterval = 1;

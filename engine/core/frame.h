@@ -5,6 +5,7 @@
 //   loads -> draw.
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "engine/core/event.h"
 
@@ -32,6 +33,11 @@ class Application {
   // Going to the background (true) and back (false): OnApplicationPause on every component.
   static void SetPaused(bool paused);
   static bool isPaused();
+  // Goes to the background now and back after `seconds` of the app's clock (Time::appTime);
+  // the host brings it back. A pause that is on already only gets its new return time.
+  static void PauseFor(double seconds);
+  // When a timed pause ends, on the app's clock; none for an open-ended one (a minimised window).
+  static std::optional<double> pauseEndsAt();
   // OnApplicationQuit on every component, then the host stops after this frame.
   static void Quit();
   static bool quitRequested();

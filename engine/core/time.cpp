@@ -10,6 +10,7 @@ struct Clock {
   double delta = 0;
   double unscaled = 0;
   double unscaledDelta = 0;
+  double app = 0;
   double scale = 1;
   std::int64_t frames = 0;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -46,8 +47,17 @@ double Time::realtimeSinceStartup() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - C().start).count();
 }
 
+double Time::appTime() {
+  return C().app;
+}
+
+void Time::AdvanceInBackground(double seconds) {
+  if (seconds > 0) C().app += seconds;
+}
+
 void Time::Advance(double unscaledDelta) {
   Clock& c = C();
+  c.app += unscaledDelta;
   c.frames += 1;
   c.unscaledDelta = unscaledDelta;
   c.unscaled += unscaledDelta;

@@ -38,7 +38,9 @@ engine::Event<int> PhotonManager::onPhotonPingBroadcastEvent;
 int PhotonManager::mBetAmount = 500;
 std::function<std::unique_ptr<platform::RoomClient>()> PhotonManager::clientFactory;
 TableLink* PhotonManager::tableLink = nullptr;
+TablePresence* PhotonManager::tablePresence = nullptr;
 std::function<bool()> PhotonManager::quitConfirmed;
+std::function<void()> PhotonManager::continueToMainMenu;
 
 PhotonManager* PhotonManager::Create() {
   if (instance) return instance.get();
@@ -51,9 +53,11 @@ PhotonManager* PhotonManager::Create() {
 
 PhotonManager::PhotonManager() : protocol_(events) {}
 
-PhotonManager::PhotonManager(std::unique_ptr<platform::RoomClient> client, TableLink* link)
+PhotonManager::PhotonManager(std::unique_ptr<platform::RoomClient> client, TableLink* link,
+                             TablePresence* presence)
     : client_(std::move(client)),
       link_(link),
+      presence_(presence),
       isDevice_(true),
       events_(&ownEvents_),
       protocol_(ownEvents_) {}
@@ -71,6 +75,7 @@ void PhotonManager::Awake() {
     instance = this;
     engine::DontDestroyOnLoad(gameObject());
     link_ = tableLink;
+    presence_ = tablePresence;
     if (!client_ && clientFactory) client_ = clientFactory();
   }
   drawRoomCode = [] { return engine::Random::Cosmetic().Range(1000, 9999); };
@@ -113,7 +118,17 @@ void PhotonManager::ApplySettings() {
 }
 
 void PhotonManager::OnApplicationPause(bool paused) {
-  if (client_) client_->OnApplicationPause(paused);
+  if (!client_) return;
+  // The flag and the table's messages go out before the client falls asleep; on the return
+  // what waited is handled first, so a connection lost meanwhile is known before the table
+  // asks for its snapshot.
+  if (paused) {
+    OnPaused(true, true, false);
+    client_->OnApplicationPause(true);
+  } else {
+    client_->OnApplicationPause(false);
+    OnPaused(false, true, false);
+  }
 }
 
 void PhotonManager::OnApplicationQuit() {
@@ -341,7 +356,7 @@ void PhotonManager::OnJoinRandomFailed(int code, const std::string& message) {
 
 void PhotonManager::OnJoinedRoom() {
   wantsRoom_ = false;
-  if (RejoiningRoom) return;  // the rejoin has its own path
+  if (RejoiningRoom) return OnRejoinedRoom();
   client_->SetNickName(PlayerProfile::playerName());
   _joinedRoomName = roomCode();
   Game::roomName = _joinedRoomName;
@@ -447,11 +462,6 @@ void PhotonManager::OnLeftRoom() {
     DialogBox::HideLoadingScreen();
 }
 
-void PhotonManager::OnDisconnected(int cause) {
-  VLOG("rooms: disconnected, cause " << cause);
-  wantsRoom_ = false;
-}
-
 void PhotonManager::OnEvent(int code, const platform::RoomValue& /*content*/, int senderActor) {
   // Nothing acts on an event's content; a room event that reaches a device which reports no
   // network tells the player to check the connection.
@@ -491,6 +501,11 @@ void PhotonManager::ShowJoinFailure(LKeys message, bool toMenu, std::function<vo
 void PhotonManager::OnJoinRoomFailed(int code, const std::string& message) {
   VLOG_WARN("rooms: join failed " << code << " " << message);
   wantsRoom_ = false;
+  if (RejoiningRoom) {
+    // The room no longer keeps this player's place: the reconnect is over.
+    RejoiningRoom = false;
+    CancelInvoke("ReconnectToGame");
+  }
   if (!Game::isOnlineGame()) return;
   const bool quit = quitConfirmed && quitConfirmed();
   const bool guarded = !quit && !(link_ && link_->showingNoCoinsDialog());

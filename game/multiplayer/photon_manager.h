@@ -14,6 +14,7 @@
 #include "game/core/lkeys.h"
 #include "game/multiplayer/table_events.h"
 #include "game/multiplayer/table_link.h"
+#include "game/multiplayer/table_presence.h"
 #include "game/multiplayer/table_protocol.h"
 #include "platform/rooms/room_client.h"
 
@@ -31,7 +32,10 @@ class PhotonManager : public engine::Component, public platform::RoomCallbacks {
   // side, and whether the HUD's quit has been confirmed.
   static std::function<std::unique_ptr<platform::RoomClient>()> clientFactory;
   static TableLink* tableLink;
+  static TablePresence* tablePresence;
   static std::function<bool()> quitConfirmed;
+  // The HUD's way back to the menu; the layer's own when the HUD installs none.
+  static std::function<void()> continueToMainMenu;
 
   static constexpr int GAMEVERSION = 1;
   static constexpr int PlayerRejoinTtl = 60000;
@@ -40,13 +44,22 @@ class PhotonManager : public engine::Component, public platform::RoomCallbacks {
   static constexpr int kCreateTries = 5;  // a clashing private code is drawn again this often
   // The raised event of going to the background (true) and returning (false).
   static constexpr int kBackgroundEvent = 17;
+  // The player property of the background flag.
+  static constexpr const char* PLAYERWENTTOBG = "pWentToBG";
+  // A lost connection is retried this often, this many seconds apart, before the player is
+  // sent back to the menu.
+  static constexpr int kMaxReconnectAttempts = 13;
+  static constexpr double kReconnectSpacing = 5.0;
+  // After a rejoin the table's snapshot is awaited this long before the return runs again.
+  static constexpr double kRejoinSnapshotWait = 3.0;
 
   // The process-wide layer, made on first use and kept across scene loads.
   static PhotonManager* Create();
   // The process-wide layer.
   PhotonManager();
   // A device of its own (tests): its own client, table and events; never the instance.
-  PhotonManager(std::unique_ptr<platform::RoomClient> client, TableLink* link);
+  PhotonManager(std::unique_ptr<platform::RoomClient> client, TableLink* link,
+                TablePresence* presence = nullptr);
   ~PhotonManager() override;
 
   void Awake() override;
@@ -104,10 +117,28 @@ class PhotonManager : public engine::Component, public platform::RoomCallbacks {
   // Raises a room event for the others, kept in the room's cache for later joiners; nothing
   // while the device reports no network.
   void RaiseEvent(int eventCode, const platform::RoomValue& content);
+  // The background flag: going to the background (pause true) or returning; see the source.
+  void OnPaused(bool pause, bool shouldMute, bool isRejoining);
+  // The cancellable loading screen of a reconnect; showing it again resumes a stopped retry.
+  void ShowReconnectionLoadingScene();
+  // Stores the compressed value under the key in the local player's properties and publishes
+  // them; nothing while the device reports no network.
+  void UpdateCustomProperties(const std::string& key, bool value);
+  // One reconnect-and-rejoin attempt of a lost table.
+  void ReconnectToGame();
   void SetGameDataToRoomCustomProperties(int playerID, const std::string& jsonbidData,
                                          const std::string& jsonGameData, float timerInSecs);
   void onPlayersFound();
   bool needToCallOnPlayersFound() const { return !didCallOnPlayersFound; }
+
+  // The headless control's commands of this device: a network outage of `seconds` on the
+  // game's clock, leaving the room for good (to the menu), and dropping the connection while
+  // staying in the room (the server keeps the place for a return).
+  bool CutNetwork(double seconds, std::string& error);
+  bool LeaveRoomForGood(std::string& error);
+  bool DropConnection(std::string& error);
+  // Registers `cut`, `leave` and `drop` for the process-wide layer.
+  static void RegisterControlCommands();
 
   TableProtocol& protocol() { return protocol_; }
   TableEvents& tableEvents() { return *events_; }
@@ -173,10 +204,23 @@ class PhotonManager : public engine::Component, public platform::RoomCallbacks {
   void CloseRoom();
   void ShowJoinFailure(LKeys message, bool toMenu, std::function<void()> before = {});
   void ShowNoInternetDialog();
+  void EndNetworkOutage();
+  // Loss of the connection, by cause and table state; the rejoin loop and its end.
+  void LogDisconnectCause(int cause);
+  void CleanUpAfterLoss();
+  void ReportLoss(int cause);
+  void StartRejoin();
+  void FailedReconnectAttempt();
+  void GiveUpReconnecting();
+  void OnRejoinedRoom();
+  void GoToMainMenu();
 
   std::unique_ptr<platform::RoomClient> client_;
   TableLink* link_ = nullptr;
+  TablePresence* presence_ = nullptr;
   bool isDevice_ = false;
+  // The reconnection screen was cancelled: no attempt runs until it shows again.
+  bool reconnectStopped_ = false;
   TableEvents ownEvents_;
   TableEvents* events_ = &events;
   TableProtocol protocol_;

@@ -3,6 +3,7 @@
 // in-process hub and a scripted card table, all on the engine's virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -74,8 +75,46 @@ class ScriptedTable : public TableLink {
   bool CanPlay(int, const std::string&) const override { return rulesAllow; }
 };
 
+// The table's presence side as the test sets it, recording what the layer asked of it.
+class ScriptedPresence : public TablePresence {
+ public:
+  bool tableExists = true;
+  int state = 0;
+  bool autoMove = true;
+  bool waiting = false;
+  bool received = false;
+  bool reconnected = false;
+  std::optional<LocalSeatFacts> seat;
+  std::vector<std::string> calls;
+
+  bool exists() const override { return tableExists; }
+  int gameState() const override { return state; }
+  bool autoMoveToMainMenu() const override { return autoMove; }
+  bool requesting() const override { return waiting; }
+  bool alreadyReceivedMasterData() const override { return received; }
+  void SetAlreadyReceivedMasterData(bool r) override { received = r; }
+  void SetReconnectedToGame(bool r) override { reconnected = r; }
+  std::optional<LocalSeatFacts> localSeat() const override { return seat; }
+  void ShowOverlayBg(bool show) override { calls.push_back(show ? "overlay on" : "overlay off"); }
+  void HideWinLostAnimations() override { calls.push_back("hide win-lost"); }
+  void StopAllTimers() override { calls.push_back("stop timers"); }
+  void handlePause(bool pause, bool, bool isRejoining) override {
+    calls.push_back(std::string("handlePause ") + (pause ? "true" : "false") +
+                    (isRejoining ? " rejoining" : ""));
+  }
+  void SetRequestingFlag() override {
+    waiting = true;
+    calls.push_back("requesting");
+  }
+  void FindAndMakeRealPlayerAsMasterClient() override { calls.push_back("hand over"); }
+  bool Called(const std::string& call) const {
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+  }
+};
+
 struct RoomDevice {
   ScriptedTable table;
+  ScriptedPresence presence;
   PhotonManager* layer = nullptr;
   platform::RoomClient& client() { return *layer->client(); }
   TableProtocol& protocol() { return layer->protocol(); }
@@ -93,6 +132,8 @@ class RoomDevices : public ::testing::Test {
     engine::Frame::Reset();  // the layers and their clients go before the hub
     devices.clear();
     platform::DeviceFacts::SetReachabilityOverride(std::nullopt);
+    platform::DeviceFacts::SetNetworkOutage(false);
+    PhotonManager::continueToMainMenu = nullptr;
     Game::ResetForTests();
   }
 
@@ -100,7 +141,8 @@ class RoomDevices : public ::testing::Test {
     auto d = std::make_unique<RoomDevice>();
     d->table.type = tableType;
     auto* object = engine::GameObject::Create("Device" + std::to_string(devices.size()));
-    d->layer = object->AddComponent<PhotonManager>(hub.CreateClient(latency), &d->table);
+    d->layer =
+        object->AddComponent<PhotonManager>(hub.CreateClient(latency), &d->table, &d->presence);
     devices.push_back(std::move(d));
     return *devices.back();
   }

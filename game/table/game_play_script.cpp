@@ -14,6 +14,7 @@
 #include "game/services/ads_manager.h"
 #include "game/table/card.h"
 #include "game/table/deck.h"
+#include "game/table/table_control.h"
 #include "game/table/table_motion.h"
 #include "game/table/table_recording.h"
 #include "game/table/table_widgets.h"
@@ -90,6 +91,7 @@ void GamePlayScript::SetGameState(int state) {
   if (engine::Trace::Enabled()) {
     engine::Trace::Emit("game-state", std::to_string(state) + " " + GameStateName(state));
   }
+  ReportGameStateEntered(state);
   onGameStateChanged.Raise(state);
 }
 

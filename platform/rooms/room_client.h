@@ -129,6 +129,8 @@ class RoomClient {
   // wait; they are handled after the return, and a connection that died meanwhile reports
   // cause 8 then.
   void OnApplicationPause(bool paused);
+  // The device's network is out (true) or back (false); see RoomTransport::SetOutage.
+  void SetNetworkOutage(bool out) { transport_->SetOutage(out); }
   // The connection ended while in the background; the callbacks tell of it on the return.
   bool ConnectionEndedWhilePaused() const { return endedWhilePaused_; }
 

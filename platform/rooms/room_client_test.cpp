@@ -275,3 +275,54 @@ TEST_F(HubTable, RoundTripFollowsTheLinkLatency) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST_F(HubTable, AnOutageDropsTheConnectionByTheDevicesOwnLivenessCheck) {
+  FormTable();
+  Device& d = *devices[2];
+  d.client->SetNetworkOutage(true);
+  devices[0]->client->Rpc(1, "during-outage", RpcTarget::All, RoomValue::array());
+  Run(9.5);
+  EXPECT_FALSE(d.rec.Has("rpc during-outage [] from 1"));
+  EXPECT_TRUE(d.client->InRoom());
+  Run(2);
+  // Nothing from the server could arrive: the device's own check gave the connection up.
+  EXPECT_EQ(d.rec.lines.back(), "disconnected " + std::to_string(codes::cause::kClientTimeout));
+  EXPECT_FALSE(d.rec.Has("rpc during-outage [] from 1"));
+  Run(2);
+  EXPECT_TRUE(devices[0]->rec.Has("player-left 3 inactive"));
+  // No network, no connection; once it is back the rejoin finds the same place.
+  EXPECT_TRUE(d.client->ReconnectAndRejoin());
+  Run(1);
+  EXPECT_FALSE(d.client->InRoom());
+  EXPECT_EQ(d.rec.lines.back(), "disconnected " + std::to_string(codes::cause::kConnectFailed));
+  d.client->SetNetworkOutage(false);
+  EXPECT_TRUE(d.client->ReconnectAndRejoin());
+  Run(0.5);
+  EXPECT_TRUE(d.client->InRoom());
+  EXPECT_EQ(d.client->LocalPlayer().actorNumber, 3);
+}
+
+TEST_F(HubTable, AShortOutageDelaysFramesInOrderAndLosesNone) {
+  FormTable();
+  Device& d = *devices[1];
+  d.client->SetNetworkOutage(true);
+  devices[0]->client->Rpc(1, "one", RpcTarget::All, RoomValue::array());
+  d.client->Rpc(1, "mine", RpcTarget::All, RoomValue::array());
+  Run(0.2);
+  devices[0]->client->Rpc(1, "two", RpcTarget::All, RoomValue::array());
+  Run(5);
+  EXPECT_FALSE(d.rec.Has("rpc one [] from 1"));
+  EXPECT_FALSE(devices[0]->rec.Has("rpc mine [] from 2"));
+  d.client->SetNetworkOutage(false);
+  Run(0.5);
+  EXPECT_EQ(d.rec.Only("rpc "), (std::vector<std::string>{"rpc one [] from 1", "rpc two [] from 1",
+                                                          "rpc mine [] from 2"}));
+  EXPECT_TRUE(devices[0]->rec.Has("rpc mine [] from 2"));
+  EXPECT_TRUE(d.client->InRoom());
+}
+
+}  // namespace
+}  // namespace platform

@@ -13,6 +13,7 @@ struct RoomHub::Device {
   int index = 0;
   double latency = 0.02;
   bool frozen = false;
+  bool outage = false;
   bool paused = false;
   bool opened = false;
   rooms::ClientId connection = 0;
@@ -34,6 +35,14 @@ class RoomHub::Transport : public RoomTransport {
     Close();
     d_.alive = std::make_shared<bool>(true);
     d_.sink = std::move(sink);
+    if (d_.outage) {
+      // No network: the attempt fails at once.
+      std::weak_ptr<bool> alive = d_.alive;
+      engine::MainThread::Post([alive, closed = d_.sink.closed] {
+        if (!alive.expired() && *alive.lock()) closed(rooms::cause::kConnectFailed);
+      });
+      return;
+    }
     d_.connection = hub_.nextConnection_++;
     d_.opened = false;
     hub_.deviceOf_[d_.connection] = d_.index;
@@ -68,6 +77,8 @@ class RoomHub::Transport : public RoomTransport {
     d_.keepAlive.SetPaused(paused, keepAliveSeconds, hub_.now_);
   }
 
+  void SetOutage(bool out) override { hub_.SetOutage(d_.index, out); }
+
   int RoundTripMs() const override { return d_.keepAlive.RoundTripMs(); }
 
  private:
@@ -95,7 +106,7 @@ void RoomHub::Schedule(Device& d, Flight f) {
   f.at = std::max(now_ + d.latency, last);
   last = f.at;
   f.order = nextOrder_++;
-  if (d.frozen) {
+  if (d.frozen || d.outage) {
     (f.toServer ? d.heldOut : d.heldIn).push_back(std::move(f));
     return;
   }
@@ -118,7 +129,7 @@ void RoomHub::CollectServerOutput() {
 
 void RoomHub::Arrive(Flight f) {
   Device& d = *devices_[f.device];
-  if (d.frozen) {
+  if (d.frozen || d.outage) {
     (f.toServer ? d.heldOut : d.heldIn).push_back(std::move(f));
     return;
   }
@@ -196,6 +207,7 @@ void RoomHub::Heartbeats() {
       });
       continue;
     }
+    if (d.outage) continue;  // heartbeats go nowhere
     if (d.keepAlive.PingDue(now_)) {
       Flight f;
       f.toServer = true;
@@ -242,8 +254,23 @@ void RoomHub::SetFrozen(int device, bool frozen) {
   Device& d = *devices_.at(static_cast<std::size_t>(device));
   if (d.frozen == frozen) return;
   d.frozen = frozen;
-  if (frozen) return;
+  if (frozen || d.outage) return;
   d.keepAlive.Inbound(now_);  // the device's clock stood still while it was frozen
+  for (auto* held : {&d.heldOut, &d.heldIn}) {
+    for (auto& f : *held) {
+      f.at = std::max(f.at, now_);
+      flights_.push(std::move(f));
+    }
+    held->clear();
+  }
+}
+
+void RoomHub::SetOutage(int device, bool out) {
+  Device& d = *devices_.at(static_cast<std::size_t>(device));
+  if (d.outage == out) return;
+  d.outage = out;
+  if (out || d.frozen) return;
+  // What waited passes now, in order; the liveness check counted the silence meanwhile.
   for (auto* held : {&d.heldOut, &d.heldIn}) {
     for (auto& f : *held) {
       f.at = std::max(f.at, now_);

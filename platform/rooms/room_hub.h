@@ -31,6 +31,9 @@ class RoomHub {
 
   void CutLink(int device);
   void SetFrozen(int device, bool frozen);
+  // The device's network is out: nothing passes either way, its heartbeats go nowhere, and its
+  // own liveness check keeps counting (RoomTransport::SetOutage).
+  void SetOutage(int device, bool out);
   void SetLatency(int device, double seconds);
 
   server::rooms::RoomServerCore& core() { return core_; }

@@ -25,6 +25,11 @@ class RoomTransport {
   virtual void Flush() = 0;
   // While paused, heartbeats go on for `keepAliveSeconds`, then stop.
   virtual void SetPaused(bool paused, double keepAliveSeconds) = 0;
+  // A network outage (true) and its end (false): meanwhile no frame passes either way and no
+  // heartbeat goes, so the liveness checks drop the connection after their silence limit as a
+  // real outage would; frames of a connection that lives through it pass at its end, in order.
+  // A connection opened during the outage fails.
+  virtual void SetOutage(bool out) = 0;
   // Smoothed round trip of the heartbeat in milliseconds.
   virtual int RoundTripMs() const = 0;
 };

@@ -41,10 +41,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
         start_(std::chrono::steady_clock::now()) {}
 
   void Start() {
+    if (done_) return;
     resolver_.async_resolve(
         host_, std::to_string(port_),
         [self = shared_from_this()](beast::error_code ec, tcp::resolver::results_type results) {
           if (ec) return self->Fail(rooms::cause::kConnectFailed);
+          if (self->done_) return;
           self->Connect(results);
         });
   }
@@ -70,6 +72,26 @@ class Connection : public std::enable_shared_from_this<Connection> {
     net::post(ws_.get_executor(), [self = shared_from_this(), paused, keepAlive] {
       self->paused_ = paused;
       self->keepAlive_.SetPaused(paused, keepAlive, self->Now());
+    });
+  }
+
+  // While out, frames wait on both sides and no heartbeat goes; the liveness check keeps
+  // counting. A connection still up at the end passes what waited, in order.
+  void SetOutage(bool out) {
+    net::post(ws_.get_executor(), [self = shared_from_this(), out] {
+      if (self->outage_ == out) return;
+      self->outage_ = out;
+      if (out) {
+        if (!self->open_ && !self->done_) self->Fail(rooms::cause::kConnectFailed);
+        return;
+      }
+      if (self->done_) return;
+      if (self->brokenInOutage_) return self->Fail(rooms::cause::kSocketBroken);
+      auto held = std::move(self->heldIn_);
+      self->heldIn_.clear();
+      if (!held.empty()) self->keepAlive_.Inbound(self->Now());
+      for (auto& frame : held) self->Deliver(std::move(frame));
+      if (!self->writing_ && self->open_) self->WriteNext();
     });
   }
 
@@ -99,6 +121,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void OnOpen() {
     if (byClient_) return DoClose();
+    if (outage_) return Fail(rooms::cause::kConnectFailed);
     open_ = true;
     keepAlive_.Start(Now());
     Post(sink_.opened);
@@ -109,23 +132,36 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void Read() {
     ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      // In an outage the server's close could not reach us: our liveness check tells of it.
+      if (ec && self->outage_) {
+        self->brokenInOutage_ = true;
+        return;
+      }
       if (ec)
         return self->Fail(self->paused_ ? rooms::cause::kClientTimeout
                                         : rooms::cause::kSocketBroken);
       auto data = self->buffer_.data();
       std::string frame(static_cast<const char*>(data.data()), data.size());
       self->buffer_.consume(self->buffer_.size());
-      self->keepAlive_.Inbound(self->Now());
-      if (auto m = rooms::DecodeFrame(frame); m && (*m)["t"] == "pong") {
-        if (const auto* c = rooms::GetField(*m, "c"); c && c->is_number()) {
-          self->keepAlive_.Pong(c->get<double>(), self->Now());
-          self->rtt_ = self->keepAlive_.RoundTripMs();
-        }
+      if (self->outage_) {
+        self->heldIn_.push_back(std::move(frame));
+      } else {
+        self->keepAlive_.Inbound(self->Now());
+        self->Deliver(std::move(frame));
       }
-      auto sink = self->sink_.frame;
-      if (!self->byClient_) self->Post([sink, frame = std::move(frame)] { sink(frame); });
       self->Read();
     });
+  }
+
+  void Deliver(std::string frame) {
+    if (auto m = rooms::DecodeFrame(frame); m && (*m)["t"] == "pong") {
+      if (const auto* c = rooms::GetField(*m, "c"); c && c->is_number()) {
+        keepAlive_.Pong(c->get<double>(), Now());
+        rtt_ = keepAlive_.RoundTripMs();
+      }
+    }
+    auto sink = sink_.frame;
+    if (!byClient_) Post([sink, frame = std::move(frame)] { sink(frame); });
   }
 
   void Tick() {
@@ -134,7 +170,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
       if (ec || self->done_) return;
       double now = self->Now();
       if (self->keepAlive_.TimedOut(now)) return self->Fail(rooms::cause::kClientTimeout);
-      if (self->keepAlive_.PingDue(now)) {
+      if (!self->outage_ && self->keepAlive_.PingDue(now)) {
         self->queue_.push_back(rooms::EncodeFrame({{"t", "ping"}, {"c", now}}));
         ++self->pending_;
         if (!self->writing_) self->WriteNext();
@@ -144,6 +180,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void WriteNext() {
+    if (outage_ && !done_ && !byClient_) {
+      writing_ = false;  // the frames wait for the network
+      return;
+    }
     if (queue_.empty() || done_) {
       writing_ = false;
       if (byClient_ && !done_) DoClose();
@@ -219,6 +259,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::chrono::steady_clock::time_point start_;
   KeepAlive keepAlive_;
   std::deque<std::string> queue_;
+  std::deque<std::string> heldIn_;  // arrived during an outage
+  bool outage_ = false;
+  bool brokenInOutage_ = false;
   bool open_ = false;
   bool writing_ = false;
   bool byClient_ = false;
@@ -243,6 +286,7 @@ struct WebSocketRoomTransport::Impl {
   std::mutex drainMutex;
   bool paused = false;
   double keepAlive = 30;
+  bool outage = false;
 };
 
 WebSocketRoomTransport::WebSocketRoomTransport(std::string host, std::uint16_t port,
@@ -268,6 +312,7 @@ void WebSocketRoomTransport::Open(RoomTransportSink sink) {
       impl_->ioc, impl_->host, impl_->port, impl_->timeScale, std::move(sink), impl_->rtt,
       impl_->pending, impl_->drained, impl_->drainMutex);
   impl_->connection->SetPaused(impl_->paused, impl_->keepAlive);
+  if (impl_->outage) impl_->connection->SetOutage(true);
   net::post(impl_->ioc, [c = impl_->connection] { c->Start(); });
 }
 
@@ -291,6 +336,11 @@ void WebSocketRoomTransport::SetPaused(bool paused, double keepAliveSeconds) {
   impl_->paused = paused;
   impl_->keepAlive = keepAliveSeconds;
   if (impl_->connection) impl_->connection->SetPaused(paused, keepAliveSeconds);
+}
+
+void WebSocketRoomTransport::SetOutage(bool out) {
+  impl_->outage = out;
+  if (impl_->connection) impl_->connection->SetOutage(out);
 }
 
 int WebSocketRoomTransport::RoundTripMs() const {

@@ -21,6 +21,7 @@ class WebSocketRoomTransport : public RoomTransport {
   void Close() override;
   void Flush() override;
   void SetPaused(bool paused, double keepAliveSeconds) override;
+  void SetOutage(bool out) override;
   int RoundTripMs() const override;
 
  private:
