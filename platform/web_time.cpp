@@ -1,19 +1,16 @@
 #include "platform/web_time.h"
 
-#include <curl/curl.h>
 #include <time.h>
 
-#include <atomic>
 #include <chrono>
-#include <mutex>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
 #include "engine/core/scheduler.h"
 #include "platform/date_time_text.h"
 #include "platform/server_address.h"
+#include "platform/web_get.h"
 #include "server/backend/iso_time.h"
 
 namespace platform {
@@ -28,11 +25,6 @@ std::unique_ptr<WebTimeClient>& SharedClient() {
 std::function<double()>& SteadySource() {
   static std::function<double()> source;
   return source;
-}
-
-std::size_t Collect(char* data, std::size_t size, std::size_t count, void* out) {
-  static_cast<std::string*>(out)->append(data, size * count);
-  return size * count;
 }
 
 }  // namespace
@@ -62,50 +54,19 @@ void WebTimeClient::Reset() {
   SharedClient().reset();
 }
 
-// Requests outlive the client on their threads; the flag tells them whether to answer.
-struct HttpWebTimeClient::Shared {
-  std::atomic<bool> alive{true};
-};
-
 HttpWebTimeClient::HttpWebTimeClient(double timeoutSeconds)
-    : shared_(std::make_shared<Shared>()), timeoutSeconds_(timeoutSeconds) {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+    : alive_(std::make_shared<bool>(true)), timeoutSeconds_(timeoutSeconds) {}
 
 HttpWebTimeClient::~HttpWebTimeClient() {
-  shared_->alive = false;
+  *alive_ = false;
 }
 
 void HttpWebTimeClient::Get(const std::string& url, Done done) {
-  std::thread([shared = shared_, url, done = std::move(done),
-               timeoutMs = static_cast<long>(timeoutSeconds_ * 1000.0)] {
-    WebTimeAnswer answer;
-    CURL* easy = curl_easy_init();
-    std::string body;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    const CURLcode result = curl_easy_perform(easy);
-    long status = 0;
-    if (result == CURLE_OK) curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(easy);
-    if (result != CURLE_OK) {
-      answer.error = curl_easy_strerror(result);
-    } else if (status != 200) {
-      answer.error = "HTTP " + std::to_string(status);
-    } else {
-      answer.ok = true;
-      answer.body = std::move(body);
-    }
-    engine::MainThread::Post([shared, done, answer] {
-      if (shared->alive) done(answer);
-    });
-  }).detach();
+  WebGetLimits limits;
+  limits.timeoutSeconds = timeoutSeconds_;
+  WebGet(url, limits, alive_, [done = std::move(done)](const WebGetAnswer& answer) {
+    done({answer.ok, answer.body, answer.error});
+  });
 }
 
 void InProcessWebTime::Get(const std::string&, Done done) {

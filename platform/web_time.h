@@ -33,7 +33,7 @@ class WebTimeClient {
   static void Reset();
 };
 
-// libcurl on a worker thread per request.
+// libcurl on a worker thread per request (WebGet).
 class HttpWebTimeClient final : public WebTimeClient {
  public:
   explicit HttpWebTimeClient(double timeoutSeconds = 30);
@@ -41,8 +41,7 @@ class HttpWebTimeClient final : public WebTimeClient {
   void Get(const std::string& url, Done done) override;
 
  private:
-  struct Shared;
-  std::shared_ptr<Shared> shared_;
+  std::shared_ptr<bool> alive_;  // answers are dropped once the client is gone
   double timeoutSeconds_;
 };
 

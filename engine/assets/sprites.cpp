@@ -91,6 +91,59 @@ TexturePtr Sprite::TextureFor(int w, int h) {
   return t;
 }
 
+namespace {
+
+std::uint32_t BigEndian(std::string_view b, std::size_t at, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+  return v;
+}
+
+// Width and height from a PNG's header block or a JPEG's frame header; nullopt when the bytes
+// are neither or the header is cut short.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> ImageSize(std::string_view b) {
+  static constexpr std::string_view kPng = "\x89PNG\r\n\x1a\n";
+  if (b.size() >= 24 && b.substr(0, 8) == kPng && b.substr(12, 4) == "IHDR")
+    return std::make_pair(BigEndian(b, 16, 4), BigEndian(b, 20, 4));
+  if (b.size() < 4 || static_cast<unsigned char>(b[0]) != 0xFF ||
+      static_cast<unsigned char>(b[1]) != 0xD8)
+    return std::nullopt;
+  std::size_t at = 2;
+  while (at + 4 <= b.size()) {
+    if (static_cast<unsigned char>(b[at]) != 0xFF) return std::nullopt;
+    const auto marker = static_cast<unsigned char>(b[at + 1]);
+    const std::uint32_t length = BigEndian(b, at + 2, 2);
+    const bool frame =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (at + 9 > b.size()) return std::nullopt;
+      return std::make_pair(BigEndian(b, at + 7, 2), BigEndian(b, at + 5, 2));
+    }
+    if (length < 2) return std::nullopt;
+    at += 2 + length;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+SpritePtr Sprite::FromImageData(std::string name, std::string_view bytes, int maxSide) {
+  const auto size = ImageSize(bytes);
+  if (!size || size->first == 0 || size->second == 0 ||
+      size->first > static_cast<std::uint32_t>(maxSide) ||
+      size->second > static_cast<std::uint32_t>(maxSide)) {
+    VLOG_WARN("picture " << name << ": not a PNG or JPEG of at most " << maxSide << " pixels");
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!surface) {
+    VLOG_WARN("picture " << name << ": " << IMG_GetError());
+    return nullptr;
+  }
+  return FromTexture(std::move(name), Texture::FromSurface(surface));
+}
+
 SpritePtr Sprite::FromTexture(std::string name, TexturePtr texture) {
   if (!texture) return nullptr;
   auto s = std::make_shared<Sprite>();

@@ -31,6 +31,11 @@ class Sprite {
 
   static std::shared_ptr<Sprite> FromTexture(std::string name, TexturePtr texture);
   static std::shared_ptr<Sprite> FromSvg(std::string name, std::string svgText);
+  // A bitmap from the bytes of a PNG or JPEG file (a picture downloaded from the web). Null
+  // for anything else, for broken data and for a picture wider or taller than maxSide, which
+  // is read from the file's header before anything is decoded.
+  static std::shared_ptr<Sprite> FromImageData(std::string name, std::string_view bytes,
+                                               int maxSide = 4096);
 
  private:
   std::string name_;

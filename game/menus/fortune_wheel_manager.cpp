@@ -19,6 +19,7 @@
 #include "game/services/playfab_manager.h"
 #include "game/ui/dialog_box.h"
 #include "game/ui/ui_button.h"
+#include "game/ui/ui_controller.h"
 
 namespace varnel {
 
@@ -290,13 +291,19 @@ void FortuneWheelManager::AnimateCoinCounter(double deltaTime) {
 void FortuneWheelManager::ShowPanel() {
   if (spinCompleteAnimation) spinCompleteAnimation->SetActive(false);
   _isReady = true;
-  if (fortuneWheelWindow) fortuneWheelWindow->SetActive(true);
+  if (uiController)
+    uiController->ShowWindow(UIWindows::FortuneWheelWindow);
+  else if (fortuneWheelWindow)
+    fortuneWheelWindow->SetActive(true);
 }
 
 void FortuneWheelManager::ClosePanel() {
   if (_isStarted) EndSpin();
   CancelInvoke(kShowTurnButtons);
-  if (fortuneWheelWindow) fortuneWheelWindow->SetActive(false);
+  if (uiController)
+    uiController->HideWindow(UIWindows::FortuneWheelWindow);
+  else if (fortuneWheelWindow)
+    fortuneWheelWindow->SetActive(false);
 }
 
 void FortuneWheelManager::ResetTimer() {

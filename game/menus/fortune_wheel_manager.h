@@ -19,6 +19,7 @@ class Label;
 namespace varnel {
 
 class UIButton;
+class UIController;
 
 struct FortuneWheelSector {
   engine::Ref<engine::Label> ValueTextObject;
@@ -52,6 +53,9 @@ class FortuneWheelManager : public engine::Component {
   engine::Ref<engine::Label> DeltaCoinsText, CurrentCoinsText, NextFreeTurnTimerText;
   engine::Ref<engine::GameObject> NextTurnTimerWrapper;
   engine::Ref<engine::GameObject> fortuneWheelWindow;
+  // Shows and hides the window as one of its scene's windows; without one the window object
+  // is shown and hidden directly.
+  engine::Ref<UIController> uiController;
   engine::Ref<engine::GameObject> spinCompleteAnimation;
 
   void Init();
@@ -98,7 +102,8 @@ class FortuneWheelManager : public engine::Component {
   engine::Event<bool>::Subscription setupCompleteSub_;
 };
 
-// Builds the window under parent (hidden) with eight sectors; the menu shows it and calls Init.
+// Builds the window under parent (hidden) with eight sectors, as the window FortuneWheelWindow
+// of a navigation controller; the menu shows it and calls Init.
 FortuneWheelManager* BuildFortuneWheelWindow(engine::GameObject* parent);
 
 }  // namespace varnel

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/assets/fonts.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
@@ -13,6 +14,7 @@
 #include "game/ui/style_library.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/ui_text.h"
+#include "game/ui/ui_window.h"
 
 namespace varnel {
 
@@ -71,6 +73,12 @@ FortuneWheelManager* BuildFortuneWheelWindow(GameObject* parent) {
   engine::RectOf(window)->Stretch();
   // The scrim takes every tap outside the panel, so the menu beneath stays still.
   window->AddComponent<engine::Image>()->SetColor({0, 0, 0, 0.6f});
+  window->AddComponent<engine::CanvasGroup>();
+  auto* asWindow = window->AddComponent<UIWindow>();
+  asWindow->windowName = UIWindows::FortuneWheelWindow;
+  asWindow->panelEntryPos = {0, -160};
+  asWindow->panelExitPos = {0, -160};
+  asWindow->showBannerAd = false;
   auto* manager = window->AddComponent<FortuneWheelManager>();
   manager->fortuneWheelWindow = window;
   engine::Ref<FortuneWheelManager> self(manager);

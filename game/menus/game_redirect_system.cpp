@@ -8,6 +8,7 @@
 #include "game/core/game.h"
 #include "game/core/game_skin_data.h"
 #include "game/core/lkeys.h"
+#include "game/core/store_links.h"
 #include "game/services/playfab_manager.h"
 #include "game/ui/dialog_box.h"
 #include "platform/native_bridge.h"
@@ -32,27 +33,9 @@ bool FlagOf(const nlohmann::json& entry, const char* key) {
   return true;
 }
 
-std::string UrlEncode(const std::string& text) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '.' || c == '_' || c == '-' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
 }  // namespace
 
 bool GameRedirectSystem::showingRedirectDilaog = false;
-
-std::string StoreDetailsPageUrl(const std::string& applicationId) {
-  return "https://play.google.com/store/apps/details?id=" + UrlEncode(applicationId);
-}
 
 void GameRedirectSystem::OnEnable() {
   engine::Ref<GameRedirectSystem> self(this);
@@ -125,7 +108,7 @@ void GameRedirectSystem::ProcessJson(const std::string& jsonText) {
 
 void GameRedirectSystem::DownloadNow() {
   showingRedirectDilaog = false;
-  if (!platform::NativeBridge::Get().OpenURL(StoreDetailsPageUrl(_targetAppID)))
+  if (!platform::NativeBridge::Get().OpenURL(StoreLinks::DetailsPage(_targetAppID)))
     VLOG_WARN("redirect: the store page could not be opened");
 }
 

@@ -10,9 +10,6 @@
 
 namespace varnel {
 
-// The store's details page of an application id (http or https), the id as its query value.
-std::string StoreDetailsPageUrl(const std::string& applicationId);
-
 class GameRedirectSystem : public engine::Component {
  public:
   static constexpr double kBackKeyDelay = 0.01;

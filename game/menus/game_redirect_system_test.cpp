@@ -9,6 +9,7 @@
 #include "game/core/app_preferences.h"
 #include "game/core/game.h"
 #include "game/core/game_skin_data.h"
+#include "game/core/store_links.h"
 #include "game/services/playfab_manager.h"
 #include "game/ui/dialog_box.h"
 #include "game/ui/dialog_probe.h"
@@ -109,8 +110,9 @@ TEST_F(GameRedirectTest, ForcedEntryStaysThroughTheBackKeyUntilDownload) {
   EXPECT_FALSE(GameRedirectSystem::showingRedirectDilaog);
   EXPECT_FALSE(DialogBox::showingDialog());
   EXPECT_EQ(OpenedLinks(),
-            (std::vector<std::string>{StoreDetailsPageUrl("com.example.next game")}));
-  EXPECT_EQ(StoreDetailsPageUrl("a b&c").substr(StoreDetailsPageUrl("").size()), "a%20b%26c");
+            (std::vector<std::string>{StoreLinks::DetailsPage("com.example.next game")}));
+  EXPECT_EQ(StoreLinks::DetailsPage("a b&c").substr(StoreLinks::DetailsPage("").size()),
+            "a%20b%26c");
 }
 
 TEST_F(GameRedirectTest, NotForcedEntryLaterDownloadAndBackKey) {
@@ -141,7 +143,7 @@ TEST_F(GameRedirectTest, NotForcedEntryLaterDownloadAndBackKey) {
   ASSERT_TRUE(probe.Answer(Reply::Confirm));
   host.RunFor(1);
   EXPECT_FALSE(GameRedirectSystem::showingRedirectDilaog);
-  EXPECT_EQ(OpenedLinks(), (std::vector<std::string>{StoreDetailsPageUrl("next.app")}));
+  EXPECT_EQ(OpenedLinks(), (std::vector<std::string>{StoreLinks::DetailsPage("next.app")}));
 }
 
 }  // namespace

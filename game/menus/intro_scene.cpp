@@ -15,9 +15,11 @@
 #include "game/core/ui_boot_scene.h"
 #include "game/menus/coins_pill.h"
 #include "game/menus/friends_panel.h"
+#include "game/menus/game_redirect_system.h"
 #include "game/menus/game_scene_hud.h"
 #include "game/menus/intro_screen_ui_controller.h"
 #include "game/menus/leaderboard_panel.h"
+#include "game/menus/menu_extras_windows.h"
 #include "game/menus/menu_widgets.h"
 #include "game/menus/menu_windows.h"
 #include "game/menus/push_invite_links.h"
@@ -191,8 +193,9 @@ void HeaderBar(IntroScreenUIController* c, GameObject* s) {
   c->_chipsAnimation = pill->GetChild(0);
   if (auto* live = pill->GetComponentInChildren<CoinsLabel>())
     live->SetEnabled(false);  // counts up here
+  BuildFreeCoinsButton(c, right, {-640, 0});
   UIButton* privacy =
-      Button(right, "PrivacyButton", LKeys::PRIVACY, {220, 80}, {-830, 0}, ButtonLook::Dark, 30);
+      Button(right, "PrivacyButton", LKeys::PRIVACY, {220, 80}, {-890, 0}, ButtonLook::Dark, 30);
   OnClick(privacy, c, [c] { c->ShowAdMobPrivacyOptionScreen(); });
   privacy->gameObject()->SetActive(false);
   c->mPrivacyButton = privacy->gameObject();
@@ -229,7 +232,7 @@ void BuildMainMenu(IntroScreenUIController* c, GameObject* root) {
 
   GameObject* row = Node("Buttons", s, {1800, 210}, {0, -390});
   auto* layout = row->AddComponent<engine::HorizontalLayoutGroup>();
-  layout->spacing = 50;
+  layout->spacing = 30;
   layout->childAlignment = engine::ChildAlignment::MiddleCenter;
   struct Entry {
     const char* name;
@@ -256,7 +259,9 @@ void BuildMainMenu(IntroScreenUIController* c, GameObject* root) {
        &IntroScreenUIController::ShowGameRulesWindow, nullptr},
       {"HowToPlayButton", "?", LKeys::HOWTOPLAY, &IntroScreenUIController::ShowHowToPlayWindow,
        nullptr},
-      {"ShareButton", "\xE2\x87\xAA", LKeys::SHARE, &IntroScreenUIController::ShareGame,
+      {"NewsButton", "\xE2\x9C\x89", LKeys::NEWS, &IntroScreenUIController::ShowTitleNewsWindow,
+       nullptr},
+      {"ShareButton", "\xE2\x87\xAA", LKeys::SHARE, &IntroScreenUIController::ShareTheGame,
        &c->_shareButton},
   };
   for (const Entry& e : entries) {
@@ -344,6 +349,7 @@ IntroScreenUIController* BuildIntroScene() {
   FitRootCanvasToAnyWindow(canvas, false);
   GameObject* root = canvas->gameObject();
   auto* c = root->AddComponent<IntroScreenUIController>();
+  root->AddComponent<GameRedirectSystem>();
   Background(root);
   BuildSplash(c, root);
   BuildLogin(c, root);
@@ -359,13 +365,14 @@ IntroScreenUIController* BuildIntroScene() {
   BuildFeedbackWindow(c, windows);
   BuildFriendsWindow(c, windows);
   BuildLeaderboardWindow(c, windows);
+  BuildFortuneWheel(c, windows);
+  BuildTitleNewsWindow(c, windows);
+  BuildLumoAdsWindow(c, windows);
   const std::pair<UIWindows, LKeys> later[] = {
       {UIWindows::ProfileWindow, LKeys::PLAYER},
       {UIWindows::UpdateProfileWindow, LKeys::UPDATEPROFILE},
       {UIWindows::AchievementsWindow, LKeys::ACHIEVEMENTS},
       {UIWindows::DailyRewardsWindow, LKeys::DAILYREWARDS},
-      {UIWindows::FortuneWheelWindow, LKeys::SPINANDWIN},
-      {UIWindows::TitleNewsWindow, LKeys::NEWS},
       {UIWindows::StoreWindow, LKeys::STORE},
   };
   for (const auto& [id, title] : later) BuildPlaceholderWindow(c, windows, id, title);

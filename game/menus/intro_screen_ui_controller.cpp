@@ -13,7 +13,10 @@
 #include "game/core/game_manager.h"
 #include "game/core/game_skin_data.h"
 #include "game/core/sound_manager.h"
+#include "game/core/store_links.h"
 #include "game/menus/coins_pill.h"
+#include "game/menus/fortune_wheel_manager.h"
+#include "game/menus/game_redirect_system.h"
 #include "game/menus/intro_login.h"
 #include "game/menus/menu_widgets.h"
 #include "game/services/ads_manager.h"
@@ -32,7 +35,6 @@ namespace varnel {
 
 namespace {
 
-constexpr const char* kStoreAddress = "https://play.google.com";
 constexpr const char* kVersion = "1.0.";
 
 bool OnlineSkin() {
@@ -72,6 +74,7 @@ void IntroScreenUIController::Update() {
 
 void IntroScreenUIController::OnEnable() {
   UIController::OnEnable();
+  alive_ = std::make_shared<bool>(true);
   engine::Ref<IntroScreenUIController> self(this);
   xpToken_ = PlayerProfile::onPlayerXPModifiedEvent.Subscribe([self](int xp) {
     if (self) self->OnPlayerXPModified(xp);
@@ -92,6 +95,9 @@ void IntroScreenUIController::OnEnable() {
   appOpenToken_ = AdsManager::onAppOpenClosed.Subscribe([self] {
     if (self) self->onAppOpenAdClosed();
   });
+  rewardLoadedToken_ = AdsManager::onRewardAdLoadedEvent.Subscribe([self](bool loaded) {
+    if (self) self->OnRewardAdLoaded(loaded);
+  });
   // How the backend layer reaches the menu's screens while this menu lives.
   PlayFabManager::menuLinks.showSplashStatus = [self](LKeys key) {
     if (self) self->ShowStatus(key);
@@ -106,13 +112,15 @@ void IntroScreenUIController::OnEnable() {
 
 void IntroScreenUIController::OnDisable() {
   UIController::OnDisable();
+  *alive_ = false;
   PlayerProfile::onPlayerXPModifiedEvent.Unsubscribe(xpToken_);
   PlayerProfile::onPlayerNameUpdatedEvent.Unsubscribe(nameToken_);
   Currency::onPlayerCoinsUpdatedEvent.Unsubscribe(coinsToken_);
   PlayerPreference::onPlayerOfflineCoinsUpdatedEvent.Unsubscribe(offlineCoinsToken_);
   IntroLogin::UnsubscribeLogin(loginToken_);
   AdsManager::onAppOpenClosed.Unsubscribe(appOpenToken_);
-  appOpenToken_ = 0;
+  AdsManager::onRewardAdLoadedEvent.Unsubscribe(rewardLoadedToken_);
+  appOpenToken_ = rewardLoadedToken_ = 0;
   UnsubscribeSetupComplete();
   PlayFabManager::menuLinks = {};
   xpToken_ = nameToken_ = coinsToken_ = offlineCoinsToken_ = loginToken_ = 0;
@@ -297,6 +305,7 @@ void IntroScreenUIController::ContinueToMainMenu() {
     if (!self) return;
     self->Invoke("Rate", 3.0, [c = self.get()] { c->Rate(); });
     self->Invoke("CheckForDailyRewards", 0.1, [c = self.get()] { c->CheckForDailyRewards(); });
+    self->SetFreeCoinsFlashFromAds();
     if (IntroLogin::LoggedIn() && IntroLogin::IsNewAccount() &&
         PlayerPreference::loginType() == LoginType::Guest && !Game::didShowNewAccountToast) {
       Game::didShowNewAccountToast = true;
@@ -324,17 +333,18 @@ void IntroScreenUIController::ContinueToMainMenu() {
 }
 
 void IntroScreenUIController::LaunchAdCheck() {
-  // The forced-update redirect does not exist yet, so no redirect dialog can be showing.
   AdsManager* ads = AdsManager::instance.get();
   if (!Game::showedInterstitialAdOnlaunch && Game::showInterstitialOnLaunch &&
-      PlayerPreference::launchCount() >= 2 && ads && ads->mAppLaunchAdReady &&
+      !GameRedirectSystem::showingRedirectDilaog && PlayerPreference::launchCount() >= 2 && ads &&
+      ads->mAppLaunchAdReady &&
       LaunchAdDue(PlayerPreference::launchCount(), Game::interstitialLaunchFrequncy)) {
     DialogBox::ShowLoadingScreen(Game::GetLocTxt(LKeys::STR_LOADING_AD));
     ExtensionUtils::InvokeDelayed(
         this,
         [] {
           AdsManager* ads = AdsManager::instance.get();
-          if (ads && static_cast<int>(Game::uiScreen()) <= static_cast<int>(UIScreens::PauseScreen))
+          if (ads && !GameRedirectSystem::showingRedirectDilaog &&
+              static_cast<int>(Game::uiScreen()) <= static_cast<int>(UIScreens::PauseScreen))
             ads->showAppOpenAd(nullptr);
           else if (DialogBox::showingLoadingScreen())
             DialogBox::HideLoadingScreen();
@@ -535,6 +545,7 @@ void IntroScreenUIController::ShowFortuneWheelWindow() {
   if (!CheckIfConnectedToInternet(true) || !CheckIfLoggedInToCurrentSession(true)) return;
   PlayOneShot(AudioClips::ButtonTap);
   ShowWindow(UIWindows::FortuneWheelWindow);
+  if (_freeRewardManager) _freeRewardManager->Init();
 }
 
 void IntroScreenUIController::ShowDailyRewardsWindow() {
@@ -549,24 +560,10 @@ void IntroScreenUIController::ShowHowToPlayWindow() {
 void IntroScreenUIController::ShowProfileWindow() {
   ShowWindow(UIWindows::ProfileWindow);
 }
-void IntroScreenUIController::ShowTitleNewsWindow() {
-  ShowWindow(UIWindows::TitleNewsWindow);
-}
 
 void IntroScreenUIController::ShowUserReportingWindow() {
   if (!CheckIfConnectedToInternet(true)) return;
   ShowWindow(UIWindows::FeebackWindow);
-}
-
-void IntroScreenUIController::ShareGame() {
-  platform::NativeBridge::Get().Share("Varnel", "Varnel",
-                                      "Come and play Varnel with me, the four-player card game!");
-}
-
-void IntroScreenUIController::ShareRoomCode(const std::string& roomCode) {
-  platform::NativeBridge::Get().Share(
-      "Varnel", "Varnel",
-      "Join my Varnel table! Open Play with friends, Join, and enter the code " + roomCode + ".");
 }
 
 void IntroScreenUIController::ShowTermsOfUse() {
@@ -591,9 +588,8 @@ void IntroScreenUIController::ShowMoreGamesWindow() {
   if (!skins) return;
   const GameData& data = skins->currentGameData();
   if (data._androidDeveloperID.empty()) return;
-  platform::NativeBridge::Get().OpenURL(std::string(kStoreAddress) + "/store/apps/" +
-                                        std::string(EnumName(data._baseGoogleLink)) +
-                                        "?id=" + data._androidDeveloperID);
+  platform::NativeBridge::Get().OpenURL(
+      StoreLinks::DeveloperPage(EnumName(data._baseGoogleLink), data._androidDeveloperID));
 }
 
 }  // namespace varnel

@@ -7,6 +7,7 @@
 // tables (play modes, the coin gate, the stake, a private table's code, the resume question).
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/event.h"
@@ -15,6 +16,7 @@
 #include "game/core/enums.h"
 #include "game/core/lkeys.h"
 #include "game/core/player_preference.h"
+#include "game/ui/flash_clip_player.h"
 #include "game/ui/ui_controller.h"
 
 namespace engine {
@@ -26,6 +28,7 @@ class Slider;
 
 namespace varnel {
 
+class FortuneWheelManager;
 class UIButton;
 class UIText;
 
@@ -33,6 +36,8 @@ class UIText;
 bool LaunchAdDue(int launchCount, int frequency);
 // Forgets that this run has shown the main menu (tests).
 void ResetMenuForTests();
+// The text of the dialog that reports coins earned with a rewarded video.
+std::string FreeCoinsRewardText(int reward);
 
 class IntroScreenUIController : public UIController {
  public:
@@ -64,6 +69,15 @@ class IntroScreenUIController : public UIController {
   engine::Ref<engine::InputField> _privatecodeTextField;
   engine::Ref<UIButton> _privatecodeJoinButton;
   engine::Ref<engine::GameObject> mBetObject, mBetDialogPositionObj;
+  engine::Ref<FortuneWheelManager> _freeRewardManager;
+
+  // Scene references of the menu extras.
+  static constexpr const char* REWARDADENABLEDKEY = "FreeChips";
+  static constexpr const char* REWARDADDISABLEDKEY = "DisableFreeChips";
+  engine::Ref<FlashClipPlayer> _freeChipsAnimation;
+  engine::Ref<engine::Label> _titleNewsTitleText, _titleNewsBodyText;
+  engine::Ref<engine::Image> _adBannerImage;
+  engine::Ref<UIButton> _checkOutButton;
 
   // Start-up and login decision.
   void InitApp() override;
@@ -107,20 +121,32 @@ class IntroScreenUIController : public UIController {
   void ShowHowToPlayWindow();
   void ShowUserReportingWindow();
   void ShowProfileWindow();
-  void ShowTitleNewsWindow();
-  void ShareGame();
-  // Shares a private table's code. The table calls it from the game scene, so it uses nothing
-  // of the menu scene.
-  static void ShareRoomCode(const std::string& roomCode);
   void ShowTermsOfUse();
   void ShowFacebookPage();
   void ShowMoreGamesWindow();
   void ShowAdMobPrivacyOptionScreen();
-  // The launch-time extras of later features; each does nothing until its feature exists.
-  void Rate() {}
+  // The daily-rewards check of the launch; nothing until the daily-rewards panel exists.
   void CheckForDailyRewards() {}
-  void CheckForTitleNews() {}
-  void CheckForLumoAds() {}
+
+  // Menu extras: sharing, the rate-us question, cross-promotion, title news, free coins.
+  void ShareTheGame();
+  // Shares a private table's code. The table calls it from the game scene, so it uses nothing
+  // of the menu scene.
+  static void ShareRoomCode(const std::string& mJoinRoomCode);
+  void SharePrivateRoomCode();
+  void Rate();
+  void RateNow();
+  void CheckForLumoAds();
+  void ShowLumoWindow();
+  void OnVisitLumoAdsButtonTap();
+  // The title-news dialog of the launch, once per run.
+  void CheckForTitleNews();
+  void ShowTitleNewsWindow();
+  void ShowRewardAd();
+  void OnRewardAdLoaded(bool loaded);
+  void ToggleRewardAdReadyFlash(const std::string& key, FlashClipPlayer::LoopMode loopMode,
+                                bool rewind);
+  const std::string& downloadURL() const { return _downloadURL; }
 
   // Table launch.
   void PlayOfflineGame();
@@ -160,9 +186,17 @@ class IntroScreenUIController : public UIController {
   void ShowStatus(LKeys key);
   void SubscribeSetupComplete();
   void UnsubscribeSetupComplete();
+  void ShowRateUsRequestDialog();
+  void FetchLumoAdData();
+  void SetFreeCoinsFlashFromAds();
 
   std::uint64_t xpToken_ = 0, nameToken_ = 0, coinsToken_ = 0, offlineCoinsToken_ = 0,
-                loginToken_ = 0, setupToken_ = 0, appOpenToken_ = 0;
+                loginToken_ = 0, setupToken_ = 0, appOpenToken_ = 0, rewardLoadedToken_ = 0;
+  std::uint64_t checkOutToken_ = 0;
+  int newsOpening_ = 0;  // the title-news window's openings, so a late answer is dropped
+  std::string _downloadURL;
+  // Answers of web requests are dropped once the menu is gone.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool guestWindowPending_ = false;  // one pending language step at a time
   engine::TweenHandle coinsCount_, levelMove_;
 };

@@ -112,15 +112,12 @@ void IntroScreenUIController::HandleNoBetCoinsDialog(bool fromMainMenu, bool isF
                           // would be lost.
                           if (fromMainMenu) {
                             PlayerProfile::AddCoins(reward);
-                            DialogBox::Show(
-                                Game::GetLocTxt(LKeys::FREECOINS),
-                                Game::GetLocTxt(LKeys::YOUGOT) + " " + std::to_string(reward) +
-                                    " " + Game::GetLocTxt(LKeys::COINS) + ".\n " +
-                                    Game::GetLocTxt(LKeys::WATCHGAINANDGETMOREREAWRDS),
-                                Game::GetLocTxt(LKeys::OK), [self, isFromJoinButton](bool, bool) {
-                                  if (self && isFromJoinButton)
-                                    self->ShowWindow(UIWindows::BetScreenWindow);
-                                });
+                            DialogBox::Show(Game::GetLocTxt(LKeys::FREECOINS),
+                                            FreeCoinsRewardText(reward), Game::GetLocTxt(LKeys::OK),
+                                            [self, isFromJoinButton](bool, bool) {
+                                              if (self && isFromJoinButton)
+                                                self->ShowWindow(UIWindows::BetScreenWindow);
+                                            });
                           } else {
                             PlayerProfile::AddCoins(VARNEL_AD_REWARD_COINS);
                             DialogBox::Show(Game::GetLocTxt(LKeys::STR_FREE_COINS),

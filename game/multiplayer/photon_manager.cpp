@@ -8,6 +8,7 @@
 #include "engine/core/trace.h"
 #include "game/core/game.h"
 #include "game/core/game_skin_data.h"
+#include "game/core/store_links.h"
 #include "game/services/player_profile.h"
 #include "game/services/playfab_manager.h"
 #include "game/ui/dialog_box.h"
@@ -20,10 +21,6 @@ namespace {
 
 namespace codes = server::rooms::error;
 using Json = nlohmann::json;
-
-// The store's page of this application, which the update dialog opens.
-constexpr const char* kStoreDetailsPage = "https://play.google.com/store/apps/details?id=";
-constexpr const char* kApplicationId = "com.varnel.cards";
 
 int SkinGameVersion() {
   const GameSkins* skins = GameSkinData::gameSkin();
@@ -188,12 +185,11 @@ bool PhotonManager::CheckForNewVersion() {
   if (remote < 0) return false;
   const int local = SkinGameVersion();
   if (local < remote) {
-    DialogBox::Show(
-        Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::UPDATEGAME),
-        Game::GetLocTxt(LKeys::UPDATE), Game::GetLocTxt(LKeys::CANCEL), [](bool response, bool) {
-          if (response)
-            platform::NativeBridge::Get().OpenURL(std::string(kStoreDetailsPage) + kApplicationId);
-        });
+    DialogBox::Show(Game::GetLocTxt(LKeys::ALERT), Game::GetLocTxt(LKeys::UPDATEGAME),
+                    Game::GetLocTxt(LKeys::UPDATE), Game::GetLocTxt(LKeys::CANCEL),
+                    [](bool response, bool) {
+                      if (response) platform::NativeBridge::Get().OpenURL(StoreLinks::AppPage());
+                    });
   }
   return local < remote;
 }

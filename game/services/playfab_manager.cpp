@@ -130,6 +130,7 @@ std::function<std::string()> PlayFabManager::deviceUniqueIdentifier = PlatformDe
 engine::Ref<PlayFabManager> PlayFabManager::instance;
 engine::Event<bool, LoginType, bool, const platform::BackendError*> PlayFabManager::onLoginEvent;
 engine::Event<bool> PlayFabManager::onPlayfabSetupCompleteEvent;
+engine::Event<GameEvents, const EventBody&> PlayFabManager::onEventLogged;
 std::map<std::string, platform::BackendUserDataRecord> PlayFabManager::completeUserData;
 std::optional<platform::BackendAccountInfo> PlayFabManager::userAccountInfo;
 std::map<std::string, std::string> PlayFabManager::completeTitleData;
@@ -457,8 +458,9 @@ void PlayFabManager::RecordDailyRewardClaim(int day, const std::string& lastClai
       true);
 }
 
-void PlayFabManager::LogEvent(GameEvents, const EventBody&) {
+void PlayFabManager::LogEvent(GameEvents eventName, const EventBody& body) {
   // No analytics leave the device.
+  onEventLogged.Raise(eventName, body);
 }
 
 void PlayFabManager::ResetForTests() {
@@ -468,6 +470,7 @@ void PlayFabManager::ResetForTests() {
   menuLinks = {};
   onLoginEvent.Clear();
   onPlayfabSetupCompleteEvent.Clear();
+  onEventLogged.Clear();
   loggedInToCurrentSession_ = false;
   _isNewAccount = false;
   completeUserData.clear();

@@ -162,7 +162,10 @@ class PlayFabManager : public engine::Component {
   // A daily-reward claim: the day and its time (round-trip text) kept and written together, in
   // one request, so the backend never holds the new day with the old time.
   static void RecordDailyRewardClaim(int day, const std::string& lastClaimedStr);
+  // The analytics hook: nothing is recorded or sent; the event is raised for whoever listens
+  // (tests, tools).
   static void LogEvent(GameEvents eventName, const EventBody& body);
+  static engine::Event<GameEvents, const EventBody&> onEventLogged;
 
   // --- friends, statistics, leaderboards, title news, display name and avatars ---
   static void GetFriendsList(GetFriends callback);
