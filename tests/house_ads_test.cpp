@@ -35,16 +35,11 @@
 #include "platform/localization_table.h"
 #include "platform/native_bridge.h"
 #include "tests/client_process.h"
+#include "tests/window_pictures.h"
 
 using namespace varnel;
 
 namespace {
-
-struct Window {
-  const char* name;
-  int width, height;
-};
-constexpr Window kWindows[] = {{"1280x720", 1280, 720}, {"narrow", 720, 1000}};
 
 class HouseAdsTest : public ::testing::Test {
  protected:
@@ -77,21 +72,7 @@ class HouseAdsTest : public ::testing::Test {
     Game::ResetForTests();
   }
 
-  // Draws the current frame offscreen in each window shape.
-  void Pictures(const std::string& name) {
-    for (const Window& w : kWindows) {
-      engine::Screen::SetSize(w.width, w.height);
-      auto backend = std::make_unique<engine::OffscreenBackend>();
-      engine::OffscreenBackend* offscreen = backend.get();
-      engine::UIRenderer::SetBackend(std::move(backend));
-      engine::UIRenderer::ForceRedraw();
-      host_.Step();
-      EXPECT_TRUE(offscreen->SavePng(name + "_" + w.name + ".png"));
-      engine::UIRenderer::SetBackend(nullptr);
-    }
-    engine::Screen::SetSize(1280, 720);
-    host_.Step();
-  }
+  void Pictures(const std::string& name) { varnel::testing::SaveWindowPictures(host_, name); }
 
   engine::HeadlessHost host_;
   DialogProbe probe_;

@@ -97,7 +97,7 @@ class FortuneWheelTest : public ::testing::Test {
 TEST_F(FortuneWheelTest, FirstOpeningStartsTheWaitAndTheFreeSpinPaysItsSector) {
   Open();
   EXPECT_TRUE(AppPreferences::Store().HasKey(FortuneWheelManager::LAST_FREE_TURN_TIME_NAME));
-  EXPECT_EQ(Text("NextTurnTimer/Time"), "00:00:09");
+  EXPECT_EQ(Text("NextTurnTimer/Time"), "00:00:10");  // a part-second counts as one
   EXPECT_FALSE(wheel->isFreeTurnAvailable());
   EXPECT_EQ(Text("Coins/Amount"), "1,000");
 
@@ -190,11 +190,11 @@ TEST_F(FortuneWheelTest, LongWaitsCountDownInTotalHours) {
   wheel->TimerMaxHours = 48;
   wheel->TimerMaxSeconds = 0;
   Open();
-  EXPECT_EQ(Text("NextTurnTimer/Time"), "47:59:59");
+  EXPECT_EQ(Text("NextTurnTimer/Time"), "48:00:00");
   // One whole day left is still a wait.
   jump = 24 * kHour;
   host.Step();
-  EXPECT_EQ(Text("NextTurnTimer/Time"), "23:59:59");
+  EXPECT_EQ(Text("NextTurnTimer/Time"), "24:00:00");
   jump = 48 * kHour - 5 * kTicksPerSecond;
   host.Step();
   EXPECT_FALSE(wheel->isFreeTurnAvailable());
@@ -208,7 +208,7 @@ TEST_F(FortuneWheelTest, UnreadableStoredTimeCountsAsNow) {
   wheel->TimerMaxMinutes = 5;
   wheel->TimerMaxSeconds = 0;
   Open();
-  EXPECT_EQ(Text("NextTurnTimer/Time"), "00:04:59");
+  EXPECT_EQ(Text("NextTurnTimer/Time"), "00:05:00");
   wheel->ResetTimer();
   EXPECT_FALSE(AppPreferences::Store().HasKey(FortuneWheelManager::LAST_FREE_TURN_TIME_NAME));
 }

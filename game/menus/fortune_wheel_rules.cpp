@@ -42,7 +42,8 @@ double Smootherstep(double t) {
 
 std::string FreeTurnCountdownText(std::int64_t remainingTicks) {
   if (remainingTicks <= 0) return {};
-  const std::int64_t seconds = remainingTicks / kTicksPerSecond;
+  // Rounded up: the last second shows 00:00:01, never 00:00:00 while the spin still waits.
+  const std::int64_t seconds = (remainingTicks + kTicksPerSecond - 1) / kTicksPerSecond;
   char text[32];
   std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
                 static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));

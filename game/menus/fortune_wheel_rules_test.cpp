@@ -66,7 +66,8 @@ TEST(FortuneWheelRules, CountdownShowsTotalHours) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(FreeTurnCountdownText(c.seconds * kTicksPerSecond), c.text) << c.seconds;
-  EXPECT_EQ(FreeTurnCountdownText(1), "00:00:00");
+  EXPECT_EQ(FreeTurnCountdownText(1), "00:00:01");
+  EXPECT_EQ(FreeTurnCountdownText(10 * kTicksPerSecond - 1), "00:00:10");
 }
 
 }  // namespace
