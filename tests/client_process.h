@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -170,6 +171,16 @@ class ClientProcess {
   std::vector<std::string> lines_;
   bool done_ = false;
 };
+
+// A device that has logged in before as a guest, under the given player name (the menu then
+// logs in behind its splash, with no one at the guest window).
+inline void WriteSavedLogin(const std::filesystem::path& dataDir, const std::string& name) {
+  std::filesystem::create_directories(dataDir);
+  std::ofstream(dataDir / "preferences.json")
+      << "{\"format\":1,\"ints\":{\"1\":1,\"isLoggedIn\":1,\"defaultLangSelected\":1},"
+         "\"strings\":{\"playerName\":\"" +
+             name + "\",\"loginType\":\"Guest\"}}";
+}
 
 struct ClientRun {
   std::string out;  // stdout and stderr together

@@ -26,19 +26,11 @@ class MenuScreens : public varnel::testing::MenuTest, public ::testing::WithPara
     engine::Screen::SetSize(1920, 1080);
     MenuTest::TearDown();
   }
-  // Draws one frame offscreen; the rest of the run draws nothing, which keeps it fast.
   void Save(const std::string& step) {
     const Shot& shot = GetParam();
-    auto backend = std::make_unique<engine::OffscreenBackend>();
-    engine::OffscreenBackend* offscreen = backend.get();
-    engine::UIRenderer::SetBackend(std::move(backend));
-    engine::UIRenderer::ForceRedraw();
-    host_.Step();
     const std::string name = std::string("menu_") + shot.language + "_" +
                              std::to_string(shot.width) + "_" + step + ".png";
-    EXPECT_TRUE(offscreen->SavePng(name)) << name;
-    EXPECT_EQ(offscreen->width(), shot.width);
-    engine::UIRenderer::SetBackend(nullptr);
+    EXPECT_EQ(SaveScreen(name), shot.width) << name;
   }
   void OpenAndShoot(const std::string& button, UIWindows id, const std::string& step) {
     ASSERT_TRUE(Tap(button)) << button;

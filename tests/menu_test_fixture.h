@@ -9,8 +9,10 @@
 #include "engine/app/headless_host.h"
 #include "engine/core/paths.h"
 #include "engine/core/scene_manager.h"
+#include "engine/render/render_backend.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_renderer.h"
 #include "game/core/app_preferences.h"
 #include "game/core/game.h"
 #include "game/core/game_manager.h"
@@ -166,6 +168,18 @@ class MenuTest : public ::testing::Test {
     return engine::SceneManager::GetSceneByName(name) != nullptr;
   }
   static std::string TitleCase(LKeys key) { return ToUpperText(Game::GetLocTxt(key)); }
+  // Draws one frame offscreen into the PNG file; the rest of the run draws nothing, which keeps
+  // it fast. The picture's width, or 0 when it could not be written.
+  int SaveScreen(const std::string& file) {
+    auto backend = std::make_unique<engine::OffscreenBackend>();
+    engine::OffscreenBackend* offscreen = backend.get();
+    engine::UIRenderer::SetBackend(std::move(backend));
+    engine::UIRenderer::ForceRedraw();
+    host_.Step();
+    const int width = offscreen->SavePng(file) ? offscreen->width() : 0;
+    engine::UIRenderer::SetBackend(nullptr);
+    return width;
+  }
 
   engine::HeadlessHost host_;
   DialogProbe probe_;

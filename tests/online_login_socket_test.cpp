@@ -42,17 +42,6 @@ json ReadJson(const std::filesystem::path& file) {
   return json::parse(in, nullptr, false);
 }
 
-// A device that has logged in before (the menu then logs in behind its splash, with no one
-// at the guest window), under the given player name.
-void SavedLogin(const std::filesystem::path& dataDir, const std::string& name) {
-  std::filesystem::create_directories(dataDir);
-  std::ofstream(dataDir / "preferences.json")
-      << json{{"format", 1},
-              {"ints", {{"1", 1}, {"isLoggedIn", 1}, {"defaultLangSelected", 1}}},
-              {"strings", {{"playerName", name}, {"loginType", "Guest"}}}}
-             .dump();
-}
-
 class OnlineLoginOverSockets : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -101,7 +90,7 @@ class OnlineLoginOverSockets : public ::testing::Test {
 TEST_F(OnlineLoginOverSockets, ADataDirectoryIsOneGuestAccountAcrossRuns) {
   // A player who chose a name before: the login sends it as the display name.
   const auto first = root_ / "first";
-  SavedLogin(first, "Alice");
+  varnel::testing::WriteSavedLogin(first, "Alice");
 
   const Login login = PlayAndLogIn(first);
   ASSERT_TRUE(login.success);
@@ -129,7 +118,7 @@ TEST_F(OnlineLoginOverSockets, ADataDirectoryIsOneGuestAccountAcrossRuns) {
   EXPECT_EQ(ReadJson(first / "preferences.json")["ints"]["coins"], 1000);
 
   // Another data directory on the same machine is another player.
-  SavedLogin(root_ / "other", "Bruno");
+  varnel::testing::WriteSavedLogin(root_ / "other", "Bruno");
   const Login third = PlayAndLogIn(root_ / "other");
   EXPECT_TRUE(third.isNew);
   EXPECT_NE(third.playerId, login.playerId);
@@ -138,7 +127,7 @@ TEST_F(OnlineLoginOverSockets, ADataDirectoryIsOneGuestAccountAcrossRuns) {
 // A device that logged in before goes on to the main menu without the backend; a new device
 // gets the connect-failed dialog (the menu's in-process scenarios show that one).
 TEST_F(OnlineLoginOverSockets, AServerThatDoesNotAnswerLeavesASavedLoginOnTheMainMenu) {
-  SavedLogin(root_ / "nobody", "Carla");
+  varnel::testing::WriteSavedLogin(root_ / "nobody", "Carla");
   ClientRun run =
       RunClient("--headless --trace --seconds 4 --time-scale 4 --server 127.0.0.1:1 --data-dir " +
                 (root_ / "nobody").string());
@@ -161,14 +150,14 @@ TEST(OnlineLogin, HeadlessWithoutAServerLogsInInProcessAndOfflinePlaysTheOffline
   auto dir =
       std::filesystem::temp_directory_path() / ("varnel-login-modes-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
-  SavedLogin(dir, "Dora");
+  varnel::testing::WriteSavedLogin(dir, "Dora");
   ClientRun inProcess = RunClient("--headless --trace --seconds 4 --data-dir " + dir.string());
   EXPECT_EQ(inProcess.status, 0) << inProcess.out;
   auto login = LoginLine(inProcess.out);
   ASSERT_TRUE(login) << inProcess.out;
   EXPECT_TRUE(login->success);
   std::filesystem::remove_all(dir);
-  SavedLogin(dir, "Dora");
+  varnel::testing::WriteSavedLogin(dir, "Dora");
   ClientRun offline =
       RunClient("--headless --trace --seconds 4 --offline --data-dir " + dir.string());
   EXPECT_EQ(offline.status, 0) << offline.out;

@@ -32,7 +32,7 @@ void RegisterHostCommands(engine::HeadlessHost& host) {
                                         error = "cannot write " + args[0];
                                         return false;
                                       }
-                                      engine::Trace::Emit("screenshot", args[0]);
+                                      engine::Trace::Emit("screenshot-written", args[0]);
                                       return true;
                                     });
 }

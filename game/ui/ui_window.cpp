@@ -1,5 +1,8 @@
 #include "game/ui/ui_window.h"
 
+#include <string>
+
+#include "engine/core/trace.h"
 #include "engine/tween/tween_targets.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
@@ -60,6 +63,8 @@ void UIWindow::ShowWindow(WindowTweenCallback onBegin, WindowTweenCallback onCom
   auto complete = [self, onComplete] {
     if (!self) return;
     self->lock_.Give();
+    self->shown_ = true;
+    engine::Trace::Emit("window", std::string(EnumName(self->windowName)) + " open");
     if (onComplete) onComplete();
   };
   if (engine::RectTransform* rect = myTrans()) {
@@ -100,6 +105,8 @@ void UIWindow::CloseWindow(bool forceClose, WindowTweenCallback onBegin,
           if (!self) return;
           self->lock_.Give();
           self->gameObject()->SetActive(false);
+          self->shown_ = false;
+          engine::Trace::Emit("window", std::string(EnumName(self->windowName)) + " closed");
           if (onComplete) onComplete();
         });
     if (collect) Game::GCCollect();
@@ -108,6 +115,8 @@ void UIWindow::CloseWindow(bool forceClose, WindowTweenCallback onBegin,
   BannerOfActiveScreen();
   SetTweening(false);
   gameObject()->SetActive(false);
+  if (shown_) engine::Trace::Emit("window", std::string(EnumName(windowName)) + " closed");
+  shown_ = false;
   if (onComplete)
     onComplete();
   else

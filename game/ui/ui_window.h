@@ -50,6 +50,7 @@ class UIWindow : public engine::Component {
   engine::Ref<engine::CanvasGroup> _canvasGroup;
   engine::Ref<engine::RectTransform> _myTrans;
   bool lookedUp_ = false;
+  bool shown_ = false;  // opened since it was last closed (for the "window" trace)
   UILockHolder lock_;
 };
 
