@@ -181,6 +181,37 @@ TEST_F(MenuExtrasTest, TheWheelOpensFromTheMenuAndARewardedVideoPaysForASpin) {
   EXPECT_EQ(PlayerProfile::totalCoins(), coins + reward + second);
 }
 
+TEST_F(MenuExtrasTest, TheWheelsFreeCoinsOfferPaysTheRewardOfAFullView) {
+  // The video is still loading when the player, short of coins, asks for a paid spin.
+  AppPreferences::Store().SetString(platform::SimulatedConsent::kConsentKey, "granted");
+  platform::AdSimConfig config = platform::AdSimConfig::Shipped();
+  config.first.failureRate = config.second.failureRate = 0;
+  config.first.loadLatencySeconds = config.second.loadLatencySeconds = 12;
+  platform::AdServices::InstallSimulated(config, 7, &AppPreferences::Store());
+  AdsSettings::SetCommandLine(platform::AdsMode::Sim);
+  ASSERT_NO_FATAL_FAILURE(BootOnline({}, {}, 3));
+  ASSERT_FALSE(AdsManager::instance->rewardVideoReady());
+  PlayerProfile::SubtractCoins(PlayerProfile::totalCoins() - 120);
+  menu()->ShowFortuneWheelWindow();
+  ASSERT_TRUE(host_.RunUntil([&] { return WindowOpen(UIWindows::FortuneWheelWindow); }, 2));
+  Settle();
+  wheel()->TurnWheelButtonClick();
+  ASSERT_TRUE(RunUntilDialog());
+  EXPECT_EQ(probe_.lastDialog()->body, Game::GetLocTxt(LKeys::NOTENOUGHCOINS));
+  ASSERT_TRUE(host_.RunUntil([] { return AdsManager::instance->rewardVideoReady(); }, 20));
+  AnswerAndSettle(Reply::Confirm);
+  ASSERT_TRUE(RunUntilDialog());
+  EXPECT_EQ(probe_.lastDialog()->body, Game::GetLocTxt(LKeys::CHANCETOEARNCOINS));
+  EXPECT_EQ(probe_.lastDialog()->confirmLabel, Game::GetLocTxt(LKeys::GET));
+  AnswerAndSettle(Reply::Confirm);
+  ASSERT_NO_FATAL_FAILURE(WatchTheVideo());
+  host_.RunFor(0.6);
+  const int reward = GameSkinData::gameSkin()->currentGameData().rewardAdCoins();
+  EXPECT_EQ(PlayerProfile::totalCoins(), 120 + reward);
+  EXPECT_EQ(LabelText(std::string(kWheel) + "Coins/Amount"), CoinsText(120 + reward));
+  EXPECT_FALSE(wheel()->isStarted());  // coins, not a spin
+}
+
 TEST_F(MenuExtrasTest, TheWheelNeedsTheLogin) {
   PlayerPreference::isLoggedIn(true);
   BootToMainMenu();  // the offline skin: no backend login
