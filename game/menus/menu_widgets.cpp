@@ -8,7 +8,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game.h"
-#include "game/menus/fit_text.h"
+#include "game/ui/fit_text.h"
 #include "game/ui/style_library.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/ui_text.h"

@@ -11,7 +11,7 @@
 #include "game/core/game.h"
 #include "game/core/game_skin_data.h"
 #include "game/menus/coins_pill.h"
-#include "game/menus/fit_text.h"
+#include "game/ui/fit_text.h"
 #include "game/menus/intro_login.h"
 #include "game/menus/intro_screen_ui_controller.h"
 #include "game/menus/menu_widgets.h"

@@ -8,7 +8,7 @@
 #include "engine/core/paths.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
-#include "game/menus/fit_text.h"
+#include "game/ui/fit_text.h"
 #include "game/menus/menu_widgets.h"
 #include "platform/localization_table.h"
 

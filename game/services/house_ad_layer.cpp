@@ -15,6 +15,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_renderer.h"
+#include "game/ui/fit_text.h"
 #include "game/ui/style_library.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/ui_root_scaler.h"
@@ -197,6 +198,10 @@ void HouseAdLayer::Build() {
     GameObject* line = Stretched("Text", strip);
     engine::RectOf(line)->Stretch(84, 4, 76, 4);
     Text(line, 26, Color::White(), engine::kFontBold)->SetText(Txt("HOUSEAD_BANNER"));
+    // The strip takes the network's banner size: its line shrinks until it fits.
+    auto* fit = line->AddComponent<FitText>();
+    fit->maxSize = 26;
+    fit->minSize = 12;
     strip->SetActive(false);
     banners_[network] = strip;
   }

@@ -183,8 +183,8 @@ GameObject* BuildSeats(SceneBuild& b) {
 // The local user's bid controls form the bottom seat's bubble.
 void BuildBidControls(SceneBuild& b) {
   TableWidgets& w = b.w;
-  GameObject* controls = Make("BidControls", b.root, {5.6f, -2.45f, 0});
-  b.layout->Place(controls, {5.6f, -2.45f, 0}, {0.45f, -3.2f, 0});
+  GameObject* controls = Make("BidControls", b.root, {5.6f, -1.95f, 0});
+  b.layout->Place(controls, {5.6f, -1.95f, 0}, {0.45f, -3.2f, 0});
   w.places[0].bidBubble = controls;
   w.minusButton = Button("Minus", controls, {-2.0f, 0, 0}, {0.62f, 0.62f}, kPanel, "-");
   GameObject* display =
@@ -203,7 +203,8 @@ void BuildBidControls(SceneBuild& b) {
 // A full hand stays clear of the seat's name plate on the left and the coins on the right.
 void BuildHand(SceneBuild& b) {
   GameObject* hand = Make("Hand", b.root, {0, 0, 0});
-  b.layout->Place(hand, {0, 0, 0}, {0, -3.15f, 0});
+  // In landscape the hand sits above the banner advert at the bottom of the screen.
+  b.layout->Place(hand, {0, 0.55f, 0}, {0, -3.15f, 0});
   auto width = [](int n, float step, float most) {
     return std::min(step * static_cast<float>(n - 1), most);
   };

@@ -1,4 +1,4 @@
-#include "game/menus/fit_text.h"
+#include "game/ui/fit_text.h"
 
 #include <string>
 
