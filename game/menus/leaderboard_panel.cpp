@@ -9,7 +9,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game.h"
-#include "game/menus/fit_text.h"
+#include "game/ui/fit_text.h"
 #include "game/menus/intro_screen_ui_controller.h"
 #include "game/menus/menu_widgets.h"
 #include "game/menus/social_list.h"
