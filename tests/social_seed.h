@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace varnel::testing {
 
@@ -47,8 +47,8 @@ class SocialSeed {
     Call("AddFriend", {{"friendPlayerId", friendId}}, who.ticket);
   }
   // Friends of `who` under these names, each with the push id "push-" + name.
-  void FriendsWithPushIds(const Player& who, std::initializer_list<const char*> names) {
-    for (const char* name : names) {
+  void FriendsWithPushIds(const Player& who, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
       Player f = Login(std::string("friend-") + name, name);
       PushId(f, std::string("push-") + name);
       Follow(who, f.id);

@@ -6,7 +6,9 @@
 #include <set>
 
 #include "engine/core/scene_manager.h"
+#include "engine/core/screen.h"
 #include "engine/ui/image.h"
+#include "game/menus/invite_friends_button.h"
 #include "game/menus/social_list.h"
 #include "game/services/push_notification_manager.h"
 #include "game/ui/ui_button.h"
@@ -311,6 +313,7 @@ TEST_F(SocialWindowsTest, TheTablesInvitePanelInvitesEachFriendOnce) {
   host_.RunFor(0.5);
   host_.Tap(row + "/Buttons/MainButton");  // the row is disabled now; a tap sends nothing
   host_.RunFor(0.5);
+  EXPECT_EQ(SaveScreen("social_invite_panel.png"), engine::Screen::width());
   ASSERT_EQ(posts->posts.size(), 1u);
   const json& post = posts->posts[0];
   auto invite = PrivateGameInvite::Parse(post["data"].value("data", ""));
@@ -326,6 +329,49 @@ TEST_F(SocialWindowsTest, TheTablesInvitePanelInvitesEachFriendOnce) {
   Game::onGameNotificationEvent.Unsubscribe(token);
   Game::roomName.clear();
   PushNotificationManager::ResetForTests();
+}
+
+TEST_F(SocialWindowsTest, TwoHundredFriendsScrollThroughAHandfulOfCells) {
+  SocialSeed seed = Seed();
+  SocialSeed::Player me = Me();
+  std::vector<std::string> names;
+  for (int i = 0; i < 200; ++i) names.push_back("Friend" + std::to_string(i));
+  seed.FriendsWithPushIds(me, names);
+  BootOnlineWithSavedLogin();
+  ASSERT_TRUE(Tap("MainMenu/Buttons/FriendsButton"));
+  ASSERT_TRUE(host_.RunUntil([&] { return WindowOpen(UIWindows::FriendsWindow); }, 2));
+  Loaded();
+  UIFriendsPanelScrollView* list = Friends()->friendsPanelScrollView.get();
+  ASSERT_EQ(list->CellData().size(), 200u);
+  std::set<std::string> seen;
+  std::size_t most = 0;
+  for (int step = 0; step <= 260; ++step) {
+    list->scrollRect()->SetVerticalNormalizedPosition(1.0f - step / 260.0f);
+    host_.Step();
+    for (auto* row : Rows<UIFriendItem>(list)) seen.insert(row->nameLabel->text());
+    most = std::max(most, list->cells().size());
+  }
+  EXPECT_EQ(seen.size(), 200u);
+  EXPECT_LE(most, 10u);
+}
+
+TEST(InviteFriendsButton, ShowsAtAPrivateTablesCodeAndWaitingScreensOnly) {
+  struct Case {
+    int tableType, dialogState;
+    bool shown;
+  };
+  const Case cases[] = {
+      {Constants::PRIVATE_TABLE, eGamePrivateModeShareDialog, true},
+      {Constants::PRIVATE_TABLE, eGamePrivateModePlayerWaitingDialog, true},
+      {Constants::PRIVATE_TABLE, eGameDialogStateNone, false},
+      {Constants::PRIVATE_TABLE, eGamePrivateModeYesorNoDialog, false},
+      {Constants::PRIVATE_TABLE, eGameDisconnectedState, false},
+      {Constants::MULTIPLAYER, eGamePrivateModePlayerWaitingDialog, false},
+      {Constants::OFFLINE, eGamePrivateModeShareDialog, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ShowInviteFriendsButton(c.tableType, c.dialogState), c.shown)
+        << c.tableType << " " << c.dialogState;
 }
 
 TEST(SocialListAvatars, TheIndexIsTheAvatarAndAnythingElseAStableOneBeforeTheLast) {

@@ -3,6 +3,7 @@
 #include "engine/ui/canvas.h"
 #include "game/menus/coins_pill.h"
 #include "game/menus/friends_panel.h"
+#include "game/menus/invite_friends_button.h"
 #include "game/menus/menu_widgets.h"
 #include "game/ui/ui_root_scaler.h"
 
@@ -14,6 +15,7 @@ void BuildGameSceneHud() {
   FitRootCanvasToAnyWindow(canvas, true);
   engine::GameObject* root = canvas->gameObject();
   BuildCoinsPill(root, {1, 0}, {-24, 24});
+  menu::BuildInviteFriendsButton(root);
   menu::BuildFriendsInviteWindow(menu::Stretched("Windows", root));
 }
 

@@ -1,0 +1,54 @@
+#include "game/menus/invite_friends_button.h"
+
+#include "engine/ui/rect_transform.h"
+#include "game/menus/menu_widgets.h"
+#include "game/table/constants.h"
+#include "game/table/game_play_script.h"
+#include "game/ui/ui_button.h"
+#include "game/ui/ui_links.h"
+
+namespace varnel {
+
+bool ShowInviteFriendsButton(int tableType, int dialogState) {
+  return tableType == Constants::PRIVATE_TABLE &&
+         (dialogState == eGamePrivateModeShareDialog ||
+          dialogState == eGamePrivateModePlayerWaitingDialog);
+}
+
+void InviteFriendsButton::Start() {
+  shown_ = true;  // so the first refresh hides it
+  Refresh();
+}
+
+// A check of two integers per frame: the table has no event for its dialog state.
+void InviteFriendsButton::LateUpdate() {
+  Refresh();
+}
+
+void InviteFriendsButton::Refresh() {
+  GamePlayScript* table = GamePlayScript::mObjInstance.get();
+  const bool show =
+      table && ShowInviteFriendsButton(GamePlayScript::mTableType, table->mDialogState);
+  if (show == shown_ || !button) return;
+  shown_ = show;
+  button->SetActive(show);
+}
+
+namespace menu {
+
+void BuildInviteFriendsButton(engine::GameObject* hudRoot) {
+  engine::GameObject* holder = Node("InviteFriends", hudRoot, {0, 0});
+  engine::RectOf(holder)->SetAnchors({0.5f, 1}, {0.5f, 1});
+  UIButton* b = Button(holder, "InviteFriendsButton", LKeys::INVITEFRIENDS, {420, 100}, {0, -90},
+                       ButtonLook::Gold, 40);
+  auto* watcher = holder->AddComponent<InviteFriendsButton>();
+  watcher->button = b->gameObject();
+  OnClick(b, watcher, [] {
+    if (UILinks::Get().showInviteFriendsPanel) UILinks::Get().showInviteFriendsPanel();
+  });
+  b->gameObject()->SetActive(false);
+}
+
+}  // namespace menu
+
+}  // namespace varnel
