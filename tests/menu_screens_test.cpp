@@ -59,7 +59,7 @@ TEST_P(MenuScreens, ClickThroughEveryScreenAndWindow) {
   ASSERT_TRUE(host_.RunUntil([&] { return WindowOpen(UIWindows::GuestLoginWindow); }, 4));
   Settle();
   TypeInto("Windows/GuestLoginWindow/Panel/Body/NameField", "Mirabel");
-  ASSERT_TRUE(Tap("Windows/GuestLoginWindow/Panel/Body/Avatars/Avatar3"));
+  ASSERT_TRUE(Tap("Windows/GuestLoginWindow/Panel/Body/AvatarStrip/Avatars/Avatar3"));
   Settle();
   Save("03_guest");
   ASSERT_TRUE(Tap("Windows/GuestLoginWindow/Panel/Body/SubmitButton"));

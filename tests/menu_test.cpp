@@ -41,19 +41,16 @@ TEST_F(MenuTest, FirstLaunchOnTheOfflineSkinAsksForAGuestNameAndReachesTheMainMe
   EXPECT_EQ(Game::uiScreen(), UIScreens::SplashScreen);
   Settle();
 
-  // A name too short, then no avatar, are refused with their dialogs.
+  // A name too short is refused with its dialog (this skin asks for no avatar first).
   TypeInto("Windows/GuestLoginWindow/Panel/Body/NameField", "Al");
   ASSERT_TRUE(Tap("Windows/GuestLoginWindow/Panel/Body/SubmitButton"));
   ASSERT_TRUE(RunUntilDialog());
   EXPECT_EQ(probe_.lastDialog()->body, Game::GetLocTxt(LKeys::PLAYERNAMEERROR));
   AnswerAndSettle(DialogProbe::Reply::Confirm);
+  EXPECT_TRUE(WindowOpen(UIWindows::GuestLoginWindow));
   TypeInto("Windows/GuestLoginWindow/Panel/Body/NameField", "exandra");
-  ASSERT_TRUE(Tap("Windows/GuestLoginWindow/Panel/Body/SubmitButton"));
-  ASSERT_TRUE(RunUntilDialog());
-  EXPECT_EQ(probe_.lastDialog()->body, Game::GetLocTxt(LKeys::CHOOSESUITABLEAVATAR));
-  AnswerAndSettle(DialogProbe::Reply::Confirm);
 
-  ASSERT_TRUE(Tap("Windows/GuestLoginWindow/Panel/Body/Avatars/Avatar4"));
+  ASSERT_TRUE(Tap("Windows/GuestLoginWindow/Panel/Body/AvatarStrip/Avatars/Avatar4"));
   Settle();
   ASSERT_TRUE(Tap("Windows/GuestLoginWindow/Panel/Body/SubmitButton"));
   ASSERT_TRUE(host_.RunUntil([] { return Game::uiScreen() == UIScreens::MainMenuScreen; }, 3));
@@ -224,15 +221,12 @@ TEST_F(MenuTest, SettingsToggleAndLanguagePersistAndTheStoredLanguageIsUsedAtSta
   EXPECT_EQ(platform::LocalizationTable::Shared().CurrentLanguage(), "it");
 }
 
-TEST(MenuRules, LaunchAdFrequencyAndGuestNames) {
+TEST(MenuRules, LaunchAdFrequency) {
   EXPECT_FALSE(LaunchAdDue(3, 0));
   EXPECT_TRUE(LaunchAdDue(7, 1));
   EXPECT_TRUE(LaunchAdDue(7, -1));
   EXPECT_TRUE(LaunchAdDue(6, 3));
   EXPECT_FALSE(LaunchAdDue(7, 3));
-  EXPECT_FALSE(menu::GuestNameAccepted("  ab "));
-  EXPECT_TRUE(menu::GuestNameAccepted("Zo\xC3\xAB"));
-  EXPECT_FALSE(menu::GuestNameAccepted("   "));
 }
 
 // --- the table launch ---
@@ -408,7 +402,7 @@ TEST_F(MenuTest, OnlineFirstLaunchLanguageGuestWindowLoginAndTheMainMenu) {
   ASSERT_TRUE(host_.RunUntil([&] { return WindowOpen(UIWindows::GuestLoginWindow); }, 4));
   Settle();
   TypeInto("Windows/GuestLoginWindow/Panel/Body/NameField", "Mirabel");
-  ASSERT_TRUE(Tap("Windows/GuestLoginWindow/Panel/Body/Avatars/Avatar2"));
+  ASSERT_TRUE(Tap("Windows/GuestLoginWindow/Panel/Body/AvatarStrip/Avatars/Avatar2"));
   Settle();
   ASSERT_TRUE(Tap("Windows/GuestLoginWindow/Panel/Body/SubmitButton"));
   ASSERT_TRUE(host_.RunUntil([] { return Game::uiScreen() == UIScreens::SplashScreen; }, 2));
@@ -465,7 +459,7 @@ TEST_F(MenuTest, ALoginThatFailsOnANewDeviceShowsTheLoginScreen) {
   EXPECT_EQ(Game::uiScreen(), UIScreens::SplashScreen);
   Settle();
   TypeInto("Windows/GuestLoginWindow/Panel/Body/NameField", "Mirabel");
-  ASSERT_TRUE(Tap("Windows/GuestLoginWindow/Panel/Body/Avatars/Avatar1"));
+  ASSERT_TRUE(Tap("Windows/GuestLoginWindow/Panel/Body/AvatarStrip/Avatars/Avatar1"));
   Settle();
   ASSERT_TRUE(Tap("Windows/GuestLoginWindow/Panel/Body/SubmitButton"));
   ASSERT_TRUE(host_.RunUntil([] { return Game::uiScreen() == UIScreens::LoginScreen; }, 4));

@@ -100,7 +100,7 @@ std::string Usage() {
          "  --code NNNN         with --table private: join the private table of that code\n"
          "  --autopilot         the computer player plays the local seat\n"
          "  --scene NAME        open a review scene instead of the boot (DialogPreview, "
-         "FortuneWheelPreview)\n"
+         "FortuneWheelPreview, GuestWindowPreview, ProfilePreview, UpdateProfilePreview)\n"
          "  --accept-invites    accept every private-table invitation (headless control)\n"
          "  --ads off|sim       no advertising, or the simulated ad networks (default: title "
          "data)\n"

@@ -6,6 +6,7 @@
 #include "game/menus/fortune_wheel_manager.h"
 #include "game/menus/intro_scene.h"
 #include "game/menus/intro_screen_ui_controller.h"
+#include "game/menus/profile_preview_scenes.h"
 
 namespace varnel {
 
@@ -46,6 +47,7 @@ class SpinTheWheel : public engine::Component {
 }  // namespace
 
 void RegisterUIPreviewScenes() {
+  RegisterProfilePreviewScenes();
   engine::SceneManager::Register(
       kDialogPreviewScene, [] { BuildIntroScene()->gameObject()->AddComponent<AskToQuit>(); });
   engine::SceneManager::Register(kFortuneWheelPreviewScene, [] {

@@ -17,6 +17,7 @@
 #include "game/menus/friends_panel.h"
 #include "game/menus/game_redirect_system.h"
 #include "game/menus/game_scene_hud.h"
+#include "game/menus/guest_profile_windows.h"
 #include "game/menus/intro_screen_ui_controller.h"
 #include "game/menus/leaderboard_panel.h"
 #include "game/menus/menu_extras_windows.h"
@@ -243,8 +244,8 @@ void BuildMainMenu(IntroScreenUIController* c, GameObject* root) {
   };
   const Color iconColour{0.10f, 0.16f, 0.14f, 0.85f};
   const Entry entries[] = {
-      {"ProfileButton", "\xE2\x98\xBA", LKeys::PLAYER, &IntroScreenUIController::ShowProfileWindow,
-       &c->_playerProfileButton},
+      {"ProfileButton", "\xE2\x98\xBA", LKeys::PLAYER,
+       &IntroScreenUIController::ShowPlayerProfileWindow, &c->_playerProfileButton},
       {"FriendsButton", "\xE2\x99\xA5", LKeys::FRIENDS, &IntroScreenUIController::ShowFriendsWindow,
        &c->_friendsButton},
       {"LeaderboardButton", "\xE2\x98\x85", LKeys::LEADERBOARD,
@@ -357,7 +358,12 @@ IntroScreenUIController* BuildIntroScene() {
   BuildSettings(c, root);
 
   GameObject* windows = Stretched("Windows", root);
+  c->_guestAvatarPrefab = BuildGuestAvatarItem;
+  c->_guestAvatarSelectedColor = SharedStyle<UIColorStyle>("GuestAvatarSelected");
+  c->_guestAvatarDeselectedColor = SharedStyle<UIColorStyle>("GuestAvatarDeselected");
   BuildGuestLoginWindow(c, windows);
+  BuildProfileWindow(c, windows);
+  BuildUpdateProfileWindow(c, windows);
   BuildBetWindow(c, windows);
   BuildCodeEnterWindow(c, windows);
   BuildRulesWindow(c, windows, UIWindows::GameRulesWindow, LKeys::GAMERULES);
@@ -369,8 +375,6 @@ IntroScreenUIController* BuildIntroScene() {
   BuildTitleNewsWindow(c, windows);
   BuildLumoAdsWindow(c, windows);
   const std::pair<UIWindows, LKeys> later[] = {
-      {UIWindows::ProfileWindow, LKeys::PLAYER},
-      {UIWindows::UpdateProfileWindow, LKeys::UPDATEPROFILE},
       {UIWindows::AchievementsWindow, LKeys::ACHIEVEMENTS},
       {UIWindows::DailyRewardsWindow, LKeys::DAILYREWARDS},
       {UIWindows::StoreWindow, LKeys::STORE},

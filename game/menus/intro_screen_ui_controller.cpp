@@ -28,6 +28,7 @@
 #include "game/ui/ui_links.h"
 #include "game/ui/ui_sound.h"
 #include "game/ui/ui_text.h"
+#include "game/ui/ui_window.h"
 #include "platform/localization_table.h"
 #include "platform/native_bridge.h"
 
@@ -126,6 +127,9 @@ void IntroScreenUIController::OnDisable() {
   xpToken_ = nameToken_ = coinsToken_ = offlineCoinsToken_ = loginToken_ = 0;
   coinsCount_.Kill();
   levelMove_.Kill();
+  profileLevelMove_.Kill();
+  copiedHint_.Kill();
+  avatarScroll_.Kill();
 }
 
 // --- start-up and login decision ---
@@ -139,6 +143,7 @@ void IntroScreenUIController::InitApp() {
     versionLabel->SetText(std::string("V ") + kVersion +
                           std::to_string(skins->currentGameData().gameVersion()));
   if (GameManager::instance) GameManager::instance->introScreenUIController = this;
+  SetupGuestAvatars();
   Game::GCCollect();
   if (CheckIfLoggedInToCurrentSession(false) || (!OnlineSkin() && reachedMainMenu)) {
     ContinueToMainMenu();
@@ -157,7 +162,10 @@ void IntroScreenUIController::CloseSplashScreen() {
     if (PlayerPreference::isLoggedIn())
       ContinueToMainMenu();
     else
-      ShowWindow(UIWindows::GuestLoginWindow);
+      ShowWindow(UIWindows::GuestLoginWindow, nullptr,
+                 [self = engine::Ref<IntroScreenUIController>(this)] {
+                   if (self) self->DeselectGuestAvatars();
+                 });
     return;
   }
   if (!Game::isConnectedToInternet()) {
@@ -184,7 +192,9 @@ void IntroScreenUIController::CloseSplashScreen() {
   } else {
     ShowScreen(UIScreens::LoginScreen, nullptr,
                [self = engine::Ref<IntroScreenUIController>(this)] {
-                 if (self) self->ShowLoginScreenButtons(false);
+                 if (!self) return;
+                 self->DeselectGuestAvatars();
+                 self->ShowLoginScreenButtons(false);
                });
   }
 }
@@ -234,31 +244,10 @@ void IntroScreenUIController::ShowGuestLoginWindow() {
         if (self) self->SoftQuit();
       }))
     return;
-  ShowWindow(UIWindows::GuestLoginWindow);
-}
-
-void IntroScreenUIController::SubmitGuestLogin(const std::string& name, int avatarIndex) {
-  PlayerProfile::playerName(name);
-  PlayerProfile::guestAvatarIndex(avatarIndex);
-  HideWindow(UIWindows::GuestLoginWindow);
-  if (!OnlineSkin()) {
-    PlayerPreference::isLoggedIn(true);
-    PlayerPreference::loginType(LoginType::Guest);
-    ContinueToMainMenu();
-    return;
-  }
-  SubscribeSetupComplete();
   engine::Ref<IntroScreenUIController> self(this);
-  auto login = [self] {
-    if (!self) return;
-    self->ShowStatus(LKeys::LOGGINGIN);
-    IntroLogin::Login(LoginType::Guest);
-  };
-  // The login starts once the splash shows, so its answer never meets a screen change.
-  if (Game::uiScreen() == UIScreens::SplashScreen)
-    login();
-  else
-    ShowScreen(UIScreens::SplashScreen, nullptr, login);
+  ShowWindow(UIWindows::GuestLoginWindow, nullptr, [self] {
+    if (self) self->ScrollAvatarStrip(self->_avatarScrollView.get());
+  });
 }
 
 void IntroScreenUIController::OnLogin(bool success, LoginType, bool) {
@@ -386,20 +375,25 @@ void IntroScreenUIController::OnPlayerXPModified(int) {
     if (!self) return;
     if (self->levelLabel)
       self->levelLabel->SetText(Game::GetLocTxt(LKeys::LEVEL) + " " + std::to_string(level + 1));
-    engine::Slider* slider = self->_mainMenuProfileLevelSlider.get();
-    if (!slider) return;
-    self->levelMove_.Kill();
-    engine::Ref<engine::Slider> ref(slider);
-    const float from = slider->value();
-    self->levelMove_ = engine::Tweens::Value(
-                           from, p, p < from ? 0.1 : 1.0,
-                           [ref](float v) {
-                             if (ref) ref->SetValueWithoutNotify(v);
-                           },
-                           slider)
-                           .SetEase(engine::Ease::InCubic)
-                           .SetDelay(0.5);
+    MoveLevelSlider(self->_mainMenuProfileLevelSlider.get(), p, self->levelMove_);
   });
+}
+
+void IntroScreenUIController::MoveLevelSlider(engine::Slider* slider, float progress,
+                                              engine::TweenHandle& move) {
+  if (!slider) return;
+  move.Kill();
+  engine::Ref<engine::Slider> ref(slider);
+  const float from = slider->value();
+  // Quick on the way back (a new level starts empty), slow on the way up.
+  move = engine::Tweens::Value(
+             from, progress, progress < from ? 0.1 : 1.0,
+             [ref](float v) {
+               if (ref) ref->SetValueWithoutNotify(v);
+             },
+             slider)
+             .SetEase(engine::Ease::InCubic)
+             .SetDelay(0.5);
 }
 
 void IntroScreenUIController::OnPlayerNameUpdated(const std::string& name) {
@@ -437,7 +431,10 @@ void IntroScreenUIController::HandleBack() {
     }
     return;
   }
-  // The profile editor's own close comes with the guest profile; until then it closes as any.
+  if (UIWindow* update = GetWindow(UIWindows::UpdateProfileWindow); update && update->IsActive()) {
+    CloseUpdateProfileWindow();
+    return;
+  }
   if (IsAnyWindowOpen()) {
     HandleInviteResetInBetScreenWindow();
     HideAllWindows(false);
@@ -556,9 +553,6 @@ void IntroScreenUIController::ShowGameRulesWindow() {
 }
 void IntroScreenUIController::ShowHowToPlayWindow() {
   ShowWindow(UIWindows::HowToPlayWindow);
-}
-void IntroScreenUIController::ShowProfileWindow() {
-  ShowWindow(UIWindows::ProfileWindow);
 }
 
 void IntroScreenUIController::ShowUserReportingWindow() {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/event.h"
 #include "engine/core/object.h"
@@ -23,6 +24,7 @@ namespace engine {
 class Image;
 class InputField;
 class Label;
+class ScrollRect;
 class Slider;
 }  // namespace engine
 
@@ -30,6 +32,8 @@ namespace varnel {
 
 class FortuneWheelManager;
 class UIButton;
+class UIColorStyle;
+class UIGuestAvatar;
 class UIText;
 
 // The launch-ad frequency rule: 0 never, 1 and -1 every launch, n every n-th launch.
@@ -84,10 +88,6 @@ class IntroScreenUIController : public UIController {
   void CloseSplashScreen();
   void ShowLoginScreenButtons(bool addDelayToShowToast);
   void ShowGuestLoginWindow();
-  // What the guest window's submit does until the guest profile's own window exists: the name
-  // and avatar are kept, then the offline skin goes to the main menu and the online skin logs
-  // in behind the splash.
-  void SubmitGuestLogin(const std::string& name, int avatarIndex);
   void OnLogin(bool success, LoginType type, bool isNewAccount);
   void OnPlayfabSetupComplete(bool success);
   void SetupGameSpecificStats();
@@ -120,7 +120,6 @@ class IntroScreenUIController : public UIController {
   void ShowGameRulesWindow();
   void ShowHowToPlayWindow();
   void ShowUserReportingWindow();
-  void ShowProfileWindow();
   void ShowTermsOfUse();
   void ShowFacebookPage();
   void ShowMoreGamesWindow();
@@ -147,6 +146,38 @@ class IntroScreenUIController : public UIController {
   void ToggleRewardAdReadyFlash(const std::string& key, FlashClipPlayer::LoopMode loopMode,
                                 bool rewind);
   const std::string& downloadURL() const { return _downloadURL; }
+
+  // Guest profile: the avatar grids, the name entry, the profile and update windows, logout.
+  std::function<engine::GameObject*(engine::GameObject* parent)> _guestAvatarPrefab;
+  engine::Ref<engine::GameObject> _guestAvatarParent, _updateGuestAvatarParent;
+  std::vector<engine::Ref<UIGuestAvatar>> guestAvatars, updateGuestAvatars;
+  engine::Ref<engine::ScrollRect> _avatarScrollView, _updateAvatarScrollView;
+  engine::Ref<engine::InputField> _guestNameInputField, _updateGuestNameInputField;
+  std::shared_ptr<const UIColorStyle> _guestAvatarSelectedColor, _guestAvatarDeselectedColor;
+  engine::Ref<engine::Image> _profileWindowPlayerProfileSprite;
+  engine::Ref<engine::GameObject> _profileLoader;
+  engine::Ref<engine::Label> _profileWindowPlayerNameLabel, _profileWindowPlayerCoinsLabel,
+      _profileWindowPlayerLevelLabel, _profileWindowGamePlayedStatsLabel,
+      _profileWindowGamesWonStatsLabel, _accountIDLabel, _accountIDCopiedHintText;
+  engine::Ref<engine::Slider> _profileWindowProfileLevelSlider;
+  engine::Ref<engine::GameObject> _updateProfileButton, _profileWindowEditNameButton;
+  int _tmpGuestAvatarIndex = -1;
+  int _selectedUpdatePlayerProfileIndex = -1;
+
+  void SetupGuestAvatars();
+  void SelectAvatar(engine::Image* spriteBG, int index);
+  void SubmitUserName();
+  void SubmitUserName(const std::string& name);
+  void ShowPlayerProfileWindow();
+  void CopyUserID();
+  void ShowUpdateProfileWindow();
+  void SelectUpdateAvatar(engine::Image* spriteBG, int index);
+  void SubmitUpdateUserName();
+  void UpdateProfile(const std::string& name);
+  void CloseUpdateProfileWindow();
+  void LogOutFromPlayfab();
+  // Paints every item of the login grid unchosen.
+  void DeselectGuestAvatars();
 
   // Table launch.
   void PlayOfflineGame();
@@ -189,6 +220,12 @@ class IntroScreenUIController : public UIController {
   void ShowRateUsRequestDialog();
   void FetchLumoAdData();
   void SetFreeCoinsFlashFromAds();
+  void ShowProfileError(LKeys key);
+  // Moves a level bar to the progress after a moment, as the header and the profile show it.
+  static void MoveLevelSlider(engine::Slider* slider, float progress, engine::TweenHandle& move);
+  // Scrolls an avatar strip from where it was put to its start, as its window opens.
+  void ScrollAvatarStrip(engine::ScrollRect* strip);
+  void PaintAvatars(const std::vector<engine::Ref<UIGuestAvatar>>& items, engine::Image* chosen);
 
   std::uint64_t xpToken_ = 0, nameToken_ = 0, coinsToken_ = 0, offlineCoinsToken_ = 0,
                 loginToken_ = 0, setupToken_ = 0, appOpenToken_ = 0, rewardLoadedToken_ = 0;
@@ -198,7 +235,7 @@ class IntroScreenUIController : public UIController {
   // Answers of web requests are dropped once the menu is gone.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool guestWindowPending_ = false;  // one pending language step at a time
-  engine::TweenHandle coinsCount_, levelMove_;
+  engine::TweenHandle coinsCount_, levelMove_, profileLevelMove_, copiedHint_, avatarScroll_;
 };
 
 }  // namespace varnel

@@ -5,6 +5,7 @@
 #include "engine/assets/fonts.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game.h"
@@ -137,6 +138,37 @@ UIButton* IconButton(GameObject* parent, const char* name, const std::string& gl
   GameObject* label = Node("Caption", o, {196, 64}, {0, -116});
   LocText(label, caption, 28, Color::White())->SetWrap(true);
   return button;
+}
+
+// A text field with its placeholder text.
+engine::InputField* Field(GameObject* parent, const char* name, Vector2 size, Vector2 position,
+                          LKeys placeholder, float fontSize, bool multiLine) {
+  GameObject* o = Node(name, parent, size, position);
+  Fill(o, kPanelRule, 22);  // the rim
+  Fill(Stretched("Inner", o, 4), Color::White(), 18)->SetRaycastTarget(false);
+  GameObject* textNode = Stretched("Text", o);
+  engine::Label* text =
+      Text(textNode, "", fontSize, kInk,
+           multiLine ? engine::TextAlign::Left : engine::TextAlign::Center, false);
+  text->SetMargins({20, 10, 20, 10});
+  if (multiLine) {
+    text->SetWrap(true);
+    text->SetVerticalAlignment(engine::TextVAlign::Top);
+  }
+  textNode->GetComponent<FitText>()->SetEnabled(false);
+  GameObject* hint = Stretched("Placeholder", o);
+  engine::Label* hintLabel =
+      LocText(hint, placeholder, fontSize, {0.55f, 0.52f, 0.48f, 1},
+              multiLine ? engine::TextAlign::Left : engine::TextAlign::Center, false);
+  hintLabel->SetMargins({20, 10, 20, 10});
+  if (multiLine) {
+    hintLabel->SetWrap(true);
+    hintLabel->SetVerticalAlignment(engine::TextVAlign::Top);
+  }
+  auto* field = o->AddComponent<engine::InputField>();
+  field->SetTextComponent(text);
+  field->SetPlaceholder(hint);
+  return field;
 }
 
 void PaintSelected(UIButton* button, bool selected) {

@@ -13,6 +13,7 @@
 
 namespace engine {
 class Image;
+class InputField;
 class Label;
 }  // namespace engine
 
@@ -53,6 +54,10 @@ UIButton* TextButton(engine::GameObject* parent, const char* name, const std::st
 // A round button with a picture (a sprite name) or, without one, a glyph, and a caption below.
 UIButton* IconButton(engine::GameObject* parent, const char* name, const std::string& glyph,
                      LKeys caption, engine::Vector2 position, engine::Color color);
+// A text field with its placeholder text.
+engine::InputField* Field(engine::GameObject* parent, const char* name, engine::Vector2 size,
+                          engine::Vector2 position, LKeys placeholder, float fontSize,
+                          bool multiLine = false);
 // A choice button (a language) painted as chosen or not.
 void PaintSelected(UIButton* button, bool selected);
 // Calls fn on a click while owner lives.

@@ -10,7 +10,6 @@ class IntroScreenUIController;
 
 namespace menu {
 
-void BuildGuestLoginWindow(IntroScreenUIController* c, engine::GameObject* parent);
 void BuildBetWindow(IntroScreenUIController* c, engine::GameObject* parent);
 void BuildCodeEnterWindow(IntroScreenUIController* c, engine::GameObject* parent);
 void BuildRulesWindow(IntroScreenUIController* c, engine::GameObject* parent, UIWindows id,
@@ -20,9 +19,6 @@ void BuildFeedbackWindow(IntroScreenUIController* c, engine::GameObject* parent)
 // named "Body" for the feature's content.
 engine::GameObject* BuildPlaceholderWindow(IntroScreenUIController* c, engine::GameObject* parent,
                                            UIWindows id, LKeys title);
-
-// Whether a guest name may be submitted: at least three characters after trimming.
-bool GuestNameAccepted(const std::string& name);
 
 }  // namespace menu
 }  // namespace varnel
