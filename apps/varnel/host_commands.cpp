@@ -3,6 +3,8 @@
 #include "engine/app/headless_control.h"
 #include "engine/app/headless_host.h"
 #include "engine/core/trace.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/screenshot.h"
 
 namespace varnel {
@@ -19,6 +21,27 @@ void RegisterHostCommands(engine::HeadlessHost& host) {
           error = "nothing to tap at " + args[0];
           return false;
         }
+        return true;
+      });
+  engine::HeadlessControl::Register(
+      "type", "type <field path> <text...>  replace the text of an input field by typing",
+      [](const std::vector<std::string>& args, std::string& error) {
+        if (args.size() < 2) {
+          error = "type takes a field path and the text";
+          return false;
+        }
+        engine::GameObject* o = engine::HeadlessHost::Find(args[0]);
+        auto* field = o ? o->GetComponent<engine::InputField>() : nullptr;
+        // A field the player could not tap cannot be typed into either.
+        if (!field || !engine::EventSystem::TapPoint(o)) {
+          error = "no input field takes a tap at " + args[0];
+          return false;
+        }
+        std::string text = args[1];
+        for (std::size_t i = 2; i < args.size(); ++i) text += " " + args[i];
+        field->ActivateInputField();
+        field->SetText("");
+        field->Type(text);
         return true;
       });
   engine::HeadlessControl::Register("screenshot",

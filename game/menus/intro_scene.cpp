@@ -23,6 +23,7 @@
 #include "game/menus/menu_extras_windows.h"
 #include "game/menus/menu_widgets.h"
 #include "game/menus/menu_windows.h"
+#include "game/menus/profile_control.h"
 #include "game/menus/push_invite_links.h"
 #include "game/services/ads_manager.h"
 #include "game/services/playfab_manager.h"
@@ -386,6 +387,7 @@ IntroScreenUIController* BuildIntroScene() {
 
 void RegisterMenuScenes() {
   InstallPushInviteLinks();
+  InstallProfileControl();
   engine::SceneManager::Register(Game::INTROSCENENAME, [] { BuildIntroScene(); });
   engine::SceneManager::Register(Game::GAMESCENEHUDNAME, BuildGameSceneHud);
 }
