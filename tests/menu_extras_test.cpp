@@ -423,6 +423,21 @@ TEST_F(MenuExtrasTest, NewsWithoutABodyShowsNoDialogAndNoNewsClosesTheWindow) {
   EXPECT_FALSE(WindowOpen(UIWindows::TitleNewsWindow));
 }
 
+TEST_F(MenuExtrasTest, CancellingTheNewsClosesTheWindowAndDropsTheAnswer) {
+  ASSERT_NO_FATAL_FAILURE(BootOnline({}, {{"n1", 1700000000000, "Winter tables", "Snow."}}, 3));
+  ASSERT_TRUE(RunUntilDialog(2));
+  AnswerAndSettle(Reply::Confirm);
+  ASSERT_TRUE(Tap("MainMenu/Buttons/NewsButton"));
+  ASSERT_TRUE(host_.RunUntil([] { return DialogBox::showingLoadingScreen(); }, 1));
+  host_.PressBack();  // while the window still slides in
+  ASSERT_TRUE(host_.RunUntil([] { return !DialogBox::showingLoadingScreen(); }, 1));
+  ASSERT_TRUE(host_.RunUntil([&] { return !IsAnyWindowOpen(); }, 2));
+  host_.RunFor(2);
+  EXPECT_FALSE(IsAnyWindowOpen());
+  EXPECT_FALSE(DialogBox::showingDialog());
+  EXPECT_EQ(LabelText("Windows/TitleNewsWindow/Panel/Body/NewsTitle"), "");
+}
+
 // --- free coins ---
 
 TEST_F(MenuExtrasTest, FreeCoinsFromAVideoAreCreditedAtTheReward) {

@@ -232,10 +232,12 @@ void IntroScreenUIController::ShowTitleNewsWindow() {
   DialogBox::ShowLoadingScreen(Game::GetLocTxt(LKeys::FETCHINGNEWS), true, [self] {
     if (!self) return;
     ++self->newsOpening_;
-    self->HideWindow(UIWindows::TitleNewsWindow);
+    // The window may still be sliding in, when a close would be dropped.
+    self->WhenUIFree([c = self.get()] { c->HideWindow(UIWindows::TitleNewsWindow); });
   });
   auto fetched = [self, opening](bool success, const std::string& title, const std::string& body) {
-    if (!self || opening != self->newsOpening_) return;
+    // A cancelled overlay is gone at once; its cancel action follows a moment later.
+    if (!self || opening != self->newsOpening_ || !DialogBox::showingLoadingScreen()) return;
     DialogBox::HideLoadingScreen();
     if (success) {
       if (self->_titleNewsTitleText) self->_titleNewsTitleText->SetText(title);
@@ -255,7 +257,8 @@ void IntroScreenUIController::ShowTitleNewsWindow() {
         if (self->_titleNewsBodyText) self->_titleNewsBodyText->SetText("");
       },
       [self, opening, fetched] {
-        if (self && opening == self->newsOpening_) PlayFabManager::FetchTitleNews(fetched);
+        if (self && opening == self->newsOpening_ && DialogBox::showingLoadingScreen())
+          PlayFabManager::FetchTitleNews(fetched);
       });
 }
 
