@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "engine/assets/fonts.h"
 #include "engine/render/draw_list.h"
@@ -99,3 +101,24 @@ TEST(FontsTest, FontconfigFindsTheDefaultFamilyInEachStyle) {
 }
 
 }  // namespace
+
+TEST_F(SpritesTest, DownloadedPicturesAreReadOnlyAsSmallEnoughPngOrJpeg) {
+  std::ifstream file(dir / "dot.png", std::ios::binary);
+  const std::string png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  SpritePtr dot = Sprite::FromImageData("dot", png);
+  ASSERT_TRUE(dot);
+  EXPECT_EQ(dot->width(), 8);
+  EXPECT_EQ(dot->height(), 4);
+  EXPECT_FALSE(Sprite::FromImageData("dot", png, 7));  // wider than allowed, never decoded
+  // A header that claims a huge picture is refused before anything is decoded.
+  std::string huge = png;
+  huge[16] = huge[20] = '\x7f';
+  EXPECT_FALSE(Sprite::FromImageData("huge", huge));
+  EXPECT_FALSE(Sprite::FromImageData("cut", png.substr(0, 20)));
+  EXPECT_FALSE(Sprite::FromImageData("text", "<svg xmlns='http://www.w3.org/2000/svg'/>"));
+  EXPECT_FALSE(Sprite::FromImageData("broken", png.substr(0, 40)));
+  // A JPEG's size comes from its frame header.
+  const std::string jpeg =
+      std::string("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\xFF\xC0\x00\x11\x08\x20\x00\x20\x00", 17);
+  EXPECT_FALSE(Sprite::FromImageData("wide", jpeg, 4096));  // 8192 x 8192
+}

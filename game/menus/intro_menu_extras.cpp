@@ -1,5 +1,6 @@
 // The menu's extras: the three share texts, the rate-us question, the cross-promotion window,
 // the title news, and the free-coins button with its rewarded video.
+#include <cctype>
 #include <nlohmann/json.hpp>
 #include <string>
 
