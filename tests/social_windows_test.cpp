@@ -175,6 +175,18 @@ TEST_F(SocialWindowsTest, AnAnswerForACancelledOpeningIsDropped) {
   EXPECT_EQ(board->globalLeaderboard.size(), 12u);  // once, not twice
 }
 
+TEST_F(SocialWindowsTest, CancellingWhileTheWindowStillSlidesInClosesItOnceItIsIn) {
+  Me();
+  BootOnlineWithSavedLogin();
+  backend_->SetLatency(3.0);
+  ASSERT_TRUE(OpenLeaderboard());
+  ASSERT_TRUE(host_.RunUntil([] { return DialogBox::showingLoadingScreen(); }, 1));
+  ASSERT_TRUE(Game::tweeningUI);  // the window's slide-in holds the lock
+  host_.PressBack();
+  ASSERT_TRUE(host_.RunUntil([&] { return !WindowOpen(UIWindows::LeaderboardWindow); }, 2));
+  EXPECT_FALSE(DialogBox::showingLoadingScreen());
+}
+
 // ---- friends ----
 
 TEST_F(SocialWindowsTest, OnlyFriendsWithAPushIdAreListedOnceEveryAnswerIsIn) {
@@ -246,6 +258,26 @@ TEST_F(SocialWindowsTest, UnfollowingTheLastFriendSaysNoFriendsAndClosesTheWindo
   EXPECT_FALSE(PlayFabManager::isPlayerAlreadyFriend(ada.id));
   EXPECT_TRUE(backend_->store().ListFriends(me.id).value().empty());
   AnswerAndSettle(DialogProbe::Reply::Confirm);
+  EXPECT_FALSE(WindowOpen(UIWindows::FriendsWindow));
+}
+
+TEST_F(SocialWindowsTest, AnUnfollowAnsweredAfterTheWindowClosedOnlyUpdatesTheList) {
+  SocialSeed seed = Seed();
+  SocialSeed::Player me = Me();
+  seed.FriendsWithPushIds(me, {"Ada"});
+  BootOnlineWithSavedLogin();
+  ASSERT_TRUE(Tap("MainMenu/Buttons/FriendsButton"));
+  ASSERT_TRUE(host_.RunUntil([&] { return WindowOpen(UIWindows::FriendsWindow); }, 2));
+  Loaded();
+  ASSERT_TRUE(Tap("Windows/FriendsWindow/Panel/Body/FriendsList/Content/Row/Buttons/MainButton"));
+  ASSERT_TRUE(RunUntilDialog());
+  backend_->SetLatency(2.0);
+  AnswerAndSettle(DialogProbe::Reply::Confirm);
+  Close(UIWindows::FriendsWindow);
+  const std::size_t dialogs = probe_.shown(DialogKind::Message).size();
+  host_.RunFor(2.5);
+  EXPECT_TRUE(backend_->store().ListFriends(me.id).value().empty());
+  EXPECT_EQ(probe_.shown(DialogKind::Message).size(), dialogs);  // no NOFRIENDS over the menu
   EXPECT_FALSE(WindowOpen(UIWindows::FriendsWindow));
 }
 

@@ -243,6 +243,8 @@ void UIFriendsPanel::ShowFriends() {
 
 void UIFriendsPanel::resetScrollView(const FriendItem& item) {
   std::erase_if(friends, [&](const FriendItem& f) { return f._playfabID == item._playfabID; });
+  // An unfollow answered after the window closed only updates the list.
+  if (!gameObject()->activeInHierarchy()) return;
   if (!friends.empty()) {
     if (friendsPanelScrollView) {
       friendsPanelScrollView->gameObject()->SetActive(true);
