@@ -1,5 +1,6 @@
 // The Varnel game client.
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -56,7 +57,19 @@ bool TakeTableOptions(std::vector<std::string>& args, std::string& table, std::s
                       bool& autopilot, std::string& scene, std::string& error) {
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--autopilot") {
+    if (args[i] == "--player-search") {
+      const std::string value = i + 1 < args.size() ? args[i + 1] : std::string();
+      const int seconds = value.empty() || value.size() > 4 ||
+                                  value.find_first_not_of("0123456789") != std::string::npos
+                              ? 0
+                              : std::atoi(value.c_str());
+      if (seconds < 2 || seconds > 3600) {
+        error = "--player-search takes the seconds a random table waits for players (2 to 3600)";
+        return false;
+      }
+      varnel::PhotonManager::randomTableSearchSeconds = seconds;
+      ++i;
+    } else if (args[i] == "--autopilot") {
       autopilot = true;
     } else if (args[i] == "--scene") {
       if (i + 1 >= args.size()) {
@@ -98,6 +111,7 @@ std::string Usage() {
          "  --table random      log in as a guest, then sit at a random online table\n"
          "  --table private     log in as a guest, then create a private table\n"
          "  --code NNNN         with --table private: join the private table of that code\n"
+         "  --player-search S   a random table waits S seconds of game time for players (15)\n"
          "  --autopilot         the computer player plays the local seat\n"
          "  --scene NAME        open a review scene instead of the boot (DialogPreview, "
          "FortuneWheelPreview, GuestWindowPreview, ProfilePreview, UpdateProfilePreview)\n"

@@ -33,6 +33,7 @@ engine::Ref<PhotonManager> PhotonManager::instance;
 TableEvents PhotonManager::events;
 engine::Event<int> PhotonManager::onPhotonPingBroadcastEvent;
 int PhotonManager::mBetAmount = 500;
+int PhotonManager::randomTableSearchSeconds = 15;
 std::function<std::unique_ptr<platform::RoomClient>()> PhotonManager::clientFactory;
 TableLink* PhotonManager::tableLink = nullptr;
 TablePresence* PhotonManager::tablePresence = nullptr;
@@ -291,7 +292,7 @@ void PhotonManager::LobbyDecision() {
 void PhotonManager::createTableRoutine() {
   mRoomCode = drawRoomCode();
   if (link_) link_->SetJoinRoomCode(std::to_string(mRoomCode));
-  TIME_OUT = tableType() == kPrivateTableType ? 100000 : 15;
+  TIME_OUT = tableType() == kPrivateTableType ? 100000 : randomTableSearchSeconds;
   createTable(std::to_string(mRoomCode));
 }
 

@@ -27,6 +27,9 @@ class PhotonManager : public engine::Component, public platform::RoomCallbacks {
   static TableEvents events;
   static engine::Event<int> onPhotonPingBroadcastEvent;
   static int mBetAmount;
+  // How long a random table's master waits for players, in whole seconds (an operator's and
+  // tests' setting).
+  static int randomTableSearchSeconds;
 
   // Installed at boot: how the room client is made (the app's server setting), the card table's
   // side, and whether the HUD's quit has been confirmed.

@@ -2,6 +2,7 @@
 // The events through which the room layer drives the card table and the HUD. The process-wide
 // layer raises the one static set (PhotonManager::events); a device made for a test has its
 // own, so several devices can share one process.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,9 @@ struct TableEvents {
   engine::Event<int> onDisconnectedFromPhoton;
 
   // Table set-up and the deal.
-  engine::Event<const Texts&, const Ints&> onPlayersInfoReceived;
+  // The computer seats' names and avatars, and the master's seat order of the human players'
+  // actor numbers (none from a peer that does not send it).
+  engine::Event<const Texts&, const Ints&, const std::optional<Ints>&> onPlayersInfoReceived;
   engine::Event<> onMakeTeams;
   engine::Event<> onTimeToShuffle;
   engine::Event<int, const Ints&, int, bool> onTeamInfo;

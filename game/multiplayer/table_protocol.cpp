@@ -48,9 +48,12 @@ bool Matches(const Json& v, Arg kind) {
   return false;
 }
 
-bool HasShape(const Json& args, const std::vector<Arg>& shape) {
-  if (!args.is_array() || args.size() != shape.size()) return false;
-  for (std::size_t i = 0; i < shape.size(); ++i)
+// The arguments match the shape; the last `optionalTail` of them may be absent.
+bool HasShape(const Json& args, const std::vector<Arg>& shape, std::size_t optionalTail) {
+  if (!args.is_array() || args.size() > shape.size() ||
+      args.size() + optionalTail < shape.size())
+    return false;
+  for (std::size_t i = 0; i < args.size(); ++i)
     if (!Matches(args[i], shape[i])) return false;
   return true;
 }
@@ -90,6 +93,7 @@ bool IsJsonObject(const std::string& text) {
 struct TableProtocol::Handler {
   std::vector<Arg> shape;
   const char* (*handle)(TableProtocol& p, const RoomCall& c);
+  std::size_t optionalTail = 0;  // trailing arguments an older peer leaves out
 };
 
 const TableProtocol::Handler* TableProtocol::FindHandler(const std::string& method) {
@@ -105,18 +109,24 @@ const TableProtocol::Handler* TableProtocol::FindHandler(const std::string& meth
           p.events_.onActivePlayersFound.Raise(count);
           return nullptr;
         }}},
+      // The master's seat order of the human players comes third, so that a player who leaves
+      // before the others have seated the table cannot shift their seats.
       {"transferPlayersInfo",
-       {{A::Texts, A::Ints},
+       {{A::Texts, A::Ints, A::Ints},
         [](P& p, const RoomCall& c) -> const char* {
           if (!c.senderWasMaster) return "not from the master";
           auto names = TextsAt(c, 0);
           auto avatars = IntsAt(c, 1);
+          std::optional<std::vector<int>> actors;
+          if (c.args.size() > 2) actors = IntsAt(c, 2);
           if (names.size() != avatars.size() || names.size() > kMaxPlayers)
             return "names and pictures do not match";
+          if (actors && actors->size() + names.size() != kMaxPlayers) return "not four seats";
           VLOG("rooms: players info for " << names.size() << " computer seats");
-          p.events_.onPlayersInfoReceived.Raise(names, avatars);
+          p.events_.onPlayersInfoReceived.Raise(names, avatars, actors);
           return nullptr;
-        }}},
+        },
+        1}},
       {"tableSetRPC",
        {{},
         [](P& p, const RoomCall&) -> const char* {
@@ -195,7 +205,7 @@ const TableProtocol::Handler* TableProtocol::FindHandler(const std::string& meth
           const int seat = IntAt(c, 0);
           const int bid = IntAt(c, 1);
           if (!p.OwnsOrMastersSeat(c, seat)) return "not the seat's device";
-          if (!p.link_->CanBid(seat, bid)) return "not a bid the seat can make";
+          if (!p.FromSelf(c) && !p.link_->CanBid(seat, bid)) return "not a bid the seat can make";
           engine::Trace::Emit("bid", std::to_string(seat) + " " + std::to_string(bid));
           p.events_.onSetPlayerBiddingAmountRecieved.Raise(seat, bid);
           return nullptr;
@@ -223,7 +233,7 @@ const TableProtocol::Handler* TableProtocol::FindHandler(const std::string& meth
           const int seat = IntAt(c, 1);
           if (!p.OwnsOrMastersSeat(c, seat) && !(c.senderWasMaster && p.SeatOf(seat)))
             return "not the bid winner's device or the master";
-          if (!p.link_->CanNameTrump(seat, trump)) return "not a trump the seat can name";
+          if (!p.FromSelf(c) && !p.link_->CanNameTrump(seat, trump)) return "not a trump the seat can name";
           VLOG("rooms: trump " << trump << " from seat " << seat);
           p.events_.onTrumpDecided.Raise(trump, seat);
           return nullptr;
@@ -241,7 +251,7 @@ const TableProtocol::Handler* TableProtocol::FindHandler(const std::string& meth
           const int seat = IntAt(c, 1);
           if (!p.OwnsOrMastersSeat(c, seat) && !(c.senderWasMaster && p.SeatOf(seat)))
             return "not the bid winner's device or the master";
-          if (!p.link_->CanLayNest(seat, cards)) return "cards not in the winner's hand";
+          if (!p.FromSelf(c) && !p.link_->CanLayNest(seat, cards)) return "cards not in the winner's hand";
           p.events_.onDiscardedNestCardDecided.Raise(cards, seat);
           return nullptr;
         }}},
@@ -279,7 +289,7 @@ const TableProtocol::Handler* TableProtocol::FindHandler(const std::string& meth
           const int seat = IntAt(c, 0);
           const std::string card = TextAt(c, 1);
           if (!p.OwnsOrMastersSeat(c, seat)) return "not the seat's device";
-          if (!p.link_->CanPlay(seat, card)) return "not a card the seat can play";
+          if (!p.FromSelf(c) && !p.link_->CanPlay(seat, card)) return "not a card the seat can play";
           p.events_.onPlayerDiscardCard.Raise(seat, card);
           return nullptr;
         }}},
@@ -424,13 +434,17 @@ void TableProtocol::Receive(const RoomCall& call) {
     VLOG_WARN("rooms: dropped the unknown call " << call.method << " from " << call.senderActor);
     return;
   }
-  if (!HasShape(call.args, handler->shape)) {
+  if (!HasShape(call.args, handler->shape, handler->optionalTail)) {
     VLOG_WARN("rooms: dropped " << call.method << " from " << call.senderActor
                                 << ": arguments of the wrong kind");
     return;
   }
   if (const char* why = handler->handle(*this, call))
     VLOG_WARN("rooms: dropped " << call.method << " from " << call.senderActor << ": " << why);
+}
+
+bool TableProtocol::FromSelf(const RoomCall& call) const {
+  return client_ && client_->InRoom() && call.senderActor == client_->LocalPlayer().actorNumber;
 }
 
 bool TableProtocol::IsMaster() const {
@@ -523,8 +537,9 @@ void TableProtocol::SendFollowMessageToPlayer(int addedSeat, int adderSeat) {
   Send("FollowedPlayer", RpcTarget::Others, Json::array({addedSeat, adderSeat}));
 }
 void TableProtocol::sendPlayersInfo(const std::vector<std::string>& names,
-                                    const std::vector<int>& avatars) {
-  Send("transferPlayersInfo", RpcTarget::Others, Json::array({names, avatars}));
+                                    const std::vector<int>& avatars,
+                                    const std::vector<int>& actorsInSeatOrder) {
+  Send("transferPlayersInfo", RpcTarget::Others, Json::array({names, avatars, actorsInSeatOrder}));
 }
 void TableProtocol::tableSet() {
   Send("tableSetRPC", RpcTarget::All, Json::array());

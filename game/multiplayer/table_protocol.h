@@ -58,7 +58,9 @@ class TableProtocol {
   // Senders.
   void SendChatMessageTextToAll(int photonActorNum, const std::string& chatText);
   void SendFollowMessageToPlayer(int addedSeat, int adderSeat);
-  void sendPlayersInfo(const std::vector<std::string>& names, const std::vector<int>& avatars);
+  // The computer seats' names and avatars, and the human players' actor numbers in seat order.
+  void sendPlayersInfo(const std::vector<std::string>& names, const std::vector<int>& avatars,
+                       const std::vector<int>& actorsInSeatOrder);
   void tableSet();
   void setTeamInfo(int teamID, const std::vector<int>& playerIds, int gameMode, bool rematch);
   void ackTeamInfoReceived();
@@ -131,6 +133,9 @@ class TableProtocol {
   static const Handler* FindHandler(const std::string& method);
 
   bool IsMaster() const;
+  // A call this device sent to all: its move was made here before it went out, so the rules
+  // that a peer's move is checked against no longer hold for it (the card has left the hand).
+  bool FromSelf(const platform::RoomCall& call) const;
   void Send(const char* method, platform::RpcTarget target, platform::RoomValue args);
   // One acknowledgement: true when it completes the step (the counter is then 0 again).
   bool Count(int& counter, bool masterOnly);

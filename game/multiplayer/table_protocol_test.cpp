@@ -238,6 +238,27 @@ TEST_F(TableProtocolTest, ForgedAndMalformedCallsAreDropped) {
   EXPECT_EQ(raised, 4 + 4 + 4 + 3 + 4);
 }
 
+TEST_F(TableProtocolTest, PlayersInfoCarriesTheMastersSeatOrderWhenItHasOne) {
+  std::vector<std::optional<std::vector<int>>> received;
+  std::vector<std::string> names;
+  devices[1]->events().onPlayersInfoReceived.Subscribe(
+      [&](const std::vector<std::string>& n, const std::vector<int>&,
+          const std::optional<std::vector<int>>& actors) {
+        names = n;
+        received.push_back(actors);
+      });
+  const std::vector<int> order = {devices[0]->actor(), devices[2]->actor(), devices[1]->actor()};
+  devices[0]->protocol().sendPlayersInfo({"Ada"}, {3}, order);
+  Forge(0, "transferPlayersInfo", {Json::array({"Ada"}), Json::array({3})});  // an older peer
+  Forge(0, "transferPlayersInfo", {Json::array({"Ada"}), Json::array({3}), Json::array({1, 2})});
+  Forge(1, "transferPlayersInfo", {Json::array({"Ada"}), Json::array({3}), order});
+  Run(1.0);
+  ASSERT_EQ(received.size(), 2u);  // not four seats; not from the master
+  EXPECT_EQ(received[0], order);
+  EXPECT_FALSE(received[1].has_value());
+  EXPECT_EQ(names, std::vector<std::string>{"Ada"});
+}
+
 TEST_F(TableProtocolTest, AMasterCallInFlightAcrossASwitchIsKept) {
   std::vector<int> turns;
   for (int i = 1; i < 4; ++i)

@@ -294,6 +294,10 @@ void GameRecorder::OnGameEnd(TeamRoundScore totals, MatchWinner winner) {
   record_.finished = true;
 }
 
+void GameRecorder::OnSeats(const std::vector<SeatRecord>& seats) {
+  if (record_.seats.empty()) record_.seats = seats;
+}
+
 void GameRecorder::OnFailure(std::string_view why) {
   Fault("game", why);
 }
@@ -302,6 +306,16 @@ std::string GameRecordToJson(const GameRecord& record) {
   OrderedJson out = OrderedJson::object();
   out["game"] = record.game;
   out["seed"] = record.seed;
+  if (!record.seats.empty()) {
+    OrderedJson seats = OrderedJson::array();
+    for (const SeatRecord& seat : record.seats) {
+      OrderedJson entry = OrderedJson::object();
+      entry["player"] = seat.player;
+      entry["computer"] = seat.computer;
+      seats.push_back(std::move(entry));
+    }
+    out["seats"] = std::move(seats);
+  }
   OrderedJson rounds = OrderedJson::array();
   for (const RoundRecord& round : record.rounds) rounds.push_back(RoundJson(round));
   out["rounds"] = std::move(rounds);
@@ -318,6 +332,18 @@ std::optional<GameRecord> ParseGameRecord(std::string_view text) {
   GameRecord record;
   bool ok = !j.is_discarded() && j.is_object() && ReadU64(j, "game", record.game) &&
             ReadU64(j, "seed", record.seed) && ReadSides(j, "totals", record.totals);
+  if (auto seats = ok ? j.find("seats") : j.end(); seats != j.end()) {
+    ok = seats->is_array() && seats->size() == static_cast<std::size_t>(TOTAL_PLAYERS);
+    for (std::size_t i = 0; ok && i < seats->size(); ++i) {
+      const Json& item = (*seats)[i];
+      SeatRecord seat;
+      auto computer = item.is_object() ? item.find("computer") : item.end();
+      ok = item.is_object() && ReadInt(item, "player", seat.player) && computer != item.end() &&
+           computer->is_boolean();
+      if (ok) seat.computer = computer->get<bool>();
+      record.seats.push_back(seat);
+    }
+  }
   auto rounds = ok ? j.find("rounds") : j.end();
   ok = ok && rounds != j.end() && rounds->is_array();
   if (ok) {

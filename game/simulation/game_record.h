@@ -42,6 +42,8 @@ struct RoundRecord {
 struct GameRecord {
   std::uint64_t game = 0;  // the game's index in its run
   std::uint64_t seed = 0;
+  // Online tables only: who sat at each seat, by seat id.
+  std::vector<SeatRecord> seats;
   std::vector<RoundRecord> rounds;
   TeamRoundScore totals;
   MatchWinner winner = MatchWinner::None;
@@ -62,6 +64,8 @@ class GameRecorder : public TableRecorder {
   // A round has been dealt: its DeckOrder, the four hands and the nest.
   void OnDeal(const DeckOrder& deckOrder, const std::array<Hand, TOTAL_PLAYERS>& hands,
               const Hand& nest) override;
+  // The first report of a game's seats stands.
+  void OnSeats(const std::vector<SeatRecord>& seats) override;
   void OnBiddingOpener(int seat) override;
   // A bid (the amount) or a pass (kBidPass) made at a seat's turn.
   void OnBid(int seat, int amount) override;

@@ -49,8 +49,10 @@ engine::Routine GamePlayScript::onChangeBiddingTurn(bool isPass) {
   VarnelPlayer* seat = GetCurrentPlayerObject();
   if (!seat) co_return;
   const std::string passText = Game::GetLocTxt(LKeys::STR_PASS);
+  // Online, a bid or pass reaches the auction when the room relays it, on every device alike.
+  const bool online = IsOnlineTable(mTableType);
   if (isPass) {
-    ApplyBid(*seat, kBidPass);
+    if (!online) ApplyBid(*seat, kBidPass);
     seat->SetChatDisplayText(passText);
     co_await engine::Seconds(0.5);
     if (IsOnlineTable(mTableType)) PhotonManager::setBidingAmount(seat->mPlayerSeatID, kBidPass);
@@ -63,23 +65,23 @@ engine::Routine GamePlayScript::onChangeBiddingTurn(bool isPass) {
     }
     if (seat->mIsAIPlayer) {
       const int bid = DecideComputerBid(seat->mState, mAuction);
+      if (online) {
+        if (bid == kBidPass) {
+          seat->SetChatDisplayText(passText);
+          co_await engine::Seconds(0.5);
+        }
+        if (PhotonManager::IsMasterClient()) PhotonManager::setBidingAmount(seat->mPlayerSeatID, bid);
+        co_return;
+      }
       if (bid != kBidPass) {
         ApplyBid(*seat, bid);
         mStagedBidAmount = bid;
         SetBiddingTextinUI(seat, bid);
-        if (IsOnlineTable(mTableType)) {
-          seat->mCurrentBidAmount = bid;
-          if (PhotonManager::IsMasterClient())
-            PhotonManager::setBidingAmount(seat->mPlayerSeatID, bid);
-        }
       } else {
         ApplyBid(*seat, kBidPass);
         seat->mCurrentBidAmount = kBidPass;
         seat->SetChatDisplayText(passText);
         co_await engine::Seconds(0.5);
-        if (IsOnlineTable(mTableType) && PhotonManager::IsMasterClient()) {
-          PhotonManager::setBidingAmount(seat->mPlayerSeatID, kBidPass);
-        }
       }
     } else if (IsLocalTable(mTableType)) {
       const int amount = GetLocalUserBidAmount(mStagedBidAmount, mAuction);
@@ -88,8 +90,9 @@ engine::Routine GamePlayScript::onChangeBiddingTurn(bool isPass) {
       SetBiddingTextinUI(seat, amount);
     }
   }
+  if (online) co_return;
   TableRecording::Bid(*this, *seat);
-  if (IsLocalTable(mTableType)) ContinueBiddingProcess();
+  ContinueBiddingProcess();
 }
 
 bool GamePlayScript::ApplyBid(VarnelPlayer& seat, int amount) {
@@ -213,7 +216,6 @@ void GamePlayScript::onBidButtonClick() {
     }
     DisableRealPlayerBidButton(true);
     const int amount = GetLocalUserBidAmount(mStagedBidAmount, mAuction);
-    ApplyBid(*self, amount);
     mStagedBidAmount = amount;
     self->mCurrentBidAmount = amount;
     PhotonManager::setBidingAmount(GetCurrentPlayerIndex(), amount);
@@ -229,7 +231,6 @@ void GamePlayScript::onPassButtonClick() {
   self->mCurrentBidAmount = kBidPass;
   if (IsOnlineTable(mTableType)) {
     DisableRealPlayerBidButton(true);
-    ApplyBid(*self, kBidPass);
     PhotonManager::setBidingAmount(self->mPlayerSeatID, kBidPass);
   } else {
     self->ShowTurnIndicatorforProfilePic(false, 0, mTableType);

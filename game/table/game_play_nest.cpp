@@ -100,7 +100,8 @@ void GamePlayScript::onChooseTrumpDoneButtonClick(bool doNotSendRPC) {
             static_cast<int>(mDiscardCardObjects.size()) == TOTAL_NEST_CARDS);
   if (mTableType == Constants::OFFLINE) {
     SetActive(w_.changeTrumpButton.get(), true);
-  } else if (!doNotSendRPC && self) {
+  } else if (IsOnlineTable(mTableType) && !doNotSendRPC && self) {
+    // A lone device's table (FAKE_MULTIPLAYER) plays locally and tells the room nothing.
     PhotonManager::sendTrumpInfo(mTrumpSuiteIndex, self->mPlayerSeatID);
   }
 }

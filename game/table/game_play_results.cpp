@@ -138,8 +138,8 @@ void GamePlayScript::ShowResultScreenDialog(bool isShow, bool forceStartTimer, i
 void GamePlayScript::SetupResultScreenData() {
   for (std::size_t i = 0; i < 4; ++i) {
     // Places on the panel: self, top (partner), left, right.
-    static const int kSeatOfPlace[] = {0, 2, 1, 3};
-    VarnelPlayer* seat = GetPlayerObject(kSeatOfPlace[i]);
+    static const int kScreenPlace[] = {0, 2, 1, 3};
+    VarnelPlayer* seat = GetPlayerObject(SeatAtScreenPlace(kScreenPlace[i], LocalSeatId()));
     SetText(w_.resultNameTexts[i].get(), seat ? seat->mName : std::string());
     ShowSeatPicture(seat, w_.resultPicImages[i].get());
   }
@@ -388,6 +388,10 @@ void GamePlayScript::ShowScoreScreenDialog(bool isShow, bool forceStartTimer, in
       StartScoreCountdown(forceTimerVal);
     } else if (!IsOnlineTable(mTableType)) {
       StartScoreCountdown(10);
+    } else if (PhotonManager::IsConnected()) {
+      // The countdown starts once every device shows the final score.
+      ShowLoading(Game::GetLocTxt(LKeys::PLEASEWAIT));
+      PhotonManager::ackFinalScoreScreenDisplayedComplete();
     }
   });
 }
@@ -398,8 +402,8 @@ void GamePlayScript::SetupScoreSceneData() {
   SetActive(w_.scoreWonAnim.get(), false);
   SetActive(w_.scoreLostAnim.get(), false);
   for (std::size_t i = 0; i < 4; ++i) {
-    static const int kSeatOfPlace[] = {0, 2, 1, 3};
-    VarnelPlayer* seat = GetPlayerObject(kSeatOfPlace[i]);
+    static const int kScreenPlace[] = {0, 2, 1, 3};
+    VarnelPlayer* seat = GetPlayerObject(SeatAtScreenPlace(kScreenPlace[i], LocalSeatId()));
     SetText(w_.scoreNameTexts[i].get(), seat ? seat->mName : std::string());
     ShowSeatPicture(seat, w_.scorePicImages[i].get());
   }
@@ -522,7 +526,9 @@ void GamePlayScript::ShowChooseBetElements(bool /*isShow*/, bool gotoMenu) {
       return;
     }
     ShowLoading(Game::GetLocTxt(LKeys::STR_NEW_MATCH_START));
+    mShuffledCardsReceived = false;
     SetGameState(eGameDealCardsState);
+    if (PhotonManager::IsMasterClient()) onTimeToShuffle();
   };
   if (!panel) {
     next();

@@ -63,6 +63,7 @@ void GamePlayScript::OnEnable() {
   threeSecondsToken_ =
       Timer::onTimerAtThreeSeconds.Subscribe([this] { onPlayerTimerAtThreeSecs(); });
   oneSecondToken_ = Timer::onTimerAtOneSec.Subscribe([this] { onPlayerTimerAtOneSec(); });
+  SubscribeOnlineEvents();
 }
 
 void GamePlayScript::OnDisable() {
@@ -71,6 +72,7 @@ void GamePlayScript::OnDisable() {
   Timer::onTimeOut.Unsubscribe(timeOutToken_);
   Timer::onTimerAtThreeSeconds.Unsubscribe(threeSecondsToken_);
   Timer::onTimerAtOneSec.Unsubscribe(oneSecondToken_);
+  UnsubscribeOnlineEvents();
 }
 
 void GamePlayScript::Start() {
@@ -100,13 +102,7 @@ void GamePlayScript::CreateAllMembers() {
   mProfileAvatarIDs.clear();
   mCardsDeck = gameObject()->GetComponent<Deck>();
   if (IsLocalTable(mTableType)) {
-    // The skin's computer identities, drawn without repeats at this table.
-    std::vector<PlayerProfileCC> pool;
-    if (const GameSkins* skins = GameSkinData::gameSkin()) {
-      for (const AIPlayerProfile& p : skins->currentGameData().aiPlayerProfiles()) {
-        if (!p.playerName().empty()) pool.emplace_back(p.playerName(), "", p.avatarID(), 0);
-      }
-    }
+    std::vector<PlayerProfileCC> pool = ComputerProfilePool();
     for (int seat = 0; seat < TOTAL_PLAYERS; ++seat) {
       auto player = std::make_unique<VarnelPlayer>();
       player->mCardsDeck = mCardsDeck;
@@ -117,16 +113,7 @@ void GamePlayScript::CreateAllMembers() {
       player->mIsAIPlayer = seat != 0;
       player->mIsPlayerYOU = seat == 0;
       player->mBetAmount = seat == 0 ? 0 : 500;
-      const TableWidgets::Place& place = w_.places[static_cast<std::size_t>(seat)];
-      player->mProfilePicObject = place.profilePic;
-      player->mProfilePicTurnIndicator = place.turnIndicator;
-      player->mProfilePicImage = place.picImage;
-      player->mProfileNameText = place.nameText;
-      player->mProfileScoreText = place.scoreText;
-      player->mChatDisplyText = place.bidText;
-      player->mBetAmountText = place.betText;
-      player->SetCardPlaceholderTransform(place.trickSlot.get());
-      player->mTurnTimer = place.turnTimer;
+      BindSeatToPlace(*player, seat);
       mProfileAvatarIDs.push_back(
           player->FetchAndSetRandomAvatarToProfile(pool, mProfileAvatarIDs, mTableType));
       mAllPlayerList.push_back(std::move(player));
@@ -261,6 +248,7 @@ void GamePlayScript::DealFromCurrentOrder() {
   mCurrentCardDeckIndices = std::move(order);
   AddClockWisePlayerOrder();
   mIsVarnelGameRoundInProgress = true;
+  openerRecorded_ = false;
   if (!mCardsDeck) return;
   mCardsDeck->UpdateDeck(mCurrentCardDeckIndices);
   DealCardsToAllPlayers();

@@ -20,6 +20,7 @@
 #include "game/table/bid_rules.h"
 #include "game/table/card_name.h"
 #include "game/table/constants.h"
+#include "game/table/table_seating.h"
 #include "game/table/table_snapshot.h"
 #include "game/table/trick_rules.h"
 #include "game/table/varnel_player.h"
@@ -257,6 +258,51 @@ class GamePlayScript : public engine::Component {
   void HandleBetAndStartNewGame(int betAmountTobeDedeucted, bool autostartNewGame);
   void ShowChooseBetElements(bool isShow, bool gotoMenu);
 
+  // The online table: seating, teams and the shared deal, driven by the room layer's events.
+  void OnPlayersJoined(const std::vector<platform::RoomPlayer>& players);
+  void AllotPlayerSeats(const std::vector<platform::RoomPlayer>& players);
+  std::vector<ComputerProfile> GetRandomAIPlayers(int reqCount);
+  void SendAiPlayersInfo(const std::vector<std::string>& names, const std::vector<int>& avatars);
+  void onPlayersInfoReceived(const std::vector<std::string>& names, const std::vector<int>& avatars,
+                             const std::optional<std::vector<int>>& actorsInSeatOrder);
+  void AllotPositionalSeats();
+  void makeTeams();
+  void onTeamInfoReceived(int teamID, const std::vector<int>& playerIds, int gameMode,
+                          bool rematch);
+  void setGameMode(int gameMode) { mGameMode = gameMode; }
+  void onTimeToShuffle();
+  void updateCardIndices(const std::vector<int>& cards);
+  engine::Routine updateCardsRoutine(std::vector<int> cards);
+  // The seat list as the set-up made it (the same on every device).
+  std::vector<SeatIdentity> SeatIdentities() const;
+  // The local seat's screen place scheme: a seat's place, and the seat at a place.
+  int LocalSeatId() const;
+  int PlaceOfSeat(int seat) const { return ScreenPlaceOfSeat(seat, LocalSeatId()); }
+  // The online steps of the auction, the nest, trick play and the round's end.
+  void onSetPlayerBiddingTurn(int playerIndex);
+  void onBiddingAmountReceived(int playerId, int bidAmount);
+  void onAllPlayersBidAmountRecieved();
+  void onFinalBidWinnerInfoReceived(int playerIndex, const std::vector<std::string>& nestcards);
+  void onTrumpDecided(int trumpIndex, int playerId);
+  void onDiscardedNestCardDecided(const std::vector<std::string>& discarded_nestcards,
+                                  int bidWinnerIndex);
+  void onAllPlayersDiscardedNestCardInfoReceived();
+  void onSetPlayerTurn(int playerindex);
+  void onPlayerDiscardCard(int playerIndex, const std::string& cardName);
+  void onAllPlayersAckDiscardCard();
+  void onSetTrickRoundCompleted(int playerindex);
+  void onAllPlayersAckRreadyforNextRound();
+  void onAllPlayersAckFinalScoreScreenDisplayed();
+  // The master plays a computer seat's card: sent with its acknowledgement.
+  void SendDiscardCardAndAckFromMaster(VarnelPlayer* playerObj, engine::GameObject* cardObject);
+  bool mShuffledCardsReceived = false;
+  bool mSetNextBiddingTurnPending = false;
+  bool mStartBiddingTurnPending = false;
+  bool mSetNextTurnNotYetCalled = false;
+  bool mSetNextRoundTurnNotYetCalled = false;
+  bool mDidAckBidAmountReceived = true;
+  bool mDidAckDiscardcard = true;
+
   // Hook of a later step: the stake deduction.
   void deductCoins() {}
 
@@ -449,6 +495,24 @@ class GamePlayScript : public engine::Component {
   void RebuildResultScreens(int prevGameState, float timeInSecs);
   void RebuildTrickPlay(float timeInSecs);
   void MakeRebuiltHandPlayable(VarnelPlayer& self);
+  // Online: the room layer's events this table listens to, and their undoing.
+  void SubscribeOnlineEvents();
+  void UnsubscribeOnlineEvents();
+  std::vector<std::function<void()>> onlineUnsubscribe_;
+  // A seat made for this table and bound to the widgets of a screen place.
+  VarnelPlayer* AddSeat(const SeatIdentity& identity);
+  void BindSeatToPlace(VarnelPlayer& seat, int place);
+  // The skin's computer identities, drawn without repeats at this table.
+  static std::vector<PlayerProfileCC> ComputerProfilePool();
+  // The auction's first turn of the round has been recorded.
+  bool openerRecorded_ = false;
+  // The master has named the winner of the trick on the table.
+  bool trickWinnerReceived_ = false;
+  // A call of the next trick that comes while this device still shows the last one (its
+  // second's pause before collecting it) ends that trick at once, so the calls apply in order.
+  void EndTrickIfDecided();
+  // The turn of a trick's lead, given locally at the end of the trick before it.
+  void GiveTrickTurn(int seat, bool acknowledge);
 
   TableWidgets w_;
   // The game record in progress as it stood at the last save point.

@@ -64,7 +64,9 @@ engine::Routine GamePlayScript::onChangeTurn(bool isAIPlayer, Ref<GameObject> cl
   if (mGameState == eGamePlayDecideTrickRoundWinnerState) {
     if (local) co_await engine::Seconds(1.0);
   } else if (!local) {
-    if (isAIPlayer || seat->mIsAIPlayer) co_await engine::Seconds(d);
+    // A card that is already chosen (a person's, or one the room relayed) joins the trick at
+    // once, before any later call of the room is handled.
+    if (!clickedCardObj && (isAIPlayer || seat->mIsAIPlayer)) co_await engine::Seconds(d);
   } else if (seat->mPlayerSeatID != 0) {
     co_await engine::Seconds(d);
   } else {
@@ -82,10 +84,12 @@ engine::Routine GamePlayScript::onChangeTurn(bool isAIPlayer, Ref<GameObject> cl
       break;
     case eGamePlayDecideTrickRoundWinnerState:
       if (!local) {
+        // A call of the next trick may have ended this one meanwhile.
+        const int trick = mTrickRoundCount;
         co_await engine::Seconds(1.0);
-        if (mRequesting) break;
+        if (mRequesting || trick != mTrickRoundCount || !trickWinnerReceived_) break;
       }
-      HandleTrickRoundWinnerGamePlayState();
+      HandleTrickRoundWinnerGamePlayState(local ? kNoSeat : mPlayerIndexToPlayCard);
       break;
     case eGamePlayIdleState:
       SaveOfflineGame();
@@ -100,7 +104,8 @@ engine::Routine GamePlayScript::onChangeTurn(bool isAIPlayer, Ref<GameObject> cl
 
 void GamePlayScript::HandleNewTrickCardPlayState(VarnelPlayer* seat, bool isAIPlayer,
                                                  GameObject* card) {
-  if (!card && isAIPlayer) {
+  const bool chosenHere = !card && isAIPlayer;
+  if (chosenHere) {
     if (IsOnlineTable(mTableType) && !PhotonManager::IsMasterClient()) return;
     if (auto name = ChooseComputerCard(seat->mPlayCards, seat->mPlayerSeatID, {}, TrumpLetter())) {
       card = seat->CardObjectOf(*name);
@@ -108,8 +113,10 @@ void GamePlayScript::HandleNewTrickCardPlayState(VarnelPlayer* seat, bool isAIPl
   }
   if (!card) return;
   mTrick.clear();
+  mPlayerIndexToPlayCard = seat->mPlayerSeatID;
   mTrick.push_back({mPlayerIndexToPlayCard, card->GetComponent<Card>()->Name()});
   TableRecording::CardPlayed(*this);
+  if (chosenHere && IsOnlineTable(mTableType)) SendDiscardCardAndAckFromMaster(seat, card);
   seat->RemovePlayingCard(card);
   ShowCardCount(seat);
   SetGameState(eGamePlayExistingTrickCardPlayState);
@@ -120,7 +127,8 @@ void GamePlayScript::HandleNewTrickCardPlayState(VarnelPlayer* seat, bool isAIPl
 
 void GamePlayScript::HandleExistingTrickCardPlayState(VarnelPlayer* seat, bool isAIPlayer,
                                                       GameObject* card) {
-  if (!card && isAIPlayer) {
+  const bool chosenHere = !card && isAIPlayer;
+  if (chosenHere) {
     if (IsOnlineTable(mTableType) && !PhotonManager::IsMasterClient()) return;
     if (auto name =
             ChooseComputerCard(seat->mPlayCards, seat->mPlayerSeatID, mTrick, TrumpLetter())) {
@@ -131,6 +139,7 @@ void GamePlayScript::HandleExistingTrickCardPlayState(VarnelPlayer* seat, bool i
   mPlayerIndexToPlayCard = NextSeat(mPlayerIndexToPlayCard);
   mTrick.push_back({mPlayerIndexToPlayCard, card->GetComponent<Card>()->Name()});
   TableRecording::CardPlayed(*this);
+  if (chosenHere && IsOnlineTable(mTableType)) SendDiscardCardAndAckFromMaster(seat, card);
   seat->RemovePlayingCard(card);
   ShowCardCount(seat);
   if (static_cast<int>(mTrick.size()) == TOTAL_PLAYERS) {
@@ -182,7 +191,7 @@ void GamePlayScript::MoveCardToPlaceHolder(GameObject* cardObject, VarnelPlayer*
 
 void GamePlayScript::ShowCardCount(VarnelPlayer* seat) {
   if (!seat || seat->mIsPlayerYOU) return;
-  const auto place = static_cast<std::size_t>(seat->mPlayerSeatID);
+  const auto place = static_cast<std::size_t>(PlaceOfSeat(seat->mPlayerSeatID));
   if (place < w_.places.size()) {
     SetText(w_.places[place].cardCountText.get(), std::to_string(seat->mPlayCards.size()));
   }
@@ -194,6 +203,7 @@ int GamePlayScript::GetTrickRoundWinner() const {
 
 void GamePlayScript::HandleTrickRoundWinnerGamePlayState(int winnerSeat) {
   if (mGameState != eGamePlayDecideTrickRoundWinnerState) return;
+  trickWinnerReceived_ = false;
   ++mTrickRoundCount;
   const int winner =
       (IsLocalTable(mTableType) || winnerSeat == kNoSeat) ? GetTrickRoundWinner() : winnerSeat;
@@ -222,7 +232,11 @@ void GamePlayScript::HandleTrickRoundWinnerGamePlayState(int winnerSeat) {
     SetGameState(eGamePlayIdleState);
   }
   SaveOfflineGame();
-  if (IsLocalTable(mTableType)) SetNextGamePlayTurnAndContunieGame(winner);
+  if (IsLocalTable(mTableType)) {
+    SetNextGamePlayTurnAndContunieGame(winner);
+  } else if (!lastTrick) {
+    GiveTrickTurn(winner, false);
+  }
 }
 
 void GamePlayScript::RemoveCardFromPlaceHolder(GameObject* cardObject, VarnelPlayer* winnerPlayer,

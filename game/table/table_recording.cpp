@@ -12,6 +12,16 @@ namespace {
 TableRecorder* gRecorder = nullptr;
 std::function<void()> gGameEndSink;
 
+// A record's sides are seat 0's partnership ("us") and seat 1's; the table keeps its scores
+// from the local seat's side, which online may be seat 1's.
+bool LocalSideIsSeatOnes(const GamePlayScript& table) {
+  return table.LocalSeatId() % 2 == 1;
+}
+
+TeamRoundScore RecordSides(const GamePlayScript& table, TeamRoundScore local) {
+  return LocalSideIsSeatOnes(table) ? TeamRoundScore{local.them, local.us} : local;
+}
+
 }  // namespace
 
 void TableRecording::SetRecorder(TableRecorder* recorder) {
@@ -29,6 +39,14 @@ void TableRecording::Deal(const GamePlayScript& table) {
     if (seat->mPlayerSeatID >= 0 && seat->mPlayerSeatID < TOTAL_PLAYERS) {
       hands[static_cast<std::size_t>(seat->mPlayerSeatID)] = seat->mPlayCards;
     }
+  }
+  if (IsOnlineTable(GamePlayScript::mTableType)) {
+    std::vector<SeatRecord> seats(TOTAL_PLAYERS);
+    for (const auto& seat : table.mAllPlayerList) {
+      if (seat->mPlayerSeatID >= 0 && seat->mPlayerSeatID < TOTAL_PLAYERS)
+        seats[static_cast<std::size_t>(seat->mPlayerSeatID)] = {seat->mPlayerID, seat->mIsAIPlayer};
+    }
+    gRecorder->OnSeats(seats);
   }
   gRecorder->OnDeal(table.mCurrentCardDeckIndices, hands, table.mNestCards);
 }
@@ -68,14 +86,16 @@ void TableRecording::TrickWon(const GamePlayScript& table) {
 
 void TableRecording::RoundScored(const GamePlayScript& table) {
   if (!gRecorder || table.mOurTeamScore.empty() || table.mAITeamScore.empty()) return;
-  gRecorder->OnRoundScored(table.mRoundPoints,
-                           {table.mOurTeamScore.back(), table.mAITeamScore.back()});
+  gRecorder->OnRoundScored(
+      RecordSides(table, table.mRoundPoints),
+      RecordSides(table, {table.mOurTeamScore.back(), table.mAITeamScore.back()}));
 }
 
 void TableRecording::GameEnd(const GamePlayScript& table) {
   if (!gRecorder) return;
-  gRecorder->OnGameEnd({table.mMatch.OurTotal(), table.mMatch.TheirTotal()},
-                       table.mWeWontheBet ? MatchWinner::Us : MatchWinner::Them);
+  const bool seatZeroWon = table.mWeWontheBet != LocalSideIsSeatOnes(table);
+  gRecorder->OnGameEnd(RecordSides(table, {table.mMatch.OurTotal(), table.mMatch.TheirTotal()}),
+                       seatZeroWon ? MatchWinner::Us : MatchWinner::Them);
   if (gGameEndSink) gGameEndSink();
 }
 

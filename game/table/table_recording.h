@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/table/card_name.h"
 #include "game/table/constants.h"
@@ -17,12 +18,21 @@ namespace varnel {
 class GamePlayScript;
 class VarnelPlayer;
 
+// One seat of an online table as a record keeps it.
+struct SeatRecord {
+  int player = 0;  // the human's actor number, or the id given to the computer seat
+  bool computer = false;
+  friend bool operator==(const SeatRecord&, const SeatRecord&) = default;
+};
+
 class TableRecorder {
  public:
   virtual ~TableRecorder() = default;
   // A round has been dealt: its DeckOrder, the four hands and the nest.
   virtual void OnDeal(const DeckOrder& deckOrder, const std::array<Hand, TOTAL_PLAYERS>& hands,
                       const Hand& nest) = 0;
+  // Who sits at each seat of an online table, by seat id.
+  virtual void OnSeats(const std::vector<SeatRecord>& /*seats*/) {}
   virtual void OnBiddingOpener(int seat) = 0;
   // A bid (the amount) or a pass (kBidPass) made at a seat's turn.
   virtual void OnBid(int seat, int amount) = 0;

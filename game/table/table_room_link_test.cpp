@@ -38,7 +38,8 @@ TEST(TableRoomLink, AnswersFromTheTableAndItsRules) {
   GamePlayScript::mAutopilot = false;
 
   EXPECT_TRUE(link.gameStarted());
-  const int seat = table->GetCurrentPlayerIndex();
+  // The seat whose card comes next: the one after the trick's last card.
+  const int seat = NextSeat(table->mTrickRoundPlayerIndexes().back());
   VarnelPlayer* player = table->GetPlayerObject(seat);
   ASSERT_NE(player, nullptr);
   auto facts = link.Seat(seat);
@@ -60,6 +61,10 @@ TEST(TableRoomLink, AnswersFromTheTableAndItsRules) {
   EXPECT_FALSE(link.CanPlay(seat, other->mPlayCards.front().ToString()));
   EXPECT_FALSE(link.CanPlay(seat, "a"));
   EXPECT_FALSE(link.CanPlay(9, "b5"));
+  // A seat out of turn plays nothing, whatever it holds.
+  const int outOfTurn = table->mTrickRoundPlayerIndexes().back();
+  for (CardName card : table->GetPlayerObject(outOfTurn)->mPlayCards)
+    EXPECT_FALSE(link.CanPlay(outOfTurn, card.ToString())) << card;
 
   const int winner = table->mGameBidWinner;
   EXPECT_TRUE(link.CanNameTrump(winner, 2));

@@ -1,0 +1,134 @@
+#include "game/table/table_seating.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/table/constants.h"
+
+namespace varnel {
+namespace {
+
+platform::RoomPlayer Human(int actor, const std::string& name) {
+  platform::RoomPlayer p;
+  p.actorNumber = actor;
+  p.customProperties = {
+      {"name", name}, {"avatarindex", actor + 10}, {"playfabID", "id" + name}, {"bet", 1000}};
+  return p;
+}
+
+// What one device builds: the master from the room's list and its computer draws, any other
+// device from the room's list and the master's message.
+std::vector<SeatIdentity> MasterSeats(const std::vector<platform::RoomPlayer>& room,
+                                      const std::vector<ComputerProfile>& computers) {
+  return BuildSeatList(room, computers);
+}
+
+std::vector<SeatIdentity> ReceiverSeats(const std::vector<platform::RoomPlayer>& roomNow,
+                                        const std::vector<SeatIdentity>& master) {
+  std::vector<int> actors;
+  std::vector<ComputerProfile> computers;
+  for (const auto& s : master) {
+    if (s.isComputer) {
+      computers.push_back({s.name, s.avatarIndex});
+    } else {
+      actors.push_back(s.playerId);
+    }
+  }
+  return BuildSeatList(HumansInSeatOrder(roomNow, actors), computers);
+}
+
+const std::vector<ComputerProfile> kComputers = {{"Ada", 3}, {"Bo", 4}, {"Cy", 5}};
+
+TEST(TableSeating, EveryDeviceSeatsTheSameTableAndSeesItselfAtTheBottom) {
+  // Actor numbers with a gap (a player who came and went before the table was seated).
+  const std::vector<platform::RoomPlayer> everyone = {Human(1, "Ann"), Human(2, "Ben"),
+                                                      Human(4, "Cat"), Human(5, "Dan")};
+  for (int humans = 2; humans <= 4; ++humans) {
+    const std::vector<platform::RoomPlayer> room(everyone.begin(), everyone.begin() + humans);
+    const std::vector<ComputerProfile> computers(kComputers.begin(),
+                                                 kComputers.begin() + (4 - humans));
+    const auto master = MasterSeats(room, computers);
+    ASSERT_EQ(master.size(), 4u);
+    const int highest = room.back().actorNumber;
+    for (int seat = 0; seat < 4; ++seat) {
+      SCOPED_TRACE("humans " + std::to_string(humans) + " seat " + std::to_string(seat));
+      const SeatIdentity& s = master[static_cast<std::size_t>(seat)];
+      EXPECT_EQ(s.seatId, seat);
+      EXPECT_EQ(s.isComputer, seat >= humans);
+      if (seat < humans) {
+        EXPECT_EQ(s.playerId, room[static_cast<std::size_t>(seat)].actorNumber);
+        EXPECT_EQ(s.name, room[static_cast<std::size_t>(seat)].customProperties["name"]);
+        EXPECT_EQ(s.bet, 1000);
+      } else {
+        EXPECT_EQ(s.playerId, highest + 1 + (seat - humans));
+        EXPECT_EQ(s.bet, kComputerSeatBet);
+      }
+      EXPECT_EQ(TeamIdOfSeat(seat), seat % 2 == 0 ? 1 : 2);
+      EXPECT_EQ(PartnerSeat(seat), (seat + 2) % 4);
+      // Each human's device builds the same list from the master's message.
+      if (seat < humans) EXPECT_EQ(ReceiverSeats(room, master), master);
+      // The local seat is at the bottom; the others go round: left, top, right.
+      for (int other = 0; other < 4; ++other) {
+        EXPECT_EQ(ScreenPlaceOfSeat(other, seat), (other - seat + 4) % 4);
+        EXPECT_EQ(SeatAtScreenPlace(ScreenPlaceOfSeat(other, seat), seat), other);
+      }
+      EXPECT_EQ(ScreenPlaceOfSeat(seat, seat), 0);
+    }
+  }
+  // The local player at seat 2 sees seat 3 on the left, seat 0 on top and seat 1 on the right.
+  EXPECT_EQ(ScreenPlaceOfSeat(3, 2), 1);
+  EXPECT_EQ(ScreenPlaceOfSeat(0, 2), 2);
+  EXPECT_EQ(ScreenPlaceOfSeat(1, 2), 3);
+}
+
+TEST(TableSeating, APlayerLeavingBeforeTheMessageArrivesShiftsNoSeat) {
+  const std::vector<platform::RoomPlayer> room = {Human(1, "Ann"), Human(2, "Ben"),
+                                                  Human(3, "Cat")};
+  const auto master = MasterSeats(room, {kComputers[0]});
+  // Ben leaves between the master's seating and Cat's receipt of the message.
+  const std::vector<platform::RoomPlayer> roomAtCat = {room[0], room[2]};
+  const auto atCat = ReceiverSeats(roomAtCat, master);
+  ASSERT_EQ(atCat.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(atCat[i].seatId, master[i].seatId) << i;
+    EXPECT_EQ(atCat[i].playerId, master[i].playerId) << i;
+    EXPECT_EQ(atCat[i].isComputer, master[i].isComputer) << i;
+  }
+  // Built from the room's list alone, Cat would have taken Ben's seat and the computer seat's
+  // id would have dropped to 4: the fault the master's seat order mends.
+  const auto fromList = BuildSeatList(HumansInSeatOrder(roomAtCat, std::nullopt), {kComputers[0]});
+  EXPECT_NE(fromList[1].playerId, master[1].playerId);
+  // Without the master's order a peer still seats from the room's list.
+  EXPECT_EQ(BuildSeatList(HumansInSeatOrder(room, std::nullopt), {kComputers[0]}), master);
+}
+
+TEST(TableSeating, PlayersInfoThatCannotSeatATableIsRefused) {
+  struct Case {
+    std::size_t humans;
+    std::vector<int> actors;
+    std::size_t names, avatars;
+    bool ok;
+  };
+  const Case cases[] = {
+      {2, {1, 2}, 2, 2, true},    {4, {1, 2, 3, 4}, 0, 0, true}, {2, {1, 2}, 2, 1, false},
+      {2, {1, 2}, 1, 1, false},   {3, {1, 2, 2}, 1, 1, false},   {2, {0, 2}, 2, 2, false},
+      {5, {1, 2, 3, 4, 5}, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(!CheckPlayersInfo(c.humans, c.actors, c.names, c.avatars).has_value(), c.ok)
+        << c.humans << " humans, " << c.names << " names, " << c.avatars << " avatars";
+  }
+}
+
+TEST(TableSeating, ATeamMessageGivesEverySeatItsPartnership) {
+  const auto seats = MasterSeats({Human(1, "Ann"), Human(2, "Ben")}, {kComputers[0], kComputers[1]});
+  const std::vector<int> teamOne = TeamOnePlayerIds(seats);
+  EXPECT_EQ(teamOne, (std::vector<int>{1, 3}));
+  for (const SeatIdentity& s : seats)
+    EXPECT_EQ(TeamIdFromTeamInfo(s.playerId, 1, teamOne), TeamIdOfSeat(s.seatId)) << s.seatId;
+}
+
+}  // namespace
+}  // namespace varnel
