@@ -233,7 +233,9 @@ int main(int argc, char** argv) {
     // The daily rewards' clock follows game time, which the server's clock also keeps.
     platform::SteadyClock::SetSource([] { return engine::Time::appTime(); });
     if (options->sizeGiven) engine::Screen::SetSize(options->width, options->height);
-    engine::UIRenderer::SetBackend(std::make_unique<engine::NullBackend>());
+    // Nothing is presented headless, so no draw list is built frame by frame (the layouts that
+    // taps and reads rely on still run); a screenshot builds its own.
+    engine::UIRenderer::SetBackend(nullptr);
     host.Boot(firstScene);
     openHud();
     if (varnel::PhotonManager::clientFactory) varnel::PhotonManager::Create();
