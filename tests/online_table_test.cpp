@@ -61,25 +61,31 @@ class OnlineTable : public ::testing::Test {
     const std::size_t i = devices_.size();
     const auto record = dir_ / ("device" + std::to_string(i) + ".jsonl");
     records_.push_back(record);
-    std::vector<std::string> args = {"--headless",   "--trace",  "--autopilot",
-                                     "--seconds",    "100000",   "--time-scale",
-                                     kTimeScale,     "--seed",   kSeed,
-                                     "--record",     record.string(),
-                                     "--server",     "127.0.0.1:" + std::to_string(server_->port())};
+    std::vector<std::string> args = {"--headless",
+                                     "--trace",
+                                     "--autopilot",
+                                     "--seconds",
+                                     "100000",
+                                     "--time-scale",
+                                     kTimeScale,
+                                     "--seed",
+                                     kSeed,
+                                     "--record",
+                                     record.string(),
+                                     "--server",
+                                     "127.0.0.1:" + std::to_string(server_->port())};
     args.insert(args.end(), table.begin(), table.end());
     devices_.push_back(std::make_unique<ClientProcess>(args));
-    ASSERT_TRUE(devices_.back()->WaitFor("room-joined ", kJoinBound))
-        << "device " << i << "\n"
-        << devices_.back()->Output();
+    ASSERT_TRUE(devices_.back()->WaitFor("room-joined ", kJoinBound)) << "device " << i << "\n"
+                                                                      << devices_.back()->Output();
   }
 
   // Every device plays the game to its end; their records are one record, and it is sound.
   // Returns it.
   GameRecord ExpectOneSoundGame() {
     for (std::size_t i = 0; i < devices_.size(); ++i) {
-      EXPECT_TRUE(devices_[i]->WaitFor("game-recorded", kGameBound))
-          << "device " << i << "\n"
-          << devices_[i]->Output();
+      EXPECT_TRUE(devices_[i]->WaitFor("game-recorded", kGameBound)) << "device " << i << "\n"
+                                                                     << devices_[i]->Output();
     }
     std::vector<std::string> first = ReadLines(records_[0]);
     EXPECT_EQ(first.size(), 1u);
@@ -105,7 +111,8 @@ class OnlineTable : public ::testing::Test {
     }
   }
 
-  std::filesystem::path dir_ = TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::path dir_ =
+      TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::unique_ptr<ServerProcess> server_;
   std::vector<std::unique_ptr<ClientProcess>> devices_;
   std::vector<std::filesystem::path> records_;
@@ -160,8 +167,8 @@ TEST_F(OnlineTable, TwoHumansAndTheMastersTwoComputerSeatsPlayOneGameAlike) {
 TEST_F(OnlineTable, ALoneDevicePlaysThreeComputerSeatsAndSendsNothingMore) {
   const auto record = dir_ / "lone.jsonl";
   ClientProcess device({"--headless", "--trace", "--autopilot", "--seconds", "100000", "--seed",
-                        kSeed, "--record", record.string(), "--table", "random",
-                        "--player-search", "3"});
+                        kSeed, "--record", record.string(), "--table", "random", "--player-search",
+                        "3"});
   auto found = device.WaitFor("players-found ", kJoinBound);
   ASSERT_TRUE(found) << device.Output();
   EXPECT_EQ(After(*found, "players-found"), "1");

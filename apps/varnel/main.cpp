@@ -1,7 +1,7 @@
 // The Varnel game client.
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 

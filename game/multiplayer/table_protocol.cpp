@@ -50,8 +50,7 @@ bool Matches(const Json& v, Arg kind) {
 
 // The arguments match the shape; the last `optionalTail` of them may be absent.
 bool HasShape(const Json& args, const std::vector<Arg>& shape, std::size_t optionalTail) {
-  if (!args.is_array() || args.size() > shape.size() ||
-      args.size() + optionalTail < shape.size())
+  if (!args.is_array() || args.size() > shape.size() || args.size() + optionalTail < shape.size())
     return false;
   for (std::size_t i = 0; i < args.size(); ++i)
     if (!Matches(args[i], shape[i])) return false;
@@ -233,7 +232,8 @@ const TableProtocol::Handler* TableProtocol::FindHandler(const std::string& meth
           const int seat = IntAt(c, 1);
           if (!p.OwnsOrMastersSeat(c, seat) && !(c.senderWasMaster && p.SeatOf(seat)))
             return "not the bid winner's device or the master";
-          if (!p.FromSelf(c) && !p.link_->CanNameTrump(seat, trump)) return "not a trump the seat can name";
+          if (!p.FromSelf(c) && !p.link_->CanNameTrump(seat, trump))
+            return "not a trump the seat can name";
           VLOG("rooms: trump " << trump << " from seat " << seat);
           p.events_.onTrumpDecided.Raise(trump, seat);
           return nullptr;
@@ -251,7 +251,8 @@ const TableProtocol::Handler* TableProtocol::FindHandler(const std::string& meth
           const int seat = IntAt(c, 1);
           if (!p.OwnsOrMastersSeat(c, seat) && !(c.senderWasMaster && p.SeatOf(seat)))
             return "not the bid winner's device or the master";
-          if (!p.FromSelf(c) && !p.link_->CanLayNest(seat, cards)) return "cards not in the winner's hand";
+          if (!p.FromSelf(c) && !p.link_->CanLayNest(seat, cards))
+            return "cards not in the winner's hand";
           p.events_.onDiscardedNestCardDecided.Raise(cards, seat);
           return nullptr;
         }}},
@@ -289,7 +290,8 @@ const TableProtocol::Handler* TableProtocol::FindHandler(const std::string& meth
           const int seat = IntAt(c, 0);
           const std::string card = TextAt(c, 1);
           if (!p.OwnsOrMastersSeat(c, seat)) return "not the seat's device";
-          if (!p.FromSelf(c) && !p.link_->CanPlay(seat, card)) return "not a card the seat can play";
+          if (!p.FromSelf(c) && !p.link_->CanPlay(seat, card))
+            return "not a card the seat can play";
           p.events_.onPlayerDiscardCard.Raise(seat, card);
           return nullptr;
         }}},

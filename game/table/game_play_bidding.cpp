@@ -70,7 +70,8 @@ engine::Routine GamePlayScript::onChangeBiddingTurn(bool isPass) {
           seat->SetChatDisplayText(passText);
           co_await engine::Seconds(0.5);
         }
-        if (PhotonManager::IsMasterClient()) PhotonManager::setBidingAmount(seat->mPlayerSeatID, bid);
+        if (PhotonManager::IsMasterClient())
+          PhotonManager::setBidingAmount(seat->mPlayerSeatID, bid);
         co_return;
       }
       if (bid != kBidPass) {

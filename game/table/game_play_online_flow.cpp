@@ -128,8 +128,7 @@ void GamePlayScript::onFinalBidWinnerInfoReceived(int playerIndex,
   if (winner->mPlayCards.size() <= kMostCardsBeforeNest)
     winner->AppendPlayingCardList(NestCardObjects());
   winner->SortPlayingCards();
-  const std::string deciding =
-      winner->mName + " - " + Game::GetLocTxt(LKeys::STR_DECIDING_TRUMP);
+  const std::string deciding = winner->mName + " - " + Game::GetLocTxt(LKeys::STR_DECIDING_TRUMP);
   if (winner->mIsAIPlayer && IsMaster()) {
     DialogBox::ShowLoadingScreen(deciding, true);
     mGameAICardDiscardState = eGameAIWontheBidState;
@@ -198,25 +197,6 @@ void GamePlayScript::onDiscardedNestCardDecided(const std::vector<std::string>& 
   winner->SortPlayingCards();
   HideLoading();
   PhotonManager::ackDiscardedNestcardInfoRecieved();
-}
-
-void GamePlayScript::onAllPlayersDiscardedNestCardInfoReceived() {
-  if (mRequesting) return;
-  HideLoading();
-  HideAllBidRelatedUI();
-  for (std::size_t i = 1; i < w_.places.size(); ++i) SetActive(w_.places[i].profilePic.get(), true);
-  SetActive(w_.discardPanel.get(), false);
-  SetActive(w_.changeTrumpButton.get(), false);
-  for (GameObject* card : NestCardObjects()) card->SetActive(false);
-  if (VarnelPlayer* self = GetRealPlayerObject()) {
-    self->SortPlayingCards();
-    self->DisableInteractionToAllCards(true);
-  }
-  ShowAllCardPlaceHolderUIElements(true);
-  for (int place = 0; place < TOTAL_PLAYERS; ++place)
-    ShowAllGamePlayersCardsintheUI(SeatAtScreenPlace(place, LocalSeatId()), true);
-  SetGameState(eGamePlayState);
-  StartGamePlayLoop();
 }
 
 // ---------------------------------------------------------------- trick play

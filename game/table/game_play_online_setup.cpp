@@ -8,7 +8,6 @@
 #include "engine/core/trace.h"
 #include "game/core/game.h"
 #include "game/core/game_skin_data.h"
-#include "game/multiplayer/background_flag.h"
 #include "game/multiplayer/photon_manager.h"
 #include "game/services/player_profile.h"
 #include "game/table/deck.h"
@@ -21,8 +20,7 @@ namespace varnel {
 namespace {
 
 template <class... Args, class Fn>
-void Listen(std::vector<std::function<void()>>& unsubscribe, engine::Event<Args...>& event,
-            Fn fn) {
+void Listen(std::vector<std::function<void()>>& unsubscribe, engine::Event<Args...>& event, Fn fn) {
   const auto token = event.Subscribe(std::move(fn));
   unsubscribe.push_back([&event, token] { event.Unsubscribe(token); });
 }
@@ -67,9 +65,8 @@ void GamePlayScript::SubscribeOnlineEvents() {
   Listen(u, e.onTeamInfo, [this](int team, const std::vector<int>& ids, int mode, bool rematch) {
     onTeamInfoReceived(team, ids, mode, rematch);
   });
-  Listen(u, e.onUpdateCardIndices, [this](const std::vector<int>& cards) {
-    updateCardIndices(cards);
-  });
+  Listen(u, e.onUpdateCardIndices,
+         [this](const std::vector<int>& cards) { updateCardIndices(cards); });
   Listen(u, e.onDealCards, [this] { dealCards(); });
   Listen(u, e.onSetPlayerBiddingTurn, [this](int seat) { onSetPlayerBiddingTurn(seat); });
   Listen(u, e.onSetPlayerBiddingAmountRecieved,
@@ -267,8 +264,8 @@ void GamePlayScript::AllotPositionalSeats() {
   }
   if (VarnelPlayer* self = GetPlayerObject(localSeat)) {
     self->mIsPlayerYOU = true;
-    if (platform::RoomClient* client = RoomClientOrNull(); client && client->InRoom())
-      PublishBackgroundFlag(*client, false);
+    if (PhotonManager* layer = PhotonManager::instance.get(); layer && layer->inRoom())
+      layer->UpdateCustomProperties(PhotonManager::PLAYERWENTTOBG, false);
     self->SetPlayFabID(PlayerProfile::playFabID());
   }
   TraceSeats(SeatIdentities(), localSeat);
@@ -285,8 +282,8 @@ void GamePlayScript::makeTeams() {
   PhotonManager::Protocol().setTeamInfo(1, TeamOnePlayerIds(SeatIdentities()), mGameMode, false);
 }
 
-void GamePlayScript::onTeamInfoReceived(int teamID, const std::vector<int>& playerIds,
-                                        int gameMode, bool /*rematch*/) {
+void GamePlayScript::onTeamInfoReceived(int teamID, const std::vector<int>& playerIds, int gameMode,
+                                        bool /*rematch*/) {
   for (auto& p : mAllPlayerList) p->mTeamId = TeamIdFromTeamInfo(p->mPlayerID, teamID, playerIds);
   setGameMode(gameMode);
   PhotonManager::Protocol().ackTeamInfoReceived();

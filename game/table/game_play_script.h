@@ -286,7 +286,6 @@ class GamePlayScript : public engine::Component {
   void onTrumpDecided(int trumpIndex, int playerId);
   void onDiscardedNestCardDecided(const std::vector<std::string>& discarded_nestcards,
                                   int bidWinnerIndex);
-  void onAllPlayersDiscardedNestCardInfoReceived();
   void onSetPlayerTurn(int playerindex);
   void onPlayerDiscardCard(int playerIndex, const std::string& cardName);
   void onAllPlayersAckDiscardCard();

@@ -57,8 +57,9 @@ std::vector<platform::RoomPlayer> HumansInSeatOrder(
   if (!actorsInSeatOrder) return roomPlayers;
   std::vector<platform::RoomPlayer> humans;
   for (int actor : *actorsInSeatOrder) {
-    auto it = std::find_if(roomPlayers.begin(), roomPlayers.end(),
-                           [actor](const platform::RoomPlayer& p) { return p.actorNumber == actor; });
+    auto it =
+        std::find_if(roomPlayers.begin(), roomPlayers.end(),
+                     [actor](const platform::RoomPlayer& p) { return p.actorNumber == actor; });
     if (it != roomPlayers.end()) {
       humans.push_back(*it);
     } else {

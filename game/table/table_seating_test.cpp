@@ -112,8 +112,8 @@ TEST(TableSeating, PlayersInfoThatCannotSeatATableIsRefused) {
     bool ok;
   };
   const Case cases[] = {
-      {2, {1, 2}, 2, 2, true},    {4, {1, 2, 3, 4}, 0, 0, true}, {2, {1, 2}, 2, 1, false},
-      {2, {1, 2}, 1, 1, false},   {3, {1, 2, 2}, 1, 1, false},   {2, {0, 2}, 2, 2, false},
+      {2, {1, 2}, 2, 2, true},           {4, {1, 2, 3, 4}, 0, 0, true}, {2, {1, 2}, 2, 1, false},
+      {2, {1, 2}, 1, 1, false},          {3, {1, 2, 2}, 1, 1, false},   {2, {0, 2}, 2, 2, false},
       {5, {1, 2, 3, 4, 5}, 0, 0, false},
   };
   for (const Case& c : cases) {
@@ -123,7 +123,8 @@ TEST(TableSeating, PlayersInfoThatCannotSeatATableIsRefused) {
 }
 
 TEST(TableSeating, ATeamMessageGivesEverySeatItsPartnership) {
-  const auto seats = MasterSeats({Human(1, "Ann"), Human(2, "Ben")}, {kComputers[0], kComputers[1]});
+  const auto seats =
+      MasterSeats({Human(1, "Ann"), Human(2, "Ben")}, {kComputers[0], kComputers[1]});
   const std::vector<int> teamOne = TeamOnePlayerIds(seats);
   EXPECT_EQ(teamOne, (std::vector<int>{1, 3}));
   for (const SeatIdentity& s : seats)
