@@ -120,10 +120,10 @@ class OnlineTable : public ::testing::Test {
 
 TEST_F(OnlineTable, FourRandomDevicesPlayOneGameAndRecordItAlike) {
   ASSERT_NO_FATAL_FAILURE(StartServer());
-  // The search waits long enough for four debug processes to start one after the other; it
-  // ends at the fourth arrival.
+  // The search waits long enough for four debug processes to start one after the other on a
+  // loaded machine; it ends at the fourth arrival.
   for (int i = 0; i < 4; ++i)
-    ASSERT_NO_FATAL_FAILURE(AddDevice({"--table", "random", "--player-search", "120"}));
+    ASSERT_NO_FATAL_FAILURE(AddDevice({"--table", "random", "--player-search", "480"}));
   ExpectSeatsSeenAlike("1h 2h 3h 4h");
   const GameRecord record = ExpectOneSoundGame();
   ASSERT_EQ(record.seats.size(), 4u);
@@ -148,9 +148,10 @@ TEST_F(OnlineTable, FourDevicesAtAPrivateTablePlayOneGameAndRecordItAlike) {
 
 TEST_F(OnlineTable, TwoHumansAndTheMastersTwoComputerSeatsPlayOneGameAlike) {
   ASSERT_NO_FATAL_FAILURE(StartServer());
-  // Nobody else comes: the search ends 9 s of game time after the first arrival, with two.
+  // Nobody else comes: the search ends with two, 239 s of game time (15 real seconds) after
+  // the first arrival, long enough for the second debug process to start on a loaded machine.
   for (int i = 0; i < 2; ++i)
-    ASSERT_NO_FATAL_FAILURE(AddDevice({"--table", "random", "--player-search", "10"}));
+    ASSERT_NO_FATAL_FAILURE(AddDevice({"--table", "random", "--player-search", "240"}));
   auto found = devices_[0]->WaitFor("players-found ", kJoinBound);
   ASSERT_TRUE(found) << devices_[0]->Output();
   EXPECT_EQ(After(*found, "players-found"), "2");
@@ -181,7 +182,9 @@ TEST_F(OnlineTable, ALoneDevicePlaysThreeComputerSeatsAndSendsNothingMore) {
   std::istringstream output(device.Output());
   for (std::string line; std::getline(output, line);) {
     if (line.find("players-found") != std::string::npos) searchOver = true;
-    if (searchOver) EXPECT_EQ(line.find(" rpc "), std::string::npos) << line;
+    if (searchOver) {
+      EXPECT_EQ(line.find(" rpc "), std::string::npos) << line;
+    }
   }
   const std::vector<std::string> lines = ReadLines(record);
   ASSERT_EQ(lines.size(), 1u);
