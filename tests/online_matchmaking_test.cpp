@@ -12,8 +12,9 @@
 namespace varnel::testing {
 namespace {
 
-// The random table's search lasts 14 s of game time; at real time the four devices' starts fit
-// in it with room to spare on a loaded machine. The private table waits as long as it takes.
+// The random table's search waits up to two minutes at real time, so that the four devices'
+// starts fit in it on a loaded machine; it ends at the fourth. The private table waits as long
+// as it takes.
 constexpr const char* kRandomTimeScale = "1";
 constexpr const char* kPrivateTimeScale = "4";
 constexpr double kBound = 30;  // real seconds any one awaited line may take
@@ -42,7 +43,7 @@ TEST(OnlineMatchmaking, FourRandomDevicesMeetInOneRoomAndTheSearchEndsAtTheFourt
   std::vector<std::string> rooms, actors;
   for (int i = 0; i < 4; ++i) {
     devices.push_back(std::make_unique<ClientProcess>(
-        DeviceArgs(server, kRandomTimeScale, {"--table", "random"})));
+        DeviceArgs(server, kRandomTimeScale, {"--table", "random", "--player-search", "120"})));
     auto line = devices.back()->WaitFor("room-joined ", kBound);
     ASSERT_TRUE(line) << "device " << i << "\n" << devices.back()->Output();
     auto [room, actor] = Joined(*line);
