@@ -181,12 +181,13 @@ void BuildProfileWindow(IntroScreenUIController* c, GameObject* parent) {
 
   // The account id with its copy button and the hint that it was copied.
   GameObject* account = Node("Account", body, {1240, 60}, {0, -325});
-  GameObject* idNode = Node("Id", account, {880, 60}, {-120, 0});
-  c->_accountIDLabel = Text(idNode, "", 28, kSoftInk, engine::TextAlign::Left, false);
-  UIButton* copy = TextButton(account, "CopyButton", "", {76, 64}, {370, 0}, ButtonLook::Dark, 30);
+  // The id ends just before its copy button, whatever its length.
+  GameObject* idNode = Node("Id", account, {760, 60}, {-170, 0});
+  c->_accountIDLabel = Text(idNode, "", 30, kSoftInk, engine::TextAlign::Right, false);
+  UIButton* copy = TextButton(account, "CopyButton", "", {76, 64}, {260, 0}, ButtonLook::Dark, 30);
   CopyGlyph(copy->gameObject());
   OnClick(copy, c, [c] { c->CopyUserID(); });
-  GameObject* hint = Node("CopiedHint", account, {240, 60}, {540, 0});
+  GameObject* hint = Node("CopiedHint", account, {300, 60}, {460, 0});
   c->_accountIDCopiedHintText =
       LocText(hint, LKeys::IDCOPIED, 26, {0.16f, 0.55f, 0.33f, 1}, engine::TextAlign::Left, false);
   hint->SetActive(false);

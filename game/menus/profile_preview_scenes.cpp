@@ -2,12 +2,14 @@
 
 #include "engine/core/object.h"
 #include "engine/core/scene_manager.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "game/core/extension_utils.h"
 #include "game/core/game.h"
 #include "game/menus/guest_profile_windows.h"
 #include "game/menus/intro_scene.h"
 #include "game/menus/intro_screen_ui_controller.h"
+#include "game/services/player_profile.h"
 
 namespace varnel {
 
@@ -47,6 +49,14 @@ class OpenProfileWindow : public engine::Component {
       ExtensionUtils::InvokeDelayed(
           this, [this] { Step(); }, 0.1f);
       return;
+    }
+    if (PlayerProfile::guestAvatarIndex() < 0) {
+      // The guest of a headless run chose nothing; a player always has a name and an avatar.
+      PlayerProfile::guestAvatarIndex(4);
+      PlayerProfile::playerName("Mirabel Santos");
+      PlayerProfile::GetLocalPlayerProfileImage([menu](engine::SpritePtr picture) {
+        if (picture && menu->_mainMenuProfileImage) menu->_mainMenuProfileImage->SetSprite(picture);
+      });
     }
     menu->ShowPlayerProfileWindow();
     if (preview == Preview::UpdateProfile)
