@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/process_cpu.h"
 #include "engine/net/asio.h"
 #include "server/rooms/room_core.h"
 #include "server/rooms/wire.h"
@@ -43,19 +44,7 @@ std::int64_t NowNs() {
       .count();
 }
 
-// CPU seconds the process has used so far (user + system).
-double ProcessCpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto close = stat.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(stat.substr(close + 2));
-  std::string skip;
-  for (int i = 3; i < 14; ++i) fields >> skip;
-  double utime = 0, stime = 0;
-  fields >> utime >> stime;
-  return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
+using bench::ProcessCpuSeconds;
 
 class LoadClient : public std::enable_shared_from_this<LoadClient> {
  public:

@@ -201,4 +201,24 @@ inline ClientRun RunClient(const std::string& args) {
   return r;
 }
 
+// A headless device that plays its own seat by the autopilot, online against the server on
+// `port` at a time scale, tracing and recording its games in `record`; `more` follows.
+inline std::vector<std::string> AutopilotDeviceArgs(int port, const std::string& timeScale,
+                                                    const std::string& record,
+                                                    const std::vector<std::string>& more) {
+  std::vector<std::string> args = {"--headless",
+                                   "--trace",
+                                   "--autopilot",
+                                   "--seconds",
+                                   "100000",
+                                   "--time-scale",
+                                   timeScale,
+                                   "--record",
+                                   record,
+                                   "--server",
+                                   "127.0.0.1:" + std::to_string(port)};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
 }  // namespace varnel::testing

@@ -61,20 +61,8 @@ class OnlineTable : public ::testing::Test {
     const std::size_t i = devices_.size();
     const auto record = dir_ / ("device" + std::to_string(i) + ".jsonl");
     records_.push_back(record);
-    std::vector<std::string> args = {"--headless",
-                                     "--trace",
-                                     "--autopilot",
-                                     "--seconds",
-                                     "100000",
-                                     "--time-scale",
-                                     kTimeScale,
-                                     "--seed",
-                                     kSeed,
-                                     "--record",
-                                     record.string(),
-                                     "--server",
-                                     "127.0.0.1:" + std::to_string(server_->port())};
-    args.insert(args.end(), table.begin(), table.end());
+    table.insert(table.begin(), {"--seed", kSeed});
+    auto args = AutopilotDeviceArgs(server_->port(), kTimeScale, record.string(), table);
     devices_.push_back(std::make_unique<ClientProcess>(args));
     ASSERT_TRUE(devices_.back()->WaitFor("room-joined ", kJoinBound)) << "device " << i << "\n"
                                                                       << devices_.back()->Output();

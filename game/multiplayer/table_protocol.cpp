@@ -1,6 +1,7 @@
 #include "game/multiplayer/table_protocol.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <map>
 
@@ -430,6 +431,7 @@ void TableProtocol::Receive(const RoomCall& call) {
     return;
   }
   engine::Trace::Emit("rpc", call.method + " " + std::to_string(call.senderActor));
+  if (FromSelf(call)) TraceRelay(call);
   if (onReceived) onReceived(call);
   const Handler* handler = FindHandler(call.method);
   if (!handler) {
@@ -454,8 +456,25 @@ bool TableProtocol::IsMaster() const {
 }
 
 void TableProtocol::Send(const char* method, RpcTarget target, Json args) {
-  if (!client_ || !client_->Rpc(kViewId, method, target, args))
+  if (!client_ || !client_->Rpc(kViewId, method, target, args)) {
     VLOG_WARN("rooms: " << method << " not sent: not in a room");
+    return;
+  }
+  if (target == RpcTarget::All && engine::Trace::Enabled() && inFlight_.size() < 256)
+    inFlight_.emplace_back(method, std::chrono::steady_clock::now());
+}
+
+void TableProtocol::TraceRelay(const RoomCall& call) {
+  // Our own calls come back in the order sent; one that never does is passed over.
+  while (!inFlight_.empty() && inFlight_.front().first != call.method) inFlight_.pop_front();
+  if (inFlight_.empty()) return;
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                              inFlight_.front().second)
+                        .count();
+  inFlight_.pop_front();
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", ms);
+  engine::Trace::Emit("relay", text);
 }
 
 bool TableProtocol::Count(int& counter, bool masterOnly) {

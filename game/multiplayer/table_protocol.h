@@ -3,6 +3,8 @@
 // and handling of every call received, the acknowledgement counters with their completion
 // rule, and the recovery checks a new master runs. One per device; it sends through the room
 // client it is given and drives the card table through its TableEvents.
+#include <chrono>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -147,6 +149,11 @@ class TableProtocol {
   bool OwnsSeat(const platform::RoomCall& call, int seat) const;
   bool OwnsOrMastersSeat(const platform::RoomCall& call, int seat) const;
   bool IsChatText(const std::string& text) const;
+
+  // The calls this device sent to all and has not had back yet, with the real time each went,
+  // for the "relay" trace (what the room's relay costs as a device sees it).
+  std::deque<std::pair<std::string, std::chrono::steady_clock::time_point>> inFlight_;
+  void TraceRelay(const platform::RoomCall& call);
 
   TableEvents& events_;
   platform::RoomClient* client_ = nullptr;

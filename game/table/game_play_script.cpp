@@ -234,6 +234,9 @@ void GamePlayScript::dealCards() {
   // The deal of the online table types follows the room layer's "onDealCards", which brings the
   // master's order.
   if (mRequesting || mGameState != eGameDealCardsState) return;
+  // A question still open is answered as cancelled by the deal; the no-coins offer stays.
+  if (!mIsShowingNocoinsDialog && DialogBox::showingDialog())
+    DialogBox::CloseDialogWithCancelCallback();
   mDialogState = eGameDialogStateNone;
   DealFromCurrentOrder();
 }
