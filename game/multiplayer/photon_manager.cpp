@@ -73,7 +73,6 @@ void PhotonManager::Awake() {
     instance = this;
     engine::DontDestroyOnLoad(gameObject());
     link_ = tableLink;
-    presence_ = tablePresence;
     if (!client_ && clientFactory) client_ = clientFactory();
   }
   drawRoomCode = [] { return engine::Random::Cosmetic().Range(1000, 9999); };
@@ -124,6 +123,9 @@ void PhotonManager::OnApplicationPause(bool paused) {
     OnPaused(true, true, false);
     client_->OnApplicationPause(true);
   } else {
+    // What arrived meanwhile is stale once a snapshot is asked for: the table's handlers then
+    // leave it alone.
+    if (presence()) presence()->SetRequestingFlag();
     client_->OnApplicationPause(false);
     OnPaused(false, true, false);
   }

@@ -79,6 +79,20 @@ class PhotonManager : public engine::Component, public platform::RoomCallbacks {
   static void InitPhoton();
   static void ResetRoundVariables();
   static void LeaveRoomAndDisconnectFromPhoton();
+  // The card table's presence calls on the process-wide layer; without one they do nothing.
+  // GetActivePlayerCount: the players a step waits for (active less paused);
+  // GetPlayerCountInRoom: the room's players when connected and in a room, else 0.
+  static int GetActivePlayerCount();
+  static int GetPlayerCountInRoom();
+  static int LocalPlayerID();
+  // Asks the room to make the player the master client (it tells everyone when it has).
+  static bool SetMasterClient(int actorNumber);
+  static void SetKeepAliveInBackground(double seconds);
+  static void SetLocalPlayerProperty(const std::string& key, const std::string& value);
+  // The room is closed to newcomers and hidden from matchmaking.
+  static void CloseCurrentRoom();
+  static void ResetActivePlayerToOne() { Protocol().ResetActivePlayerToOne(); }
+  static void LeaveCurrentRoom();
   // The protocol of the process-wide layer; a detached one (sending nothing) without it.
   static TableProtocol& Protocol();
   static void setBidTurn(int seat) { Protocol().setBidTurn(seat); }
@@ -147,6 +161,8 @@ class PhotonManager : public engine::Component, public platform::RoomCallbacks {
   TableEvents& tableEvents() { return *events_; }
   platform::RoomClient* client() const { return client_.get(); }
   TableLink* link() const { return link_; }
+  // The card table's presence side: this device's own, or the one the scene's table installs.
+  TablePresence* presence() const { return isDevice_ ? presence_ : tablePresence; }
 
   bool isMasterClient() const { return client_ && client_->IsMasterClient(); }
   bool isConnectedAndReady() const { return client_ && client_->IsConnectedAndReady(); }

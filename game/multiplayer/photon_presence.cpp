@@ -28,6 +28,44 @@ bool AtTableScreen() {
 
 }  // namespace
 
+// ---------------------------------------------------------------- the table's calls
+
+int PhotonManager::GetActivePlayerCount() {
+  return Protocol().getAcksRequired();
+}
+
+int PhotonManager::GetPlayerCountInRoom() {
+  if (!instance || !instance->isConnectedAndReady() || !instance->inRoom()) return 0;
+  return instance->client_->PlayerCount();
+}
+
+int PhotonManager::LocalPlayerID() {
+  return instance ? instance->localPlayerID() : -1;
+}
+
+bool PhotonManager::SetMasterClient(int actorNumber) {
+  if (!instance || !instance->inRoom()) return false;
+  engine::Trace::Emit("master-asked", std::to_string(actorNumber));
+  return instance->client_->SetMasterClient(actorNumber);
+}
+
+void PhotonManager::SetKeepAliveInBackground(double seconds) {
+  if (instance && instance->client_) instance->client_->SetKeepAliveInBackground(seconds);
+}
+
+void PhotonManager::SetLocalPlayerProperty(const std::string& key, const std::string& value) {
+  if (instance && instance->client_ && Game::isConnectedToInternet())
+    instance->client_->SetLocalPlayerProperties({{key, value}});
+}
+
+void PhotonManager::CloseCurrentRoom() {
+  if (instance && instance->inRoom()) instance->CloseRoom();
+}
+
+void PhotonManager::LeaveCurrentRoom() {
+  if (instance) instance->LeaveRoom();
+}
+
 // ---------------------------------------------------------------- loss of the connection
 
 void PhotonManager::OnDisconnected(int lostCause) {
@@ -41,7 +79,7 @@ void PhotonManager::OnDisconnected(int lostCause) {
     FailedReconnectAttempt();
     return;
   }
-  if (presence_) presence_->SetReconnectedToGame(false);
+  if (presence()) presence()->SetReconnectedToGame(false);
   if (lostCause == cause::kByClient) {
     CleanUpAfterLoss();
     ReportLoss(lostCause);
@@ -51,7 +89,7 @@ void PhotonManager::OnDisconnected(int lostCause) {
     link_->SetInvitedToGame(false);
     link_->SetJoinRoomCode("");
   }
-  const int state = presence_ ? presence_->gameState() : 0;
+  const int state = presence() ? presence()->gameState() : 0;
   if (state <= kLastStateBeforeTrickPlay) {
     if (client_->InRoom()) client_->LeaveRoom(false);
     CleanUpAfterLoss();
@@ -92,15 +130,15 @@ void PhotonManager::LogDisconnectCause(int lostCause) {
 }
 
 void PhotonManager::CleanUpAfterLoss() {
-  if (presence_ && presence_->exists() && !presence_->autoMoveToMainMenu())
+  if (presence() && presence()->exists() && !presence()->autoMoveToMainMenu())
     DialogBox::HideLoadingScreen();
 }
 
 void PhotonManager::ReportLoss(int lostCause) {
   if (static_cast<int>(Game::uiScreen()) < static_cast<int>(UIScreens::SettingsScreen)) return;
-  if (presence_) {
-    presence_->ShowOverlayBg(true);
-    presence_->HideWinLostAnimations();
+  if (presence()) {
+    presence()->ShowOverlayBg(true);
+    presence()->HideWinLostAnimations();
   }
   events_->onDisconnectedFromPhoton.Raise(lostCause);
 }
@@ -108,11 +146,11 @@ void PhotonManager::ReportLoss(int lostCause) {
 // ---------------------------------------------------------------- the rejoin loop
 
 void PhotonManager::StartRejoin() {
-  if (presence_) {
-    presence_->SetAlreadyReceivedMasterData(false);
-    presence_->ShowOverlayBg(true);
-    presence_->HideWinLostAnimations();
-    if (onlineTable()) presence_->StopAllTimers();
+  if (presence()) {
+    presence()->SetAlreadyReceivedMasterData(false);
+    presence()->ShowOverlayBg(true);
+    presence()->HideWinLostAnimations();
+    if (onlineTable()) presence()->StopAllTimers();
   }
   TryReconnectingCounts = 0;
   engine::Trace::Emit("rejoin", "start");
@@ -188,21 +226,21 @@ void PhotonManager::OnRejoinedRoom() {
   if (!onlineTable()) {
     RejoiningRoom = false;
     DialogBox::ForceCloseDialogWithCancelCallback();
-    if (presence_) presence_->ShowOverlayBg(false);
+    if (presence()) presence()->ShowOverlayBg(false);
     return;
   }
   // Who is here now is the room's word; the counts missed what happened meanwhile.
   protocol_.SetActivePlayersFromRoom();
-  if (isMasterClient() && presence_) presence_->FindAndMakeRealPlayerAsMasterClient();
+  if (isMasterClient() && presence()) presence()->FindAndMakeRealPlayerAsMasterClient();
   RejoiningRoom = false;
-  if (!presence_) return;
-  const std::optional<LocalSeatFacts> seat = presence_->localSeat();
-  if (seat && !seat->paused && !presence_->requesting())
+  if (!presence()) return;
+  const std::optional<LocalSeatFacts> seat = presence()->localSeat();
+  if (seat && !seat->paused && !presence()->requesting())
     protocol_.setPlayerRejoinState(seat->seatId, true);
-  presence_->SetRequestingFlag();
-  presence_->SetReconnectedToGame(true);
+  presence()->SetRequestingFlag();
+  presence()->SetReconnectedToGame(true);
   Invoke("CheckRejoinSnapshot", kRejoinSnapshotWait, [this] {
-    if (!presence_ || presence_->alreadyReceivedMasterData()) return;
+    if (!presence() || presence()->alreadyReceivedMasterData()) return;
     DialogBox::ForceCloseDialogWithCancelCallback();
     DialogBox::ShowLoadingScreen(Game::GetLocTxt(LKeys::PLEASEWAIT), false);
     OnPaused(false, true, true);
@@ -224,14 +262,14 @@ void PhotonManager::OnPaused(bool pause, bool shouldMute, bool isRejoining) {
     client_->SetKeepAliveInBackground(15);
     if (!client_->IsConnected()) return;
     UpdateCustomProperties(PLAYERWENTTOBG, true);
-    if (presence_) presence_->handlePause(true, true, false);
+    if (presence()) presence()->handlePause(true, true, false);
     RaiseEvent(kBackgroundEvent, true);
     client_->SendOutgoingCommands();
     return;
   }
   if (client_->IsConnected()) {
     UpdateCustomProperties(PLAYERWENTTOBG, false);
-    if (presence_) presence_->handlePause(false, shouldMute, isRejoining);
+    if (presence()) presence()->handlePause(false, shouldMute, isRejoining);
   }
   if (client_->IsConnectedAndReady()) {
     RaiseEvent(kBackgroundEvent, false);

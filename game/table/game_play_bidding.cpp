@@ -9,6 +9,7 @@
 #include "game/table/bid_rules.h"
 #include "game/table/computer_player.h"
 #include "game/table/game_play_script.h"
+#include "game/table/table_presence_controller.h"
 #include "game/table/table_recording.h"
 #include "game/table/table_widgets.h"
 
@@ -26,6 +27,7 @@ void GamePlayScript::StartBiddingProcess() {
       DisableRealPlayerBidButton(true);
       mPlayerTurnOrder = 0;
       PhotonManager::setBidTurn(0);
+      TablePresenceController::AtSafePoint();
     } else {
       VarnelPlayer* self = GetRealPlayerObject();
       DisableRealPlayerBidButton(!(self && self->mPlayerSeatID == 0));

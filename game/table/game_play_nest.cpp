@@ -11,6 +11,7 @@
 #include "game/table/game_play_script.h"
 #include "game/table/nest_rules.h"
 #include "game/table/table_motion.h"
+#include "game/table/table_presence_controller.h"
 #include "game/table/table_widgets.h"
 #include "game/table/timer.h"
 
@@ -392,10 +393,12 @@ engine::Routine GamePlayScript::OnAIDoingNestAndTrumpCardProcess() {
         mGameAICardDiscardState = eGameAIStateNone;
         OnNestCardChooseDone();
         HideLoading();
+        TablePresenceController::AtSafePoint();
         co_return;
       case eGameAIStartGamePlayState:
         mGameAICardDiscardState = eGameAIStateNone;
         LayComputerNestAndStartTrickPlay(*winner);
+        TablePresenceController::AtSafePoint();
         co_return;
       default:
         co_return;
@@ -479,8 +482,42 @@ void GamePlayScript::onPlayerTimedOut(int playerId) {
   }
 }
 
-void GamePlayScript::MasterPlayerTimeOutPlay(int /*playerId*/) {
-  // Only the master of an online room plays for another seat; this device never is one yet.
+void GamePlayScript::MasterPlayerTimeOutPlay(int playerId) {
+  // The master plays the turn of a computer seat or of a paused player whose time ran out.
+  if (mRequesting) return;
+  VarnelPlayer* seat = GetPlayerObject(playerId);
+  if (!seat) return;
+  mIsTimedOutMethodPlayed = true;
+  if (seat->mTurnTimer) seat->mTurnTimer->ClearTimedOutFlag();
+  seat->ShowTurnIndicatorforProfilePic(false, 0, mTableType);
+  switch (mGameState) {
+    case eGameBiddingState:
+      mPlayerTurnOrder = playerId;
+      StartCoroutine(onChangeBiddingTurn(true), "onChangeBiddingTurn");
+      break;
+    case eGameTrumpChooseState:
+    case eGameCardDiscardState:
+      SetActive(w_.chooseTrumpScene.get(), false);
+      SetActive(w_.discardPanel.get(), false);
+      SetActive(w_.changeTrumpButton.get(), false);
+      mPlayerTimedOutForDiscardNest = true;
+      mGameAICardDiscardState =
+          mGameState == eGameTrumpChooseState ? eGameChooseTrumpState : eGameAIStartGamePlayState;
+      if (static_cast<int>(seat->mPlayCards.size()) < TOTAL_TRICK_ROUNDS + TOTAL_NEST_CARDS)
+        seat->AppendPlayingCardList(NestCardObjects());
+      StartAIProcess();
+      break;
+    case eGamePlayNewTrickCardPlayState:
+    case eGamePlayExistingTrickCardPlayState:
+      // The card is chosen as the computer's and sent with its acknowledgement; the master's
+      // own copy then only completes the step (a paused seat counts as the computer's here).
+      mPlayerTurnOrder = playerId;
+      StartCoroutine(onChangeTurn(true, engine::Ref<engine::GameObject>(), true, false, seat),
+                     "onChangeTurn");
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace varnel

@@ -246,7 +246,7 @@ void GamePlayScript::onPlayerDiscardCard(int playerIndex, const std::string& car
   EndTrickIfDecided();
   if (!mDiscardedCardbySelf) {
     mIsTimedOutMethodPlayed = true;
-    if (IsMaster() && seat->mIsAIPlayer) {
+    if (IsMaster() && (seat->mIsAIPlayer || seat->mPaused)) {
       // The master played this card itself and sent its acknowledgement with it.
       onAllPlayersAckDiscardCard();
       mDiscardedCardbySelf = false;

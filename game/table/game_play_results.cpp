@@ -16,6 +16,7 @@
 #include "game/table/deck.h"
 #include "game/table/game_play_script.h"
 #include "game/table/table_motion.h"
+#include "game/table/table_presence_controller.h"
 #include "game/table/table_recording.h"
 #include "game/table/table_widgets.h"
 #include "game/table/varnel_player.h"
@@ -228,6 +229,7 @@ void GamePlayScript::StartCountdown(const char* name, int seconds, int& counter,
 }
 
 void GamePlayScript::StartResultCountdown(int seconds) {
+  if (!IsLocalTable(mTableType)) TablePresenceController::AtSafePoint();
   StartCountdown(
       "ResultCountdown", seconds, mResultCountdown, mResultPanelReady, resultClosing_,
       [this] {

@@ -11,6 +11,7 @@
 #include "game/table/deck.h"
 #include "game/table/game_play_script.h"
 #include "game/table/table_motion.h"
+#include "game/table/table_presence_controller.h"
 #include "game/table/table_recording.h"
 #include "game/table/table_widgets.h"
 #include "game/table/trick_rules.h"
@@ -58,6 +59,7 @@ engine::Routine GamePlayScript::onChangeTurn(bool isAIPlayer, Ref<GameObject> cl
                                              VarnelPlayer* playerObj) {
   VarnelPlayer* seat = playerObj ? playerObj : GetCurrentPlayerObject();
   if (!seat) co_return;
+  TablePresenceController::AtTurnChange();
   const float d =
       GetRandomDelayTime(engine::Random::Game(), skipRandomDelay, mTableType, mGameState);
   const bool local = IsLocalTable(mTableType);
@@ -237,6 +239,8 @@ void GamePlayScript::HandleTrickRoundWinnerGamePlayState(int winnerSeat) {
   } else if (!lastTrick) {
     GiveTrickTurn(winner, false);
   }
+  // The trick is decided and the next lead given: answers held back go out now.
+  if (!IsLocalTable(mTableType)) TablePresenceController::AtSafePoint();
 }
 
 void GamePlayScript::RemoveCardFromPlaceHolder(GameObject* cardObject, VarnelPlayer* winnerPlayer,

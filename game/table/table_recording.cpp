@@ -76,7 +76,11 @@ void TableRecording::TrickPlayStarts(const GamePlayScript& table) {
 }
 
 void TableRecording::CardPlayed(const GamePlayScript& table) {
-  if (!gRecorder || table.mTrick.empty()) return;
+  if (table.mTrick.empty()) return;
+  if (engine::Trace::Enabled())
+    engine::Trace::Emit("card", std::to_string(table.mTrick.back().seat) + " " +
+                                    table.mTrick.back().card.ToString());
+  if (!gRecorder) return;
   gRecorder->OnCardPlayed(table.mTrick.back().seat, table.mTrick.back().card);
 }
 
@@ -85,7 +89,14 @@ void TableRecording::TrickWon(const GamePlayScript& table) {
 }
 
 void TableRecording::RoundScored(const GamePlayScript& table) {
-  if (!gRecorder || table.mOurTeamScore.empty() || table.mAITeamScore.empty()) return;
+  if (table.mOurTeamScore.empty() || table.mAITeamScore.empty()) return;
+  if (engine::Trace::Enabled()) {
+    const TeamRoundScore totals =
+        RecordSides(table, {table.mMatch.OurTotal(), table.mMatch.TheirTotal()});
+    engine::Trace::Emit("round-scored",
+                        std::to_string(totals.us) + " " + std::to_string(totals.them));
+  }
+  if (!gRecorder) return;
   gRecorder->OnRoundScored(
       RecordSides(table, table.mRoundPoints),
       RecordSides(table, {table.mOurTeamScore.back(), table.mAITeamScore.back()}));

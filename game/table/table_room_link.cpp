@@ -6,6 +6,7 @@
 #include "game/table/constants.h"
 #include "game/table/game_play_script.h"
 #include "game/table/nest_rules.h"
+#include "game/table/table_presence_controller.h"
 #include "game/table/varnel_player_state.h"
 
 namespace varnel {
@@ -53,9 +54,8 @@ bool TableRoomLink::gameStarted() const {
 bool TableRoomLink::decidingTrickWinner() const {
   return Table() && Table()->mGameState == eGamePlayDecideTrickRoundWinnerState;
 }
-// The master defers no snapshot request yet: returning players are not answered at this table.
 int TableRoomLink::deferredRequestCount() const {
-  return 0;
+  return TablePresenceController::DeferredRequestCount();
 }
 bool TableRoomLink::showingNoCoinsDialog() const {
   return Table() && Table()->mIsShowingNocoinsDialog;

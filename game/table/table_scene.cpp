@@ -14,6 +14,7 @@
 #include "game/table/game_play_script.h"
 #include "game/table/table_autopilot.h"
 #include "game/table/table_layout.h"
+#include "game/table/table_presence_controller.h"
 #include "game/table/table_widgets.h"
 #include "game/table/timer.h"
 #include "game/ui/dialog_template.h"
@@ -438,6 +439,7 @@ GamePlayScript* BuildGameScene() {
   auto* deck = root->AddComponent<Deck>();
   deck->mDeckParent = w.deckParent;
   auto* table = root->AddComponent<GamePlayScript>(w);
+  root->AddComponent<TablePresenceController>();
   WireButtons(w, table, deck);
   if (GamePlayScript::mAutopilot) root->AddComponent<TableAutopilot>();
   return table;

@@ -1,0 +1,272 @@
+// varnel-chaos: online games of four headless client processes on one varnel-server, each game
+// with a fault schedule drawn from a seed (pauses short and past the 60-s limit, network cuts
+// short and long, dropped connections, departures, the master's among them), each fault at a
+// named round state and its entry count and run by the device's own headless control. A game
+// must reach its end, or end for a device the way the game tells a player (a dialog, the
+// menu); it must never stall; and the devices that finished it must agree on it.
+//
+//   varnel-chaos [--games N] [--seed S] [--time-scale K] [--verbose]
+//
+// Prints one line per game and the run's figures; exits 1 on a stall or a disagreement.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "game/simulation/game_record.h"
+#include "tests/client_process.h"
+#include "tests/server_process.h"
+
+namespace {
+
+using varnel::testing::ClientProcess;
+using varnel::testing::ServerProcess;
+
+struct Options {
+  int games = 1;
+  std::uint64_t seed = 1;
+  std::string timeScale = "16";
+  bool verbose = false;
+};
+
+struct Fault {
+  int device = 0;
+  std::string at;       // the state word, with its entry count
+  std::string command;  // as the control reads it
+  // How the device's game ends by this fault when it fires: it plays on, or it is sent to the
+  // menu (with a dialog or by its own choice).
+  bool endsTheDevicesGame = false;
+};
+
+// Draws the game's faults: one or two, on distinct devices; device 0 opens the room and is the
+// first master.
+std::vector<Fault> DrawFaults(engine::Rng& rng) {
+  static const char* const kStates[] = {"1", "2", "4", "5", "7", "8", "10", "13", "14"};
+  std::vector<Fault> faults;
+  const int count = rng.Range(1, 3);
+  std::vector<int> devices = {0, 1, 2, 3};
+  for (int i = 0; i < count; ++i) {
+    const int pick = rng.Range(0, static_cast<int>(devices.size()));
+    Fault f;
+    f.device = devices[static_cast<std::size_t>(pick)];
+    devices.erase(devices.begin() + pick);
+    const std::string state = kStates[rng.Range(0, 9)];
+    const bool perTrick = state == "7" || state == "8" || state == "10";
+    f.at = state + "#" + std::to_string(rng.Range(1, perTrick ? 10 : 3));
+    const bool inAuction = state == "1" || state == "2" || state == "4" || state == "5";
+    switch (rng.Range(0, 8)) {
+      case 0:
+        f.command = "pause " + std::to_string(rng.Range(5, 50));
+        break;
+      case 1:
+        f.command = "pause " + std::to_string(rng.Range(62, 80));
+        f.endsTheDevicesGame = true;
+        break;
+      case 2:
+        f.command = "cut " + std::to_string(rng.Range(2, 8));
+        break;
+      case 3:
+        f.command = "cut " + std::to_string(rng.Range(12, 40));
+        // Before trick play a lost connection gives the table up.
+        f.endsTheDevicesGame = inAuction;
+        break;
+      case 4:
+        f.command = "cut 65";
+        f.endsTheDevicesGame = true;
+        break;
+      case 5:
+        f.command = "drop";
+        f.endsTheDevicesGame = true;
+        break;
+      case 6:
+        f.command = "leave";
+        f.endsTheDevicesGame = true;
+        break;
+      default:
+        f.command = "pause " + std::to_string(rng.Range(1, 5));
+        break;
+    }
+    faults.push_back(f);
+  }
+  return faults;
+}
+
+std::vector<std::string> ReadLines(const std::filesystem::path& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// Lines that tell a device's game is over for it in a way the player is shown.
+bool EndedClearly(ClientProcess& d) {
+  return !d.Lines("long-pause").empty() || !d.Lines("disconnected-alert").empty() ||
+         d.Output().find(" rejoin given-up") != std::string::npos;
+}
+
+bool Fired(ClientProcess& d, const Fault& f) {
+  return d.Output().find(" command at " + f.at + " ") != std::string::npos;
+}
+
+struct Figures {
+  int games = 0, finished = 0, faults = 0, fired = 0, stalls = 0, disagreements = 0;
+  int clearEnds = 0;
+};
+
+bool PlayOneGame(const Options& o, int index, Figures& figures) {
+  engine::Rng rng(o.seed * 1000003u + static_cast<std::uint64_t>(index));
+  const std::vector<Fault> faults = DrawFaults(rng);
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("varnel-chaos-" + std::to_string(::getpid()) + "-" + std::to_string(index));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  // Loopback: every device logs in from one address.
+  ServerProcess server({"--time-scale", o.timeScale, "--login-rate", "0", "--rooms-per-minute",
+                        "1000", "--rooms-per-address", "100000"});
+  if (!server.port()) {
+    std::fprintf(stderr, "varnel-chaos: the server did not start\n");
+    return false;
+  }
+  std::vector<std::unique_ptr<ClientProcess>> devices;
+  std::vector<std::filesystem::path> records;
+  for (int i = 0; i < 4; ++i) {
+    records.push_back(dir / ("device" + std::to_string(i) + ".jsonl"));
+    devices.push_back(std::make_unique<ClientProcess>(std::vector<std::string>{
+        "--headless", "--trace", "--autopilot", "--seconds", "100000", "--time-scale", o.timeScale,
+        "--seed", std::to_string(o.seed + static_cast<std::uint64_t>(index)), "--record",
+        records.back().string(), "--server", "127.0.0.1:" + std::to_string(server.port()),
+        "--table", "random", "--player-search", "120"}));
+    for (const Fault& f : faults)
+      if (f.device == i) devices.back()->Command("at " + f.at + " " + f.command);
+    if (!devices.back()->WaitFor("room-joined ", 60)) {
+      std::fprintf(stderr, "varnel-chaos: device %d did not reach the room\n", i);
+      return false;
+    }
+  }
+  figures.faults += static_cast<int>(faults.size());
+
+  // Wait until each device has finished its game or ended it clearly; a table that shows no
+  // new round state anywhere for long is stalled.
+  const double scale = std::atof(o.timeScale.c_str());
+  const auto quietLimit = std::chrono::duration<double>(150.0 / scale);
+  std::vector<std::size_t> seen(4, 0);
+  auto lastProgress = std::chrono::steady_clock::now();
+  bool stalled = false;
+  for (;;) {
+    bool allDone = true;
+    for (int i = 0; i < 4; ++i) {
+      ClientProcess& d = *devices[static_cast<std::size_t>(i)];
+      const std::size_t states = d.Lines("game-state").size();
+      if (states != seen[static_cast<std::size_t>(i)]) {
+        seen[static_cast<std::size_t>(i)] = states;
+        lastProgress = std::chrono::steady_clock::now();
+      }
+      bool over = !d.Lines("game-recorded").empty() || EndedClearly(d);
+      for (const Fault& f : faults)
+        over = over || (f.device == i && f.endsTheDevicesGame && Fired(d, f));
+      allDone = allDone && over;
+    }
+    if (allDone) break;
+    if (std::chrono::steady_clock::now() - lastProgress > quietLimit) {
+      stalled = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+
+  // The finished devices' records: the same game to the last card for devices never away,
+  // the same scores and winner for every one.
+  std::optional<std::string> reference;
+  std::optional<varnel::GameRecord> referenceRecord;
+  bool disagree = false;
+  int finished = 0, fired = 0, clear = 0;
+  for (int i = 0; i < 4; ++i) {
+    ClientProcess& d = *devices[static_cast<std::size_t>(i)];
+    bool faulted = false;
+    for (const Fault& f : faults)
+      if (f.device == i && Fired(d, f)) faulted = true, ++fired;
+    clear += EndedClearly(d);
+    const auto lines = ReadLines(records[static_cast<std::size_t>(i)]);
+    if (lines.empty()) continue;
+    ++finished;
+    auto record = varnel::ParseGameRecord(lines.front());
+    if (!record) {
+      disagree = true;
+      continue;
+    }
+    if (!faulted && !reference) {
+      reference = lines.front();
+      referenceRecord = record;
+    } else if (!faulted && *reference != lines.front()) {
+      disagree = true;
+    }
+    if (referenceRecord && (record->totals.us != referenceRecord->totals.us ||
+                            record->totals.them != referenceRecord->totals.them ||
+                            record->winner != referenceRecord->winner))
+      disagree = true;
+  }
+  figures.games += 1;
+  figures.finished += finished > 0;
+  figures.fired += fired;
+  figures.stalls += stalled;
+  figures.disagreements += disagree;
+  figures.clearEnds += clear;
+  std::printf("game %d:", index);
+  for (const Fault& f : faults)
+    std::printf(" [device %d at %s %s]", f.device, f.at.c_str(), f.command.c_str());
+  std::printf(" -> %d finished, %d clear ends%s%s\n", finished, clear, stalled ? ", STALLED" : "",
+              disagree ? ", DISAGREE" : "");
+  if ((stalled || disagree || o.verbose))
+    for (int i = 0; i < 4; ++i)
+      std::printf("--- device %d\n%s", i, devices[static_cast<std::size_t>(i)]->Output().c_str());
+  std::fflush(stdout);
+  devices.clear();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* name) -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "varnel-chaos: %s takes a value\n", name);
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--games") {
+      o.games = std::atoi(value("--games"));
+    } else if (a == "--seed") {
+      o.seed = std::strtoull(value("--seed"), nullptr, 10);
+    } else if (a == "--time-scale") {
+      o.timeScale = value("--time-scale");
+    } else if (a == "--verbose") {
+      o.verbose = true;
+    } else {
+      std::fprintf(stderr,
+                   "usage: varnel-chaos [--games N] [--seed S] [--time-scale K] [--verbose]\n");
+      return a == "--help" ? 0 : 2;
+    }
+  }
+  Figures f;
+  for (int g = 0; g < o.games; ++g)
+    if (!PlayOneGame(o, g, f)) return 1;
+  std::printf(
+      "games %d, faults drawn %d, fired %d, games with a finished record %d, clear ends %d, "
+      "stalls %d, disagreements %d\n",
+      f.games, f.faults, f.fired, f.finished, f.clearEnds, f.stalls, f.disagreements);
+  return f.stalls || f.disagreements ? 1 : 0;
+}
