@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/app/headless_host.h"
 #include "engine/ui/image.h"
@@ -16,6 +17,8 @@
 #include "game/services/player_profile.h"
 #include "game/services/playfab_manager.h"
 #include "game/ui/dialog_probe.h"
+#include "game/ui/ui_button.h"
+#include "game/ui/ui_style.h"
 #include "platform/device_facts.h"
 #include "tests/menu_test_fixture.h"
 
@@ -59,6 +62,17 @@ class GuestProfileTest : public varnel::testing::MenuTest {
   std::string FieldText(const std::string& path) const {
     engine::GameObject* o = engine::HeadlessHost::Find(Path(path));
     return o ? o->GetComponent<engine::InputField>()->text() : "<none>";
+  }
+  // The avatars of a grid whose background shows the choice.
+  std::vector<int> ChosenAvatars(const std::vector<engine::Ref<UIGuestAvatar>>& items) const {
+    std::vector<int> chosen;
+    const ColorStyle* selected = menu()->_guestAvatarSelectedColor->currentStyle();
+    // The colour the item's button rests at, once no finger or pointer is over it.
+    for (const auto& item : items)
+      if (item && selected &&
+          item->gameObject()->GetComponent<UIButton>()->baseColor() == selected->_color)
+        chosen.push_back(item->index);
+    return chosen;
   }
   server::store::PlayerRecord StoredPlayer() {
     auto player = backend_->store().GetPlayer(PlayerProfile::playFabID());
@@ -172,9 +186,11 @@ TEST_F(GuestProfileTest, ASavedChangeReachesTheBackendAndTheHeader) {
   OpenProfile();
   OpenEditor();
   EXPECT_EQ(FieldText(kUpdate + "NameField"), "Mirabel");
+  EXPECT_EQ(ChosenAvatars(menu()->updateGuestAvatars), std::vector<int>{3});
   Retype(kUpdate + "NameField", "Quentin 7");
   ASSERT_TRUE(Tap(kUpdate + "AvatarStrip/Avatars/Avatar8"));
   Settle();
+  EXPECT_EQ(ChosenAvatars(menu()->updateGuestAvatars), std::vector<int>{8});
   EXPECT_EQ(PlayerProfile::guestAvatarIndex(), 3);  // nothing stored before the save
   ASSERT_TRUE(Tap(kUpdate + "SaveButton"));
   ASSERT_TRUE(host_.RunUntil([&] { return WindowOpen(UIWindows::ProfileWindow); }, 2));
@@ -272,6 +288,8 @@ TEST_F(GuestProfileTest, LogoutAsksThenGoesBackToTheLoginScreenAndTheNextLoginIs
   EXPECT_FALSE(PlayerPreference::isLoggedIn());
   EXPECT_EQ(PlayerProfile::guestAvatarIndex(), -1);
   EXPECT_EQ(FieldText(kGuest + "NameField"), "");
+  EXPECT_TRUE(ChosenAvatars(menu()->guestAvatars).empty());
+  EXPECT_EQ(menu()->guestAvatars.size(), 12u);
 
   // The guest window logs in again: the same device, the same account, the main menu.
   TypeInto(kGuest + "NameField", "Mirabel");

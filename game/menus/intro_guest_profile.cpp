@@ -46,7 +46,10 @@ void Paint(engine::Image* image, const std::shared_ptr<const UIColorStyle>& styl
            engine::Color fallback) {
   if (!image) return;
   const ColorStyle* entry = style ? style->currentStyle() : nullptr;
-  image->SetColor(entry ? entry->_color : fallback);
+  const engine::Color color = entry ? entry->_color : fallback;
+  image->SetColor(color);
+  // The item's button brings its own colour back after a press: it must keep this one.
+  if (auto* button = image->gameObject()->GetComponent<UIButton>()) button->SetBaseColor(color);
 }
 
 // The shortest decimal form of a whole or fractional number ("2000", "12.5").

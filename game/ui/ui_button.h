@@ -48,6 +48,8 @@ class UIButton : public UIFramework,
   // The colour of a button without a style (a choice shown as picked); hover and press return
   // to it.
   void SetBaseColor(engine::Color color);
+  // The colour the button rests at, with no press or pointer over it.
+  engine::Color baseColor() const { return _defaultColor; }
   void RemoveAllListeners() { onButtonPressAction.Clear(); }
   void TriggerClick();
   bool pointerInside() const { return _pointerInsideTheButton; }
