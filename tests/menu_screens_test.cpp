@@ -64,8 +64,10 @@ TEST_P(MenuScreens, ClickThroughEveryScreenAndWindow) {
   Save("03_guest");
   ASSERT_TRUE(Tap("Windows/GuestLoginWindow/Panel/Body/SubmitButton"));
   ASSERT_TRUE(host_.RunUntil([] { return Game::uiScreen() == UIScreens::MainMenuScreen; }, 4));
-  Settle();
+  ASSERT_TRUE(host_.RunUntil([&] { return WindowOpen(UIWindows::DailyRewardsWindow); }, 3));
   host_.RunFor(3.5);  // the coins counted up, the new-account tip gone
+  Save("04_daily");
+  ASSERT_NO_FATAL_FAILURE(CloseDailyRewards());
   Save("04_main");
 
   OpenAndShoot("MainMenu/Buttons/GameRulesButton", UIWindows::GameRulesWindow, "05_rules");
@@ -78,6 +80,8 @@ TEST_P(MenuScreens, ClickThroughEveryScreenAndWindow) {
   ASSERT_TRUE(Tap("Windows/LeaderboardWindow/Panel/CloseButtonAnchor/CloseButton"));
   ASSERT_TRUE(host_.RunUntil([&] { return !WindowOpen(UIWindows::LeaderboardWindow); }, 2));
   Settle();
+  OpenAndShoot("MainMenu/Buttons/AchievementsButton", UIWindows::AchievementsWindow,
+               "07_achievements");
 
   ASSERT_TRUE(Tap("MainMenu/PlayWithFriendsButton"));
   ASSERT_TRUE(host_.RunUntil([&] { return WindowOpen(UIWindows::BetScreenWindow); }, 2));

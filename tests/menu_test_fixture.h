@@ -9,6 +9,7 @@
 #include "engine/app/headless_host.h"
 #include "engine/core/paths.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
 #include "engine/render/render_backend.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
@@ -22,6 +23,7 @@
 #include "game/menus/intro_screen_ui_controller.h"
 #include "game/services/ads_manager.h"
 #include "game/services/ads_settings.h"
+#include "game/services/cloud_clock_builder.h"
 #include "game/services/house_ad_layer.h"
 #include "game/services/player_profile.h"
 #include "game/services/playfab_manager.h"
@@ -37,6 +39,7 @@
 #include "platform/device_facts.h"
 #include "platform/localization_table.h"
 #include "platform/native_bridge.h"
+#include "platform/web_time.h"
 
 namespace varnel::testing {
 
@@ -63,11 +66,23 @@ class MenuTest : public ::testing::Test {
     backend_ = backend.get();
     ASSERT_TRUE(backend_->store().PutTitle({"varnel-title", 1000}, {}, {}).ok());
     PlayFabManager::UseClient(std::move(backend));
+    // The web time and the steady clock follow the virtual clock.
+    CloudClockBuilder::ResetForTests();
+    auto web = std::make_unique<platform::InProcessWebTime>();
+    web_ = web.get();
+    web_->nowMs = [this] {
+      return webStart_ + static_cast<std::int64_t>(engine::Time::unscaledTime() * 1000.0);
+    };
+    platform::WebTimeClient::Set(std::move(web));
+    platform::SteadyClock::SetSource([] { return engine::Time::unscaledTime(); });
     RegisterScenes();
     RegisterTableScenes();
     RegisterMenuScenes();
   }
   void TearDown() override {
+    platform::SteadyClock::SetSource(nullptr);
+    platform::WebTimeClient::Reset();
+    CloudClockBuilder::ResetForTests();
     platform::DeviceFacts::SetReachabilityOverride(std::nullopt);
     AdsManager::ResetForTests();
     AdsSettings::ResetForTests();
@@ -108,6 +123,17 @@ class MenuTest : public ::testing::Test {
     PlayerPreference::loginType(LoginType::Guest);
     BootToMainMenu();
     ASSERT_TRUE(PlayFabManager::loggedInToCurrentSession());
+    ASSERT_NO_FATAL_FAILURE(CloseDailyRewards());
+  }
+
+  // The daily rewards open after each showing of the main menu of a logged-in run: the
+  // player closes them.
+  void CloseDailyRewards() {
+    ASSERT_TRUE(host_.RunUntil([&] { return WindowOpen(UIWindows::DailyRewardsWindow); }, 3));
+    Settle();
+    ASSERT_TRUE(Tap("Windows/DailyRewardsWindow/Panel/CloseButtonAnchor/CloseButton"));
+    ASSERT_TRUE(host_.RunUntil([&] { return !WindowOpen(UIWindows::DailyRewardsWindow); }, 2));
+    Settle();
   }
 
   IntroScreenUIController* menu() const {
@@ -185,6 +211,8 @@ class MenuTest : public ::testing::Test {
   DialogProbe probe_;
   platform::RecordingNativeBridge* bridge_ = nullptr;
   platform::InProcessBackend* backend_ = nullptr;
+  platform::InProcessWebTime* web_ = nullptr;
+  std::int64_t webStart_ = 1736147289000;  // 2025-01-06T07:08:09Z
   std::size_t dialogsSeen_ = 0;
 };
 

@@ -14,6 +14,7 @@
 #include "game/core/player_preference.h"
 #include "game/core/ui_boot_scene.h"
 #include "game/menus/coins_pill.h"
+#include "game/menus/daily_rewards_interface.h"
 #include "game/menus/friends_panel.h"
 #include "game/menus/game_redirect_system.h"
 #include "game/menus/game_scene_hud.h"
@@ -25,6 +26,8 @@
 #include "game/menus/menu_windows.h"
 #include "game/menus/profile_control.h"
 #include "game/menus/push_invite_links.h"
+#include "game/menus/ui_achievements_notification.h"
+#include "game/menus/ui_achievements_panel.h"
 #include "game/services/ads_manager.h"
 #include "game/services/playfab_manager.h"
 #include "game/services/push_notification_manager.h"
@@ -372,15 +375,16 @@ IntroScreenUIController* BuildIntroScene() {
   BuildFeedbackWindow(c, windows);
   BuildFriendsWindow(c, windows);
   BuildLeaderboardWindow(c, windows);
+  c->_dailyRewards = BuildDailyRewardsWindow(c, windows, root);
+  BuildAchievementsWindow(c, windows);
   BuildFortuneWheel(c, windows);
   BuildTitleNewsWindow(c, windows);
   BuildLumoAdsWindow(c, windows);
   const std::pair<UIWindows, LKeys> later[] = {
-      {UIWindows::AchievementsWindow, LKeys::ACHIEVEMENTS},
-      {UIWindows::DailyRewardsWindow, LKeys::DAILYREWARDS},
       {UIWindows::StoreWindow, LKeys::STORE},
   };
   for (const auto& [id, title] : later) BuildPlaceholderWindow(c, windows, id, title);
+  BuildAchievementsNotification();
   CreateDialogBox();
   return c;
 }
@@ -388,8 +392,12 @@ IntroScreenUIController* BuildIntroScene() {
 void RegisterMenuScenes() {
   InstallPushInviteLinks();
   InstallProfileControl();
+  InstallDailyRewardsCommands();
   engine::SceneManager::Register(Game::INTROSCENENAME, [] { BuildIntroScene(); });
-  engine::SceneManager::Register(Game::GAMESCENEHUDNAME, BuildGameSceneHud);
+  engine::SceneManager::Register(Game::GAMESCENEHUDNAME, [] {
+    BuildGameSceneHud();
+    BuildAchievementsNotification();  // the table completes achievements
+  });
 }
 
 }  // namespace varnel

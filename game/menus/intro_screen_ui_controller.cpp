@@ -545,9 +545,6 @@ void IntroScreenUIController::ShowFortuneWheelWindow() {
   if (_freeRewardManager) _freeRewardManager->Init();
 }
 
-void IntroScreenUIController::ShowDailyRewardsWindow() {
-  ShowWindow(UIWindows::DailyRewardsWindow);
-}
 void IntroScreenUIController::ShowGameRulesWindow() {
   ShowWindow(UIWindows::GameRulesWindow);
 }

@@ -30,6 +30,7 @@ class Slider;
 
 namespace varnel {
 
+class DailyRewardsInterface;
 class FortuneWheelManager;
 class UIButton;
 class UIColorStyle;
@@ -73,6 +74,7 @@ class IntroScreenUIController : public UIController {
   engine::Ref<engine::InputField> _privatecodeTextField;
   engine::Ref<UIButton> _privatecodeJoinButton;
   engine::Ref<engine::GameObject> mBetObject, mBetDialogPositionObj;
+  engine::Ref<DailyRewardsInterface> _dailyRewards;
   engine::Ref<FortuneWheelManager> _freeRewardManager;
 
   // Scene references of the menu extras.
@@ -124,8 +126,9 @@ class IntroScreenUIController : public UIController {
   void ShowFacebookPage();
   void ShowMoreGamesWindow();
   void ShowAdMobPrivacyOptionScreen();
-  // The daily-rewards check of the launch; nothing until the daily-rewards panel exists.
-  void CheckForDailyRewards() {}
+  // With a backend login of this run and a network: the daily rewards' check, whose window
+  // opens once the web time is read.
+  void CheckForDailyRewards();
 
   // Menu extras: sharing, the rate-us question, cross-promotion, title news, free coins.
   void ShareTheGame();
