@@ -366,9 +366,10 @@ DailyRewardUI* BuildTile(GameObject* row, int index, const std::shared_ptr<const
   coin->AddComponent<engine::Image>()->SetSprite(std::string_view("ui/coin"));
   coin->GetComponent<engine::Image>()->SetRaycastTarget(false);
   tile->textReward = Text(Node("Reward", back, {170, 56}, {0, -78}), "", 40, Color::White());
-  GameObject* mark = Node("Claimed", tileObject, {64, 64}, {66, 104});
-  Fill(mark, {0.16f, 0.55f, 0.33f, 1}, 32)->SetRaycastTarget(false);
-  Text(Node("Tick", mark, {64, 64}), "\xE2\x9C\x93", 44, Color::White());
+  // Over the coin's lower corner, clear of the day and the amount.
+  GameObject* mark = Node("Claimed", tileObject, {60, 60}, {40, -18});
+  Fill(mark, {0.16f, 0.55f, 0.33f, 1}, 30)->SetRaycastTarget(false);
+  Text(Node("Tick", mark, {60, 60}), "\xE2\x9C\x93", 42, Color::White());
   mark->SetActive(false);
   tile->claimedMark = mark;
   return tile;

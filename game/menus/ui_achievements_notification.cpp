@@ -106,11 +106,10 @@ UIAchievementsNotification* BuildAchievementsNotification() {
   panel->AddComponent<engine::RectMask>();
 
   GameObject* badge = Node("Badge", panel, {116, 116}, {-kWidth / 2 + 80, 0});
-  Fill(badge, kGold, 58)->SetRaycastTarget(false);
+  Fill(badge, {1.0f, 0.95f, 0.82f, 1}, 58)->SetRaycastTarget(false);
   GameObject* icon = Node("Icon", badge, {84, 84});
   toast->_icon = icon->AddComponent<engine::Image>();
   toast->_icon->SetRaycastTarget(false);
-  toast->_icon->SetColor({0.23f, 0.16f, 0.05f, 1});
 
   GameObject* caption = Node("Caption", panel, {680, 44}, {60, 30});
   LocText(caption, LKeys::ACHIEVEMENTUNLOCKED, 30, {1, 1, 1, 0.75f}, engine::TextAlign::Left,
