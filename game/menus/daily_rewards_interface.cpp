@@ -68,8 +68,7 @@ void DailyRewardUI::Refresh() {
   const Color unclaimed = StyleColor(colorUnclaimed, {0.16f, 0.42f, 0.66f, 1});
   if (imageRewardBackground)
     imageRewardBackground->SetColor(state == DailyRewardState::CLAIMED ? claimed : unclaimed);
-  if (curDayHighlight)
-    curDayHighlight->SetActive(state == DailyRewardState::UNCLAIMED_AVAILABLE);
+  if (curDayHighlight) curDayHighlight->SetActive(state == DailyRewardState::UNCLAIMED_AVAILABLE);
   if (claimedMark) claimedMark->SetActive(state == DailyRewardState::CLAIMED);
 }
 
@@ -197,7 +196,8 @@ void DailyRewardsInterface::OnInitialize(bool error, const std::string&) {
     return;
   }
   UpdateUI();
-  if ((dailyRewards && dailyRewards->keepOpen) || (dailyRewards && dailyRewards->availableReward > 0))
+  if ((dailyRewards && dailyRewards->keepOpen) ||
+      (dailyRewards && dailyRewards->availableReward > 0))
     ShowWindowWhenFree();
   CheckTimeDifference();
   ticking_ = true;
@@ -384,7 +384,8 @@ engine::Button* DebugButton(GameObject* parent, const char* name, const char* ca
 
 }  // namespace
 
-DailyRewardsInterface* BuildDailyRewardsWindow(IntroScreenUIController* c, GameObject* windowsParent,
+DailyRewardsInterface* BuildDailyRewardsWindow(IntroScreenUIController* c,
+                                               GameObject* windowsParent,
                                                GameObject* holderParent) {
   GameObject* holder = engine::CreateUIObject("DailyRewards", holderParent);
   auto* rewards = holder->AddComponent<DailyRewards>();
@@ -392,8 +393,8 @@ DailyRewardsInterface* BuildDailyRewardsWindow(IntroScreenUIController* c, GameO
   ui->dailyRewards = rewards;
 
   UIWindow* w = nullptr;
-  GameObject* panel =
-      WindowFrame(windowsParent, UIWindows::DailyRewardsWindow, LKeys::DAILYREWARDS, {1560, 820}, &w);
+  GameObject* panel = WindowFrame(windowsParent, UIWindows::DailyRewardsWindow, LKeys::DAILYREWARDS,
+                                  {1560, 820}, &w);
   c->windows.emplace_back(w);
   ui->_uiWindow = w;
   GameObject* body = BodyOf(panel);

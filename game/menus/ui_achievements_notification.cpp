@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/tween/tween_targets.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_renderer.h"
-#include "engine/tween/tween_targets.h"
 #include "game/menus/menu_widgets.h"
 #include "game/services/achievements_handler.h"
 #include "game/ui/flash_clip_player.h"
@@ -50,8 +50,8 @@ void UIAchievementsNotification::Awake() {
 
 void UIAchievementsNotification::OnEnable() {
   engine::Ref<UIAchievementsNotification> self(this);
-  completeToken_ = AchievementsHandler::onAchievementComplete.Subscribe(
-      [self](const Achievement& achievement) {
+  completeToken_ =
+      AchievementsHandler::onAchievementComplete.Subscribe([self](const Achievement& achievement) {
         if (self) self->OnAchievementComplete(achievement);
       });
 }

@@ -51,11 +51,10 @@ std::vector<AchievementItem> BuildAchievementItems(const std::vector<Achievement
   items.reserve(definitions.size());
   for (const Achievement& definition : definitions) {
     const AchievementData* stored = progress ? progress->Find(definition.achievementID()) : nullptr;
-    AchievementItem item(stored ? *stored
-                                : AchievementData(definition.achievementID(), 0,
-                                                  definition.stepsToComplete()),
-                         definition.completionReward(), definition.icon(),
-                         definition.achievementTitle());
+    AchievementItem item(
+        stored ? *stored
+               : AchievementData(definition.achievementID(), 0, definition.stepsToComplete()),
+        definition.completionReward(), definition.icon(), definition.achievementTitle());
     item.achievementDescription = definition.achievementDescription();
     items.push_back(std::move(item));
   }
@@ -89,7 +88,8 @@ void UIAchievementItem::UpdateContent(const AchievementItem& shown) {
   if (achivementIcon) achivementIcon->SetActive(!data.completed());
   if (slider) slider->SetValueWithoutNotify(data.Progress());
   if (completedSteps)
-    completedSteps->SetText(data.completed() ? Game::GetLocTxt(LKeys::COMPLETED) : data.StepsText());
+    completedSteps->SetText(data.completed() ? Game::GetLocTxt(LKeys::COMPLETED)
+                                             : data.StepsText());
 }
 
 // ---- the list ----
