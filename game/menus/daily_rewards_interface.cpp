@@ -271,6 +271,8 @@ void DailyRewardsInterface::CheckTimeDifference() {
 }
 
 void DailyRewardsInterface::OnWindowOpened() {
+  // An announcement left by a back key was paid already.
+  if (panelReward) panelReward->SetActive(false);
   if (_didInit && dailyRewards && dailyRewards->isInitialized) {
     UpdateUI();
     CheckTimeDifference();
