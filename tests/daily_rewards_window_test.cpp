@@ -26,6 +26,7 @@ class DailyRewardsWindowTest : public MenuTest {
  protected:
   void SetUp() override {
     MenuTest::SetUp();
+    UseWebTime();
     // The steady clock also counts the time the device spent suspended.
     platform::SteadyClock::SetSource([this] { return engine::Time::unscaledTime() + away_; });
   }

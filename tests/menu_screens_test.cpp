@@ -49,6 +49,7 @@ TEST_P(MenuScreens, ClickThroughEveryScreenAndWindow) {
   engine::Screen::SetSize(shot.width, shot.height);
   UseSkin(1);
   platform::DeviceFacts::SetReachabilityOverride(true);
+  UseWebTime();
   Boot();
   host_.RunFor(0.8);
   Save("01_splash");

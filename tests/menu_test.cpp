@@ -445,7 +445,7 @@ TEST_F(MenuTest, OnlineSavedLoginLogsInBehindTheSplash) {
   EXPECT_EQ(Game::uiScreen(), UIScreens::SplashScreen);
   ASSERT_TRUE(host_.RunUntil([] { return Game::uiScreen() == UIScreens::MainMenuScreen; }, 6));
   EXPECT_TRUE(PlayFabManager::loggedInToCurrentSession());
-  ASSERT_NO_FATAL_FAILURE(CloseDailyRewards());
+  Settle();
   EXPECT_FALSE(IsAnyWindowOpen());
 }
 

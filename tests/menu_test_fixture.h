@@ -66,13 +66,11 @@ class MenuTest : public ::testing::Test {
     backend_ = backend.get();
     ASSERT_TRUE(backend_->store().PutTitle({"varnel-title", 1000}, {}, {}).ok());
     PlayFabManager::UseClient(std::move(backend));
-    // The web time and the steady clock follow the virtual clock.
+    // The web time answers only in tests that call UseWebTime, so the daily rewards stay
+    // closed elsewhere; the steady clock follows the virtual clock.
     CloudClockBuilder::ResetForTests();
     auto web = std::make_unique<platform::InProcessWebTime>();
     web_ = web.get();
-    web_->nowMs = [this] {
-      return webStart_ + static_cast<std::int64_t>(engine::Time::unscaledTime() * 1000.0);
-    };
     platform::WebTimeClient::Set(std::move(web));
     platform::SteadyClock::SetSource([] { return engine::Time::unscaledTime(); });
     RegisterScenes();
@@ -123,7 +121,13 @@ class MenuTest : public ::testing::Test {
     PlayerPreference::loginType(LoginType::Guest);
     BootToMainMenu();
     ASSERT_TRUE(PlayFabManager::loggedInToCurrentSession());
-    ASSERT_NO_FATAL_FAILURE(CloseDailyRewards());
+  }
+
+  // The web time answers from the virtual clock, starting at webStart_.
+  void UseWebTime() {
+    web_->nowMs = [this] {
+      return webStart_ + static_cast<std::int64_t>(engine::Time::unscaledTime() * 1000.0);
+    };
   }
 
   // The daily rewards open after each showing of the main menu of a logged-in run: the
