@@ -54,20 +54,6 @@ class AchievementsWindowTest : public MenuTest {
     return o ? o->GetComponent<UIAchievementsNotification>() : nullptr;
   }
   float ToastY() const { return toast()->_achievementsRoot->anchoredPosition().y; }
-  void Pictures(const std::string& name) {
-    for (auto [suffix, w, h] : {std::tuple{"1280x720", 1280, 720}, {"narrow", 720, 1000}}) {
-      engine::Screen::SetSize(w, h);
-      auto backend = std::make_unique<engine::OffscreenBackend>();
-      engine::OffscreenBackend* offscreen = backend.get();
-      engine::UIRenderer::SetBackend(std::move(backend));
-      engine::UIRenderer::ForceRedraw();
-      host_.Step();
-      EXPECT_TRUE(offscreen->SavePng(name + "_" + suffix + ".png"));
-      engine::UIRenderer::SetBackend(nullptr);
-    }
-    engine::Screen::SetSize(1920, 1080);
-    host_.Step();
-  }
 };
 
 TEST_F(AchievementsWindowTest, RowsPairEachDefinitionWithTheStoredProgressOfItsId) {
@@ -85,7 +71,7 @@ TEST_F(AchievementsWindowTest, RowsPairEachDefinitionWithTheStoredProgressOfItsI
   Settle();
   ASSERT_TRUE(list());
   EXPECT_EQ(list()->CellData().size(), DefaultAchievements().size());
-  Pictures("achievements_window");
+  SaveScreensWideAndNarrow("achievements_window");
 
   const UIAchievementItem* started = Row("play25games");
   ASSERT_TRUE(started);
@@ -106,7 +92,7 @@ TEST_F(AchievementsWindowTest, RowsPairEachDefinitionWithTheStoredProgressOfItsI
   EXPECT_FLOAT_EQ(done->slider->value(), 1.0f);
   EXPECT_TRUE(done->completedIcon->gameObject()->activeSelf());
   EXPECT_FALSE(done->achivementIcon->activeSelf());
-  Pictures("achievements_window_scrolled");
+  SaveScreensWideAndNarrow("achievements_window_scrolled");
 
   // Progress made while the window was closed shows at the next opening.
   ASSERT_TRUE(Tap("Windows/AchievementsWindow/Panel/CloseButtonAnchor/CloseButton"));
@@ -134,7 +120,7 @@ TEST_F(AchievementsWindowTest, TheToastDropsInShinesAndRisesAwayAndASecondComple
   EXPECT_FLOAT_EQ(ToastY(), 0);
   EXPECT_TRUE(toast()->_flashAnimation->isPlaying());
   host_.RunFor(0.3);
-  Pictures("achievement_toast");
+  SaveScreensWideAndNarrow("achievement_toast");
   EXPECT_EQ(PlayerProfile::totalCoins(), coins + 200);
 
   // A second completion while it shows: the new title, and the toast stays for its own 3 s.

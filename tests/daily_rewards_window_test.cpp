@@ -58,20 +58,6 @@ class DailyRewardsWindowTest : public MenuTest {
     engine::Application::SetPaused(false);
     host_.Step();
   }
-  void Pictures(const std::string& name) {
-    for (auto [suffix, w, h] : {std::tuple{"1280x720", 1280, 720}, {"narrow", 720, 1000}}) {
-      engine::Screen::SetSize(w, h);
-      auto backend = std::make_unique<engine::OffscreenBackend>();
-      engine::OffscreenBackend* offscreen = backend.get();
-      engine::UIRenderer::SetBackend(std::move(backend));
-      engine::UIRenderer::ForceRedraw();
-      host_.Step();
-      EXPECT_TRUE(offscreen->SavePng(name + "_" + suffix + ".png"));
-      engine::UIRenderer::SetBackend(nullptr);
-    }
-    engine::Screen::SetSize(1920, 1080);
-    host_.Step();
-  }
 
   double away_ = 0;
 };
@@ -86,7 +72,7 @@ TEST_F(DailyRewardsWindowTest, AClaimPaysTheDayAndTheNextDayComesTwentyFourHours
   EXPECT_EQ(TimeDue(), Game::GetLocTxt(LKeys::CANCLAIM));
   EXPECT_EQ(LabelText(kWindow + "Body/Days/Day1/Background/Day"), "Day 1");
   EXPECT_EQ(LabelText(kWindow + "Body/Days/Day7/Background/Reward"), "1,000");
-  Pictures("daily_rewards_day1");
+  SaveScreensWideAndNarrow("daily_rewards_day1");
 
   const int coins = PlayerProfile::totalCoins();
   ASSERT_TRUE(Tap(kWindow + "Body/ClaimButton"));
@@ -95,7 +81,7 @@ TEST_F(DailyRewardsWindowTest, AClaimPaysTheDayAndTheNextDayComesTwentyFourHours
   EXPECT_EQ(PlayerProfile::totalCoins(), coins + 100);
   EXPECT_EQ(PlayFabManager::lastReward(), 1);
   Settle();
-  Pictures("daily_rewards_claimed");
+  SaveScreensWideAndNarrow("daily_rewards_claimed");
   // The day and the claim time went to the backend together, once.
   ASSERT_TRUE(host_.RunUntil([] { return UpdateUserData::ActiveWriters() == 0; }, 3));
 
@@ -109,7 +95,7 @@ TEST_F(DailyRewardsWindowTest, AClaimPaysTheDayAndTheNextDayComesTwentyFourHours
   EXPECT_FALSE(TileClaimable(1));
   EXPECT_EQ(TimeDue().rfind("Come back in 23:59:5", 0), 0u) << TimeDue();
   EXPECT_NE(TimeDue().find("for your next reward"), std::string::npos);
-  Pictures("daily_rewards_countdown");
+  SaveScreensWideAndNarrow("daily_rewards_countdown");
 
   // A return from a game shows the menu again: a new window that opens by itself even with
   // nothing to claim, on the web time already read.

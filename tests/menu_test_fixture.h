@@ -5,10 +5,12 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "engine/app/headless_host.h"
 #include "engine/core/paths.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/render/render_backend.h"
 #include "engine/ui/input_field.h"
@@ -209,6 +211,16 @@ class MenuTest : public ::testing::Test {
     const int width = offscreen->SavePng(file) ? offscreen->width() : 0;
     engine::UIRenderer::SetBackend(nullptr);
     return width;
+  }
+  // NAME_1280x720.png and NAME_narrow.png (720x1000) of the frame now; the screen is 1920x1080
+  // again afterwards.
+  void SaveScreensWideAndNarrow(const std::string& name) {
+    for (auto [suffix, w, h] : {std::tuple{"1280x720", 1280, 720}, {"narrow", 720, 1000}}) {
+      engine::Screen::SetSize(w, h);
+      EXPECT_EQ(SaveScreen(name + "_" + suffix + ".png"), w);
+    }
+    engine::Screen::SetSize(1920, 1080);
+    host_.Step();
   }
 
   engine::HeadlessHost host_;

@@ -94,6 +94,11 @@ TEST(SocialWindowsOverSockets, TheDeviceShowsTheServersBoardsWithItsOwnRowAndIts
     const auto login = dev.WaitFor(" login true", 1);
     ASSERT_TRUE(login && login->find(me.id) != std::string::npos) << dev.Output();
 
+    // Every logged-in run opens the daily rewards over the main menu: the player closes them.
+    ASSERT_TRUE(dev.WaitFor("daily-rewards-shown", kWait)) << dev.Output();
+    ASSERT_TRUE(
+        TapAndWait(dev, "MenuCanvas/Windows/DailyRewardsWindow/Panel/CloseButtonAnchor/CloseButton",
+                   "daily-rewards-shown"));
     ASSERT_TRUE(TapAndWait(dev, "MenuCanvas/MainMenu/Buttons/LeaderboardButton", " leaderboard "))
         << dev.Output();
     EXPECT_EQ(dev.Lines("leaderboard").back(), "leaderboard Global 25 own 16");
