@@ -61,7 +61,7 @@ TEST_F(DailyRewardsOverSockets, DayOneThenTheNextDayAfter25HoursAndDayOneAgainAf
     ASSERT_NE(server->port(), 0);
     auto device = StartDevice(*server);
     ASSERT_TRUE(device->WaitFor("daily-reward 1 0", kWait)) << device->Output();
-    ASSERT_TRUE(device->WaitFor("daily-rewards-shown", kWait)) << device->Output();
+    ASSERT_TRUE(device->WaitFor("window DailyRewardsWindow open", kWait)) << device->Output();
     device->Command("claim");
     ASSERT_TRUE(device->WaitFor("daily-reward-saved 1", kWait)) << device->Output();
     EXPECT_TRUE(device->WaitFor("daily-reward 0 1", kWait)) << device->Output();

@@ -69,6 +69,11 @@ TEST(ProfileUpdateOverSockets, AnotherDeviceSeesTheNewNameAndAvatar) {
   EXPECT_NE(before, "<no answer>") << other.Output();
   EXPECT_NE(before, "7 Quentin Blake");
 
+  // Every logged-in run opens the daily rewards over the main menu: the player closes them.
+  ASSERT_TRUE(WindowShown(player, "DailyRewardsWindow", 1)) << player.Output();
+  player.Command("tap MenuCanvas/Windows/DailyRewardsWindow/Panel/CloseButtonAnchor/CloseButton");
+  ASSERT_TRUE(player.WaitFor("window DailyRewardsWindow closed", kWait)) << player.Output();
+
   // The player's taps: the profile, its editor, a new name and avatar, save.
   player.Command("tap MenuCanvas/MainMenu/Buttons/ProfileButton");
   ASSERT_TRUE(WindowShown(player, "ProfileWindow", 1)) << player.Output();

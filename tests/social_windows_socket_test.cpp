@@ -95,10 +95,9 @@ TEST(SocialWindowsOverSockets, TheDeviceShowsTheServersBoardsWithItsOwnRowAndIts
     ASSERT_TRUE(login && login->find(me.id) != std::string::npos) << dev.Output();
 
     // Every logged-in run opens the daily rewards over the main menu: the player closes them.
-    ASSERT_TRUE(dev.WaitFor("daily-rewards-shown", kWait)) << dev.Output();
-    ASSERT_TRUE(
-        TapAndWait(dev, "MenuCanvas/Windows/DailyRewardsWindow/Panel/CloseButtonAnchor/CloseButton",
-                   "daily-rewards-shown"));
+    ASSERT_TRUE(dev.WaitFor("window DailyRewardsWindow open", kWait)) << dev.Output();
+    dev.Command("tap MenuCanvas/Windows/DailyRewardsWindow/Panel/CloseButtonAnchor/CloseButton");
+    ASSERT_TRUE(dev.WaitFor("window DailyRewardsWindow closed", kWait)) << dev.Output();
     ASSERT_TRUE(TapAndWait(dev, "MenuCanvas/MainMenu/Buttons/LeaderboardButton", " leaderboard "))
         << dev.Output();
     EXPECT_EQ(dev.Lines("leaderboard").back(), "leaderboard Global 25 own 16");

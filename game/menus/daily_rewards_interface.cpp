@@ -216,7 +216,7 @@ void DailyRewardsInterface::ShowWindowWhenFree() {
     });
     return;
   }
-  window->ShowWindow(nullptr, [] { engine::Trace::Emit("daily-rewards-shown", ""); });
+  window->ShowWindow();
 }
 
 void DailyRewardsInterface::Update() {
