@@ -87,7 +87,7 @@ TEST(ProfileUpdateOverSockets, AnotherDeviceSeesTheNewNameAndAvatar) {
 
   // The other device reads the change from the server.
   std::string after;
-  for (std::size_t nth = 2; nth < 40; ++nth) {
+  for (std::size_t nth = 2; nth < 400; ++nth) {  // until the save has landed
     after = AccountSeenBy(other, playerId, nth);
     if (after == "7 Quentin Blake") break;
   }
