@@ -14,7 +14,8 @@ std::vector<Vector2> Outline(const Rect& r, float radius) {
   if (radius <= 0)
     return {{r.xMin(), r.yMin()}, {r.xMax(), r.yMin()}, {r.xMax(), r.yMax()}, {r.xMin(), r.yMax()}};
   std::vector<Vector2> pts;
-  constexpr int kSegments = 8;
+  // About six units of arc a segment, so a wide oval's ends stay round at any size.
+  const int kSegments = std::clamp(static_cast<int>(std::ceil(radius * kPi / 2 / 6)), 4, 64);
   const Vector2 centres[4] = {{r.xMax() - radius, r.yMin() + radius},
                               {r.xMax() - radius, r.yMax() - radius},
                               {r.xMin() + radius, r.yMax() - radius},

@@ -31,6 +31,7 @@
 #include "game/services/ads_manager.h"
 #include "game/services/playfab_manager.h"
 #include "game/services/push_notification_manager.h"
+#include "game/table/table_widgets.h"
 #include "game/ui/dialog_template.h"
 #include "game/ui/style_library.h"
 #include "game/ui/ui_animator.h"
@@ -96,12 +97,14 @@ void Title(GameObject* parent, Vector2 position, float size) {
 }
 
 void FannedCards(GameObject* parent, Vector2 centre, float scale) {
+  RegisterTableSprites();
   const float angles[] = {16, 6, -6, -16};
   for (int i = 0; i < 4; ++i) {
     GameObject* card = Node(
         "Card", parent, {170 * scale, 238 * scale},
         {centre.x + (-150.0f + 100.0f * i) * scale, centre.y - std::abs(1.5f - i) * 14 * scale});
-    card->AddComponent<engine::Image>()->SetSprite(std::string_view("cards/back"));
+    // The back of the table's own cards.
+    card->AddComponent<engine::Image>()->SetSprite(std::string_view("table/card_back"));
     card->GetComponent<engine::Image>()->SetRaycastTarget(false);
     card->transform()->SetLocalEulerAngles({0, 0, angles[i]});
   }
@@ -342,6 +345,20 @@ void BuildSettings(IntroScreenUIController* c, GameObject* root) {
   }
 }
 
+// The boot scene's picture: the splash without its spinner, so the first second is not a black
+// screen. Built once the boot component has read the skin, whose felt it shows.
+class BootBackdrop : public engine::Component {
+ public:
+  void Awake() override {
+    engine::Canvas* canvas = engine::CreateCanvas("BootCanvas");
+    FitRootCanvasToAnyWindow(canvas, false);
+    GameObject* root = canvas->gameObject();
+    Background(root);
+    FannedCards(root, {0, 150}, 1.2f);
+    Title(root, {0, -110}, 150);
+  }
+};
+
 }  // namespace
 
 IntroScreenUIController* BuildIntroScene() {
@@ -390,6 +407,10 @@ IntroScreenUIController* BuildIntroScene() {
 }
 
 void RegisterMenuScenes() {
+  engine::SceneManager::Register(UIBootScene::kSceneName, [] {
+    GameObject::Create("Boot")->AddComponent<UIBootScene>();
+    GameObject::Create("BootBackdrop")->AddComponent<BootBackdrop>();
+  });
   InstallPushInviteLinks();
   InstallProfileControl();
   InstallDailyRewardsCommands();
