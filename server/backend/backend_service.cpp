@@ -25,6 +25,7 @@ constexpr std::size_t kMaxUserDataValue = 16 * 1024;
 constexpr std::size_t kMaxUserDataKeysPerWrite = 10;
 constexpr std::size_t kMaxDisplayNameChars = 64;
 constexpr int kMaxLeaderboardResults = 100;
+constexpr std::size_t kMaxCachedSessions = 100'000;
 constexpr int kMaxNews = 100;
 constexpr std::uint64_t kPurgeEveryLogins = 1000;
 
@@ -247,7 +248,7 @@ CallResult BackendService::Call(std::string_view name, std::string_view body,
 
   Session session;
   if (!context.ticket.empty() && name != "LoginWithCustomId") {
-    auto found = store_->FindSession(Sha256Hex(context.ticket), clock_());
+    auto found = LookupSession(context.ticket);
     if (found.ok()) {
       session = {found->playerId, found->titleId};
     } else if (found.error() == StoreError::Failed) {
@@ -267,9 +268,40 @@ CallResult BackendService::Call(std::string_view name, std::string_view body,
 
 std::optional<store::SessionRecord> BackendService::FindSession(std::string_view ticket) {
   if (maintenance_ || !store_ || ticket.empty()) return std::nullopt;
-  auto found = store_->FindSession(Sha256Hex(ticket), clock_());
+  auto found = LookupSession(ticket);
   if (!found.ok()) return std::nullopt;
   return found.value();
+}
+
+store::StoreResult<store::SessionRecord> BackendService::LookupSession(std::string_view ticket) {
+  std::string hash = Sha256Hex(ticket);
+  std::int64_t now = clock_();
+  {
+    std::lock_guard lock(sessionMutex_);
+    auto cached = sessions_.find(hash);
+    if (cached != sessions_.end()) {
+      if (cached->second.expires > now) return cached->second;
+      sessions_.erase(cached);
+    }
+  }
+  auto found = store_->FindSession(hash, now);
+  if (found.ok()) {
+    std::lock_guard lock(sessionMutex_);
+    // Bounded: past this many live players the store answers the rest.
+    if (sessions_.size() >= kMaxCachedSessions) sessions_.clear();
+    sessions_.emplace(std::move(hash), found.value());
+  }
+  return found;
+}
+
+BackendService::BoardState BackendService::BoardStateLocked(const std::string& statistic) {
+  return {statisticWrites_[statistic], profileWrites_};
+}
+
+void BackendService::BoardsChanged(const std::vector<std::string>& statistics) {
+  std::lock_guard lock(boardMutex_);
+  if (statistics.empty()) ++profileWrites_;
+  for (const std::string& name : statistics) ++statisticWrites_[name];
 }
 
 const StatisticDef* BackendService::FindStatistic(std::string_view name) const {
@@ -446,7 +478,7 @@ CallResult BackendService::UpdateDisplayName(const json& req, const Session& s,
   // Longer names are cut rather than refused: a refused name would leave a stale one on the boards.
   std::string stored = TruncateChars(*name, kMaxDisplayNameChars);
   if (!store_->SetDisplayName(s.playerId, stored).ok()) return StoreFailure("display name");
-  ++boardGeneration_;
+  BoardsChanged({});
   return Ok({{"displayName", stored}});
 }
 
@@ -456,7 +488,7 @@ CallResult BackendService::UpdateAvatarUrl(const json& req, const Session& s, co
     return Error(ErrorCode::InvalidParams, "imageUrl must be an avatar index");
   if (!store_->SetAvatarUrl(s.playerId, url->get<std::string>()).ok())
     return StoreFailure("avatar");
-  ++boardGeneration_;
+  BoardsChanged({});
   return Ok(json::object());
 }
 
@@ -541,7 +573,9 @@ CallResult BackendService::UpdateStatistics(const json& req, const Session& s, c
     return Error(ErrorCode::RateLimited, "Statistics updated too often");
   auto values = store_->AddStatistics(s.playerId, deltas, now);
   if (!values.ok()) return StoreFailure("statistics");
-  ++boardGeneration_;
+  std::vector<std::string> changed;
+  for (const auto& delta : deltas) changed.push_back(delta.name);
+  BoardsChanged(changed);
   json out = json::array();
   for (const auto& v : values.value())
     out.push_back({{"statisticName", v.name}, {"value", v.value}, {"version", v.version}});
@@ -567,11 +601,12 @@ CallResult BackendService::GetLeaderboard(const json& req, const Session& s, con
                     std::to_string(start) + '\n' + std::to_string(count);
   // Read before the store: a write that lands meanwhile moves it on, so this answer is never
   // reused after that write.
-  std::uint64_t generation = boardGeneration_.load();
+  BoardState state;
   {
     std::lock_guard lock(boardMutex_);
+    state = BoardStateLocked(def->name);
     auto cached = boards_.find(key);
-    if (cached != boards_.end() && cached->second.generation == generation)
+    if (cached != boards_.end() && cached->second.state == state)
       return {200, nullptr, cached->second.text};
   }
   auto rows = store_->GetLeaderboard(s.titleId, {def->name, version}, static_cast<int>(start),
@@ -594,7 +629,7 @@ CallResult BackendService::GetLeaderboard(const json& req, const Session& s, con
   {
     std::lock_guard lock(boardMutex_);
     if (boards_.size() >= 64) boards_.clear();  // a few boards are read; deep pages are rare
-    boards_[key] = {generation, answer.text};
+    boards_[key] = {state, answer.text};
   }
   return answer;
 }

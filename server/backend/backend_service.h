@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "server/backend/rate_limiter.h"
@@ -143,15 +144,32 @@ class BackendService {
   RateLimiter statisticLimiter_;
   std::atomic<std::uint64_t> loginCount_{0};
   std::atomic<bool> maintenance_;
-  // Answers of leaderboard reads, built once per board state: every statistic, name or avatar
-  // write moves the generation on, and an answer is only reused within the one it was read in.
+  // Answers of leaderboard reads, built once per board state. A statistic write moves that
+  // statistic's count on, a name or avatar write (shown on every board) the profile count; an
+  // answer is reused only while both are still the counts it was read under, and they are read
+  // before the store, so a read that starts after a write's answer never sees an older board.
+  struct BoardState {
+    std::uint64_t statisticWrites = 0;
+    std::uint64_t profileWrites = 0;
+    bool operator==(const BoardState&) const = default;
+  };
   struct BoardAnswer {
-    std::uint64_t generation = 0;
+    BoardState state;
     std::shared_ptr<const std::string> text;
   };
-  std::atomic<std::uint64_t> boardGeneration_{0};
+  BoardState BoardStateLocked(const std::string& statistic);
+  // After a write: the boards of these statistics changed, or with none, every board's profiles.
+  void BoardsChanged(const std::vector<std::string>& statistics);
   std::mutex boardMutex_;
+  std::map<std::string, std::uint64_t> statisticWrites_;
+  std::uint64_t profileWrites_ = 0;
   std::map<std::string, BoardAnswer> boards_;
+
+  // Live sessions by ticket hash, so that a call need not ask the store. A ticket is created
+  // only by a login and ends only at its expiry, so a cached one holds until then.
+  store::StoreResult<store::SessionRecord> LookupSession(std::string_view ticket);
+  std::mutex sessionMutex_;
+  std::unordered_map<std::string, store::SessionRecord> sessions_;
 };
 
 }  // namespace server::backend

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "server/backend/iso_time.h"
 #include "server/store/sqlite_backend_store.h"
 
@@ -130,6 +132,53 @@ TEST_F(BackendServiceTest, ALeaderboardReadSeesEveryWriteBeforeIt) {
       Call("GetLeaderboard", {{"statisticName", "HighScoreLeaderboard"}, {"startPosition", 1000}},
            ticketA)["code"],
       200);
+}
+
+TEST_F(BackendServiceTest, AWinShowsOnItsBoardAtOnceWhileBothBoardsAreCached) {
+  Start({});
+  auto board = [&](const std::string& ticket, const char* name) {
+    return Call("GetLeaderboard", {{"statisticName", name}, {"maxResultsCount", 100}},
+                ticket)["data"]["leaderboard"];
+  };
+  struct Case {
+    const char* written;
+    std::size_t weekly;  // rows on each board after the write
+    std::size_t allTime;
+  };
+  const Case cases[] = {
+      {"WeeklyLeaderboard", 1, 0},    {"WeeklyLeaderboard", 2, 0},
+      {"HighScoreLeaderboard", 2, 1}, {"WeeklyLeaderboard", 3, 1},
+      {"HighScoreLeaderboard", 3, 2}, {"HighScoreLeaderboard", 3, 3},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    auto [ticket, id] = Guest("device-" + std::to_string(n++));
+    // Both boards answered (and kept) just before the write.
+    board(ticket, "WeeklyLeaderboard");
+    board(ticket, "HighScoreLeaderboard");
+    ASSERT_EQ(Call("UpdateStatistics",
+                   {{"statistics", {{{"statisticName", c.written}, {"value", 1}}}}},
+                   ticket)["code"],
+              200);
+    json weekly = board(ticket, "WeeklyLeaderboard");
+    json allTime = board(ticket, "HighScoreLeaderboard");
+    EXPECT_EQ(weekly.size(), c.weekly) << "after win " << n << " on " << c.written;
+    EXPECT_EQ(allTime.size(), c.allTime) << "after win " << n << " on " << c.written;
+    const json& written = std::string(c.written) == "WeeklyLeaderboard" ? weekly : allTime;
+    bool listed = std::any_of(written.begin(), written.end(),
+                              [&](const json& row) { return row["playerId"] == id; });
+    EXPECT_TRUE(listed) << "the winner of " << c.written << " is missing";
+  }
+}
+
+TEST_F(BackendServiceTest, AKnownTicketEndsAtItsExpiry) {
+  BackendSettings settings;
+  Start(settings);
+  auto [ticket, id] = Guest("device-a");
+  EXPECT_EQ(Call("GetAccountInfo", json::object(), ticket)["code"], 200);  // now known
+  now_ += settings.sessionLifetimeMs;
+  EXPECT_EQ(Call("GetAccountInfo", json::object(), ticket)["code"], 401);
+  EXPECT_FALSE(service_->FindSession(ticket).has_value());
 }
 
 TEST_F(BackendServiceTest, StatisticsAcceptOneWinPerIntervalAndResetWeekly) {

@@ -62,6 +62,7 @@ struct LoginRecord {
 struct SessionRecord {
   std::string playerId;
   std::string titleId;
+  std::int64_t expires = 0;  // ms; a ticket is never revoked before it
 };
 
 struct UserDataEntry {

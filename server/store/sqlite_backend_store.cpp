@@ -272,11 +272,11 @@ StoreResult<SessionRecord> SqliteBackendStore::FindSession(const std::string& ti
   Reader reader = Read();
   SqliteDb& db = reader.db();
   Statement s = db.Prepare(
-      "SELECT s.player_id, p.title_id FROM sessions s JOIN players p USING(player_id) "
+      "SELECT s.player_id, p.title_id, s.expires FROM sessions s JOIN players p USING(player_id) "
       "WHERE s.ticket_hash=? AND s.expires>?");
   s.Bind(1, ticketHash).Bind(2, now);
   if (!s.Step()) return s.Failed() ? StoreError::Failed : StoreError::NotFound;
-  return SessionRecord{s.Text(0), s.Text(1)};
+  return SessionRecord{s.Text(0), s.Text(1), s.Int(2)};
 }
 
 StoreResult<Done> SqliteBackendStore::PurgeSessions(std::int64_t now) {
