@@ -18,7 +18,53 @@ std::unique_ptr<NativeBridge>& Instance() {
   static std::unique_ptr<NativeBridge> bridge = std::make_unique<RecordingNativeBridge>();
   return bridge;
 }
+
+NativeBridge::ShareSheet& InstalledShareSheet() {
+  static NativeBridge::ShareSheet sheet;
+  return sheet;
+}
+
+// Hands one argument to the desktop's opener, never through a shell, and reaps it later.
+bool RunDesktopOpener(const std::string& target) {
+  const char* argv[] = {"xdg-open", target.c_str(), nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char**>(argv), environ);
+  if (rc != 0) {
+    VLOG_WARN("cannot start xdg-open: " << rc);
+    return false;
+  }
+  std::thread([pid] {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }).detach();
+  return true;
+}
+
 }  // namespace
+
+std::string PercentEncode(const std::string& text) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                            (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
+    if (unreserved) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+void NativeBridge::SetShareSheet(ShareSheet sheet) {
+  InstalledShareSheet() = std::move(sheet);
+}
+
+std::string MailtoLink(const std::string& subject, const std::string& body) {
+  return "mailto:?subject=" + PercentEncode(subject) + "&body=" + PercentEncode(body);
+}
 
 NativeBridge& NativeBridge::Get() {
   return *Instance();
@@ -49,6 +95,12 @@ bool RecordingNativeBridge::OpenURL(const std::string& url) {
 void RecordingNativeBridge::Share(const std::string& subject, const std::string& title,
                                   const std::string& text) {
   calls_.push_back({"share", subject + "\n" + title + "\n" + text});
+  if (const ShareSheet& sheet = InstalledShareSheet()) sheet(subject, title, text);
+}
+
+bool RecordingNativeBridge::ComposeEmail(const std::string& subject, const std::string& body) {
+  calls_.push_back({"mail", MailtoLink(subject, body)});
+  return true;
 }
 
 void RecordingNativeBridge::Quit() {
@@ -73,19 +125,12 @@ std::string DesktopNativeBridge::ClipboardText() const {
 
 bool DesktopNativeBridge::OpenURL(const std::string& url) {
   if (!RecordingNativeBridge::OpenURL(url)) return false;
-  // The link goes to the opener as one argument, never through a shell.
-  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char**>(argv), environ);
-  if (rc != 0) {
-    VLOG_WARN("cannot start xdg-open: " << rc);
-    return false;
-  }
-  std::thread([pid] {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }).detach();
-  return true;
+  return RunDesktopOpener(url);
+}
+
+bool DesktopNativeBridge::ComposeEmail(const std::string& subject, const std::string& body) {
+  RecordingNativeBridge::ComposeEmail(subject, body);
+  return RunDesktopOpener(MailtoLink(subject, body));
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 
 #include "game/core/lkeys.h"
 #include "game/services/achievement.h"
+#include "game/ui/share_window.h"
 #include "platform/localization_table.h"
 
 using platform::LocalizationTable;
@@ -20,9 +21,12 @@ std::vector<std::string> KeyNames() {
   return names;
 }
 
-// The texts that data assets name: the achievements' titles and descriptions.
+// The texts that data assets name: the achievements' titles and descriptions, and the share
+// window's buttons and answers.
 std::vector<std::string> AssetKeyNames() {
-  std::vector<std::string> names;
+  using varnel::ShareWindow;
+  std::vector<std::string> names = {ShareWindow::kCopyKey, ShareWindow::kEmailKey,
+                                    ShareWindow::kCopiedKey, ShareWindow::kNoMailKey};
   for (const auto& a : varnel::DefaultAchievements()) {
     names.push_back(a.achievementTitle());
     names.push_back(a.achievementDescription());

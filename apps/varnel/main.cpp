@@ -42,7 +42,9 @@
 #include "game/table/table_launch.h"
 #include "game/table/table_room_link.h"
 #include "game/table/table_scene.h"
+#include "game/table/table_shell_commands.h"
 #include "game/ui/adaptive_performance_controller.h"
+#include "game/ui/share_window.h"
 #include "platform/localization_table.h"
 #include "platform/native_bridge.h"
 #include "platform/web_time.h"
@@ -183,6 +185,8 @@ int main(int argc, char** argv) {
   varnel::RegisterTableScenes();
   varnel::RegisterUIPreviewScenes();
   varnel::RegisterMenuScenes();
+  varnel::InstallTableShellCommands();
+  varnel::ShareWindow::InstallAsShareSheet();
   if (!scene.empty() && !engine::SceneManager::IsRegistered(scene)) {
     std::fprintf(stderr, "varnel: no scene named %s\n", scene.c_str());
     return 2;

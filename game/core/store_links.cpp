@@ -1,7 +1,8 @@
 #include "game/core/store_links.h"
 
-#include <cctype>
 #include <cstdlib>
+
+#include "platform/native_bridge.h"
 
 namespace varnel {
 
@@ -31,18 +32,7 @@ void StoreLinks::SetStoreAddress(std::string address) {
 }
 
 std::string StoreLinks::UrlEncode(const std::string& text) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '.' || c == '_' || c == '-' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
+  return platform::PercentEncode(text);
 }
 
 std::string StoreLinks::DetailsPage(const std::string& applicationId) {

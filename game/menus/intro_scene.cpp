@@ -22,6 +22,7 @@
 #include "game/menus/intro_screen_ui_controller.h"
 #include "game/menus/leaderboard_panel.h"
 #include "game/menus/menu_extras_windows.h"
+#include "game/table/game_play_script.h"
 #include "game/menus/menu_widgets.h"
 #include "game/menus/menu_windows.h"
 #include "game/menus/profile_control.h"
@@ -414,6 +415,7 @@ void RegisterMenuScenes() {
   InstallPushInviteLinks();
   InstallProfileControl();
   InstallDailyRewardsCommands();
+  GamePlayScript::shareRoomCodeLink = IntroScreenUIController::ShareRoomCode;
   engine::SceneManager::Register(Game::INTROSCENENAME, [] { BuildIntroScene(); });
   engine::SceneManager::Register(Game::GAMESCENEHUDNAME, [] {
     BuildGameSceneHud();

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
+#include "game/ui/chat_emoji.h"
 
 namespace varnel {
 
@@ -512,15 +513,7 @@ bool TableProtocol::OwnsOrMastersSeat(const RoomCall& call, int seat) const {
 bool TableProtocol::IsChatText(const std::string& text) const {
   for (auto& preset : chatPresets)
     if (text == preset) return true;
-  static const std::string kOpen = "<size=100><sprite=";
-  if (text.rfind(kOpen, 0) != 0 || text.size() < kOpen.size() + 2 || text.back() != '>')
-    return false;
-  const std::string digits = text.substr(kOpen.size(), text.size() - kOpen.size() - 1);
-  if (digits.empty() || digits.size() > 3) return false;
-  for (char ch : digits)
-    if (ch < '0' || ch > '9') return false;
-  if (digits.size() > 1 && digits[0] == '0') return false;
-  return std::stoi(digits) < kChatEmojiCount;
+  return ChatEmojiIndex(text).has_value();
 }
 
 void TableProtocol::ResetForConnect() {

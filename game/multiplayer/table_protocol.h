@@ -21,8 +21,6 @@ class TableProtocol {
  public:
   static constexpr int kViewId = 1;  // every table call travels on this view
   static constexpr int kMaxPlayers = 4;
-  // Emoji pictures a chat line may show, "<size=100><sprite=N>" with N below this.
-  static constexpr int kChatEmojiCount = 16;
 
   explicit TableProtocol(TableEvents& events) : events_(events) {}
 

@@ -121,6 +121,8 @@ void GamePlayScript::ShowSeatExtras(bool isShow) {
   for (auto& p : mAllPlayerList) {
     if (!isShow) p->HideAllMicIcons();
   }
+  EnableAddFriendButtonToAllProfiles(isShow);
+  ShowMicIconsToAllProfiles(isShow);
   onSeatExtrasShown.Raise(isShow);
 }
 

@@ -116,6 +116,8 @@ void GamePlayScript::ShowResultScreenDialog(bool isShow, bool forceStartTimer, i
     return;
   }
   SetGameState(eGameShowResultScreen);
+  EnableAddFriendButtonToAllProfiles(false);
+  ShowMicIconsToAllProfiles(false);
   mIsShowingResultScene = true;
   mResultPanelReady = false;
   resultClosing_ = false;

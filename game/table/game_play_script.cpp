@@ -64,6 +64,7 @@ void GamePlayScript::OnEnable() {
       Timer::onTimerAtThreeSeconds.Subscribe([this] { onPlayerTimerAtThreeSecs(); });
   oneSecondToken_ = Timer::onTimerAtOneSec.Subscribe([this] { onPlayerTimerAtOneSec(); });
   SubscribeOnlineEvents();
+  SubscribeShellEvents();
 }
 
 void GamePlayScript::OnDisable() {
@@ -73,6 +74,7 @@ void GamePlayScript::OnDisable() {
   Timer::onTimerAtThreeSeconds.Unsubscribe(threeSecondsToken_);
   Timer::onTimerAtOneSec.Unsubscribe(oneSecondToken_);
   UnsubscribeOnlineEvents();
+  UnsubscribeShellEvents();
 }
 
 void GamePlayScript::Start() {
@@ -195,6 +197,8 @@ engine::Routine GamePlayScript::launchNewGame() {
     ShowLoading(Game::GetLocTxt(LKeys::PLEASEWAIT));
   } else if (mJoinRoomCode.empty()) {
     ShowLoading(Game::GetLocTxt(LKeys::STR_CREATE_PRI_GAME));
+  } else {
+    ShowPrivateModePlayerWaitingScreen();
   }
   mIsVarnelGameRoundInProgress = false;
   if (mTableType == Constants::OFFLINE) {

@@ -21,6 +21,7 @@
 #include "game/table/card_name.h"
 #include "game/table/constants.h"
 #include "game/table/table_seating.h"
+#include "game/table/table_shell.h"
 #include "game/table/table_snapshot.h"
 #include "game/table/trick_rules.h"
 #include "game/table/varnel_player.h"
@@ -100,7 +101,11 @@ struct TableWidgets {
   std::array<engine::Ref<engine::GameObject>, 4> scoreNameTexts, scorePicImages;
   // Stake panel and overlay; dialogs, toasts and the loading screen are the dialog layer's.
   engine::Ref<engine::GameObject> betObject, overlay;
+  // Chat bubbles, add-friend buttons, microphone icons and the room-code screen.
+  TableShellWidgets shell;
 };
+
+class AndroidPermissionsUsageExample;
 
 class GamePlayScript : public engine::Component {
  public:
@@ -128,6 +133,7 @@ class GamePlayScript : public engine::Component {
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;
+  void Awake() override { WireTableShell(); }
 
   // Seats and turns.
   VarnelPlayer* GetPlayerObject(int playerIndex);
@@ -363,6 +369,47 @@ class GamePlayScript : public engine::Component {
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
 
+  // The shell around the game (game_play_shell.cpp): leaving a forming online table, the back
+  // key, the room code of a new private table, chat bubbles, friends and the microphone.
+  void HandleDeviceBack();
+  void ShowMultiplayerLoadingQuitDialog();
+  void ShowPrivateModePlayerWaitingScreen();
+  void DisconnectPhotonAndQuitToMainMenu();
+  void onPrivateRoomCreated(int roomCode);
+  void ShowShareRoomCodeScene();
+  void HideShareRoomCodeScene();
+  void CloseShareRoomCodeScene();
+  void ShareRoomCode();
+  // The menu's room-code sharing, installed with the menu's scenes.
+  static std::function<void(const std::string& roomCode)> shareRoomCodeLink;
+  void onChatMessageReceived(int photonActorNum, const std::string& chatMessage);
+  void EnableAddFriendButtonToAllProfiles(bool isShow);
+  // The add-friend button of a place: 1 left, 2 top, 3 right.
+  void AddPlayerAsFriend(int seatid);
+  void onPlayerFollowedYou(int playerID_addedFriend, int playerID_whoAdded);
+  void ShowMicIconsToAllProfiles(bool show);
+  void OnShowVoiceChatPermissionDialog();
+  void OnUserDeniedPermission();
+  void OnUserDeniedPermissionAndDontAskAgain();
+  void OnGrantedPermission() {}
+  void onBottomProfileMicButtonClicked() {}
+  void onLeftProfileMicButtonClicked() {}
+  void onTopProfileMicButtonClicked() {}
+  void onRightProfileMicButtonClicked() {}
+  void ShowOverlayBg(bool show);
+  void HideWinLostAnimations();
+  void UpdateScoreAndTurnIndicatorToAllPlayers();
+  void SetSefProfilePic();
+  // The seat shown at a place (0 bottom, 1 left, 2 top, 3 right).
+  int SeatAtPlace(int place) const;
+  // The room-code screen, read by the HUD's back key and pause.
+  engine::GameObject* mShareRoomCodeSceneObj() const { return w_.shell.roomCodeScene.get(); }
+  bool mIsShowingVoicePermDialog = false;
+  // Voice chat is available at this table: no voice service runs in this app, so the scene
+  // leaves it false and the microphone icons and the voice question never show.
+  bool VoiceChatWasSetup = false;
+  engine::Ref<AndroidPermissionsUsageExample> VoicePermission;
+
   // State.
   void SetGameState(int state);
   int mGameState = eGameStateNone;
@@ -512,6 +559,17 @@ class GamePlayScript : public engine::Component {
   void EndTrickIfDecided();
   // The turn of a trick's lead, given locally at the end of the trick before it.
   void GiveTrickTurn(int seat, bool acknowledge);
+
+  // The shell's buttons and room-layer events.
+  void WireTableShell();
+  void SubscribeShellEvents();
+  void UnsubscribeShellEvents();
+  // The seat's chat bubble, button and icons from its place, once it sits there.
+  void AttachShellWidgets(VarnelPlayer& seat);
+  void ReturnToMenuAfter(double seconds);
+  std::uint64_t roomCodeToken_ = 0, chatToken_ = 0, followedToken_ = 0, dealToken_ = 0;
+  // The frame in which the private table's quit question was closed without an answer.
+  std::int64_t privateQuitCancelledFrame_ = -1;
 
   TableWidgets w_;
   // The game record in progress as it stood at the last save point.

@@ -27,6 +27,8 @@ void GamePlayScript::StartGamePlayLoop() {
   HideLoading();
   mGameAICardDiscardState = eGameAIStateNone;
   mDialogState = eGameDialogStateNone;
+  EnableAddFriendButtonToAllProfiles(true);
+  ShowMicIconsToAllProfiles(true);
   const int leader = GetFirstTrickLeader(mGameBidWinner);
   mPlayerTurnOrder = leader;
   mPlayerIndexToPlayCard = leader;
@@ -305,6 +307,7 @@ void GamePlayScript::SetNextGamePlayTurnAndContunieGame(int playerIndextoTurn) {
 void GamePlayScript::HandleGamePlayNestCardClaimState() {
   if (nestClaimedThisRound_) return;
   nestClaimedThisRound_ = true;
+  EnableAddFriendButtonToAllProfiles(false);
   SaveOfflineGame();
   ShowAllCardPlaceHolderUIElements(false);
   SetActive(w_.nestDisplay.get(), true);

@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/core/game.h"
 #include "game/core/sound_manager.h"
+#include "game/table/android_permissions_usage_example.h"
 #include "game/table/card.h"
 #include "game/table/deck.h"
 #include "game/table/game_play_script.h"
@@ -31,9 +32,6 @@ namespace {
 
 constexpr Color kFelt{0.09f, 0.39f, 0.22f, 1};
 constexpr Color kFeltInner{0.12f, 0.46f, 0.27f, 1};
-constexpr Color kPanel{0.07f, 0.11f, 0.15f, 0.94f};
-constexpr Color kGold{0.96f, 0.77f, 0.26f, 1};
-constexpr Color kInk{0.12f, 0.13f, 0.16f, 1};
 
 enum class Shape { Rect, RoundRect, Circle, Ring };
 
@@ -142,11 +140,11 @@ GameObject* BuildSeats(SceneBuild& b) {
     GameObject* seat = Make(placeNames[p], seats, seatAt[p]);
     b.layout->Place(seat, seatAt[p], seatAtPortrait[p]);
     place.profilePic = seat;
-    GameObject* ring = Shaped("ring", seat, {0, 0, 0}, Shape::Ring, {1.62f, 1.62f}, kGold);
+    GameObject* ring = Shaped("ring", seat, {0, 0, 0}, Shape::Ring, {1.62f, 1.62f}, kTableGold);
     ring->SetActive(false);
     place.turnIndicator = ring;
     // The turn timer's fill runs round the avatar while the seat's turn lasts.
-    GameObject* fill = Shaped("timer", seat, {0, 0, 0}, Shape::Circle, {1.5f, 1.5f}, kGold);
+    GameObject* fill = Shaped("timer", seat, {0, 0, 0}, Shape::Circle, {1.5f, 1.5f}, kTableGold);
     if (auto* image = fill->GetComponent<engine::Image>()) {
       image->SetType(engine::Image::Type::Filled);
       image->SetFillMethod(engine::Image::FillMethod::Radial360);
@@ -166,14 +164,14 @@ GameObject* BuildSeats(SceneBuild& b) {
     GameObject* plate = Shaped("plate", seat, {0, -1.0f, 0}, Shape::RoundRect, {2.1f, 0.74f},
                                Color(0, 0, 0, 0.45f));
     place.nameText = Label("name", plate, {0, 0.14f, 0}, "", 0.26f);
-    place.scoreText = Label("score", plate, {0, -0.18f, 0}, "0", 0.24f, kGold);
-    place.betText = Label("bet", seat, {0, 0.9f, 0}, "", 0.28f, kGold);
+    place.scoreText = Label("score", plate, {0, -0.18f, 0}, "0", 0.24f, kTableGold);
+    place.betText = Label("bet", seat, {0, 0.9f, 0}, "", 0.28f, kTableGold);
     place.betText->SetActive(false);
     if (p != 0) place.cardCountText = Label("cards", seat, {0.75f, 0.6f, 0}, "9", 0.22f);
     if (p != 0) {
       GameObject* bubble =
           Shaped("bubble", seat, bubbleAt[p], Shape::RoundRect, {1.3f, 0.66f}, Color::White());
-      place.bidText = Label("text", bubble, {0, 0, 0}, "", 0.32f, kInk);
+      place.bidText = Label("text", bubble, {0, 0, 0}, "", 0.32f, kTableInk);
       place.bidBubble = bubble;
       bubble->SetActive(false);
     }
@@ -187,12 +185,12 @@ void BuildBidControls(SceneBuild& b) {
   GameObject* controls = Make("BidControls", b.root, {5.6f, -1.95f, 0});
   b.layout->Place(controls, {5.6f, -1.95f, 0}, {0.45f, -3.2f, 0});
   w.places[0].bidBubble = controls;
-  w.minusButton = Button("Minus", controls, {-2.0f, 0, 0}, {0.62f, 0.62f}, kPanel, "-");
-  GameObject* display =
-      Button("BidDisplay", controls, {-1.05f, 0, 0}, {1.1f, 0.66f}, Color::White(), "70", kInk);
+  w.minusButton = Button("Minus", controls, {-2.0f, 0, 0}, {0.62f, 0.62f}, kTablePanel, "-");
+  GameObject* display = Button("BidDisplay", controls, {-1.05f, 0, 0}, {1.1f, 0.66f},
+                               Color::White(), "70", kTableInk);
   w.bidDisplayButton = display;
   w.places[0].bidText = display->Find("text");
-  w.plusButton = Button("Plus", controls, {-0.1f, 0, 0}, {0.62f, 0.62f}, kPanel, "+");
+  w.plusButton = Button("Plus", controls, {-0.1f, 0, 0}, {0.62f, 0.62f}, kTablePanel, "+");
   w.bidButton = Button("Bid", controls, {1.05f, 0, 0}, {1.3f, 0.66f}, Color(0.16f, 0.55f, 0.9f, 1),
                        Game::GetLocTxt(LKeys::STR_BID));
   w.passButton = Button("Pass", controls, {2.5f, 0, 0}, {1.3f, 0.66f}, Color(0.8f, 0.25f, 0.25f, 1),
@@ -222,26 +220,26 @@ void BuildHand(SceneBuild& b) {
 void BuildScorePanels(SceneBuild& b) {
   TableWidgets& w = b.w;
   GameObject* left =
-      Shaped("ScoreLeft", b.root, {-7.6f, 4.3f, 0}, Shape::RoundRect, {3.4f, 1.5f}, kPanel);
+      Shaped("ScoreLeft", b.root, {-7.6f, 4.3f, 0}, Shape::RoundRect, {3.4f, 1.5f}, kTablePanel);
   b.layout->Place(left, {-7.6f, 4.3f, 0}, {-3.6f, 8.5f, 0});
   Label("us", left, {-0.8f, 0.36f, 0}, Game::GetLocTxt(LKeys::STR_US), 0.26f);
   Label("them", left, {0.8f, 0.36f, 0}, Game::GetLocTxt(LKeys::STR_THEM), 0.26f);
-  w.leftUsText = Label("usTotal", left, {-0.8f, -0.2f, 0}, "0", 0.46f, kGold);
-  w.leftThemText = Label("themTotal", left, {0.8f, -0.2f, 0}, "0", 0.46f, kGold);
+  w.leftUsText = Label("usTotal", left, {-0.8f, -0.2f, 0}, "0", 0.46f, kTableGold);
+  w.leftThemText = Label("themTotal", left, {0.8f, -0.2f, 0}, "0", 0.46f, kTableGold);
   left->SetActive(false);
   w.scoreBgLeft = left;
   GameObject* anchor = Make("ScoreRightAnchor", b.root, {7.6f, 4.3f, 0});
   b.layout->Place(anchor, {7.6f, 4.3f, 0}, {3.6f, 8.5f, 0});
   w.scoreBgRightParent = anchor;
   GameObject* right =
-      Shaped("ScoreRight", b.root, {0, 0, 0}, Shape::RoundRect, {3.4f, 1.5f}, kPanel);
+      Shaped("ScoreRight", b.root, {0, 0, 0}, Shape::RoundRect, {3.4f, 1.5f}, kTablePanel);
   w.trumpSwatch =
       Shaped("swatch", right, {-1.05f, 0.15f, 0}, Shape::Circle, {0.7f, 0.7f}, Color::White());
   // A light rim keeps a dark trump colour visible on the dark panel.
   Shaped("rim", w.trumpSwatch.get(), {0, 0, 0}, Shape::Ring, {0.8f, 0.8f}, Color(1, 1, 1, 0.85f));
   w.trumpNameText = Label("trump", right, {0.45f, 0.36f, 0}, "", 0.28f);
   w.bidWinnerText = Label("bidder", right, {0.0f, -0.2f, 0}, "", 0.24f);
-  w.bidAmountText = Label("amount", right, {1.0f, -0.2f, 0}, "", 0.34f, kGold);
+  w.bidAmountText = Label("amount", right, {1.0f, -0.2f, 0}, "", 0.34f, kTableGold);
   right->SetActive(false);
   w.scoreBgRight = right;
 }
@@ -250,7 +248,7 @@ void BuildScorePanels(SceneBuild& b) {
 void BuildTrumpAndDiscard(SceneBuild& b) {
   TableWidgets& w = b.w;
   GameObject* trump =
-      Shaped("ChooseTrump", b.root, {0, 0.9f, 0}, Shape::RoundRect, {9.0f, 4.0f}, kPanel);
+      Shaped("ChooseTrump", b.root, {0, 0.9f, 0}, Shape::RoundRect, {9.0f, 4.0f}, kTablePanel);
   Label("title", trump, {0, 1.4f, 0}, Game::GetLocTxt(LKeys::STR_CHOOSE_TRUMP), 0.4f);
   const char* colours[4] = {"#2c2f3e", "#00b38b", "#ef404b", "#ffa100"};
   const char* colourNames[4] = {"Black", "Green", "Red", "Yellow"};
@@ -271,7 +269,7 @@ void BuildTrumpAndDiscard(SceneBuild& b) {
       Button("Done", trump, {0, -1.35f, 0}, {2.2f, 0.7f}, Color(0.16f, 0.55f, 0.9f, 1), "OK");
   trump->SetActive(false);
   w.chooseTrumpScene = trump;
-  w.changeTrumpButton = Button("ChangeTrump", b.root, {7.6f, 2.9f, 0}, {2.6f, 0.6f}, kPanel,
+  w.changeTrumpButton = Button("ChangeTrump", b.root, {7.6f, 2.9f, 0}, {2.6f, 0.6f}, kTablePanel,
                                Game::GetLocTxt(LKeys::STR_CHANGE_TRUMP));
   b.layout->Place(w.changeTrumpButton.get(), {7.6f, 2.9f, 0}, {3.6f, 7.1f, 0});
   w.changeTrumpButton->SetActive(false);
@@ -325,11 +323,11 @@ constexpr float kPanelPortraitScale = 0.86f;
 void BuildResultPanel(SceneBuild& b) {
   TableWidgets& w = b.w;
   GameObject* result =
-      Shaped("Result", b.root, {10, 0, 0}, Shape::RoundRect, {11.6f, 8.4f}, kPanel);
+      Shaped("Result", b.root, {10, 0, 0}, Shape::RoundRect, {11.6f, 8.4f}, kTablePanel);
   b.layout->Place(result, {10, 0, 0}, {10, 0, 0}, kPanelPortraitScale);
   Label("header", result, {0, 3.7f, 0}, Game::GetLocTxt(LKeys::STR_SCORE), 0.46f);
-  Label("us", result, {-3.0f, 3.05f, 0}, Game::GetLocTxt(LKeys::STR_US), 0.34f, kGold);
-  Label("them", result, {3.0f, 3.05f, 0}, Game::GetLocTxt(LKeys::STR_THEM), 0.34f, kGold);
+  Label("us", result, {-3.0f, 3.05f, 0}, Game::GetLocTxt(LKeys::STR_US), 0.34f, kTableGold);
+  Label("them", result, {3.0f, 3.05f, 0}, Game::GetLocTxt(LKeys::STR_THEM), 0.34f, kTableGold);
   for (std::size_t i = 0; i < 4; ++i) {
     std::string name = "name" + std::to_string(i);
     w.resultNameTexts[i] = Label(name.c_str(), result, kPanelNameAt[i], "", 0.26f);
@@ -339,11 +337,12 @@ void BuildResultPanel(SceneBuild& b) {
   w.resultThemScore = Label("themScore", result, {3.0f, 1.35f, 0}, "0", 0.8f);
   w.resultUsBid = Label("usBid", result, {-3.0f, 0.55f, 0}, "", 0.3f);
   w.resultThemBid = Label("themBid", result, {3.0f, 0.55f, 0}, "", 0.3f);
-  w.resultUsBadge = Shaped("usBadge", result, {-5.0f, 1.35f, 0}, Shape::Ring, {0.9f, 0.9f}, kGold);
+  w.resultUsBadge =
+      Shaped("usBadge", result, {-5.0f, 1.35f, 0}, Shape::Ring, {0.9f, 0.9f}, kTableGold);
   w.resultThemBadge =
-      Shaped("themBadge", result, {5.0f, 1.35f, 0}, Shape::Ring, {0.9f, 0.9f}, kGold);
-  w.resultUsTotal = Label("usTotal", result, {-3.0f, 0.0f, 0}, "", 0.36f, kGold);
-  w.resultThemTotal = Label("themTotal", result, {3.0f, 0.0f, 0}, "", 0.36f, kGold);
+      Shaped("themBadge", result, {5.0f, 1.35f, 0}, Shape::Ring, {0.9f, 0.9f}, kTableGold);
+  w.resultUsTotal = Label("usTotal", result, {-3.0f, 0.0f, 0}, "", 0.36f, kTableGold);
+  w.resultThemTotal = Label("themTotal", result, {3.0f, 0.0f, 0}, "", 0.36f, kTableGold);
   w.resultUsCards = Make("usCards", result, {-3.0f, -1.0f, 0});
   w.resultThemCards = Make("themCards", result, {3.0f, -1.0f, 0});
   w.resultUsNoCards = Label("usNone", result, {-3.0f, -1.0f, 0}, "-", 0.3f);
@@ -358,16 +357,17 @@ void BuildResultPanel(SceneBuild& b) {
 
 void BuildFinalScorePanel(SceneBuild& b) {
   TableWidgets& w = b.w;
-  GameObject* score = Shaped("Score", b.root, {10, 0, 0}, Shape::RoundRect, {11.6f, 8.4f}, kPanel);
+  GameObject* score =
+      Shaped("Score", b.root, {10, 0, 0}, Shape::RoundRect, {11.6f, 8.4f}, kTablePanel);
   b.layout->Place(score, {10, 0, 0}, {10, 0, 0}, kPanelPortraitScale);
-  w.scoreHeader = Label("header", score, {0, 3.7f, 0}, "", 0.5f, kGold);
+  w.scoreHeader = Label("header", score, {0, 3.7f, 0}, "", 0.5f, kTableGold);
   for (std::size_t i = 0; i < 4; ++i) {
     std::string name = "name" + std::to_string(i);
     w.scoreNameTexts[i] = Label(name.c_str(), score, kPanelNameAt[i], "", 0.26f);
     w.scorePicImages[i] = PanelPicture(score, i);
   }
-  Label("us", score, {-3.0f, 3.05f, 0}, Game::GetLocTxt(LKeys::STR_US), 0.34f, kGold);
-  Label("them", score, {3.0f, 3.05f, 0}, Game::GetLocTxt(LKeys::STR_THEM), 0.34f, kGold);
+  Label("us", score, {-3.0f, 3.05f, 0}, Game::GetLocTxt(LKeys::STR_US), 0.34f, kTableGold);
+  Label("them", score, {3.0f, 3.05f, 0}, Game::GetLocTxt(LKeys::STR_THEM), 0.34f, kTableGold);
   w.scoreUsRows = Make("usRows", score, {-3.0f, 1.5f, 0});
   w.scoreThemRows = Make("themRows", score, {3.0f, 1.5f, 0});
   w.scoreUsTotal = Label("usTotal", score, {-3.0f, -2.2f, 0}, "", 0.5f);
@@ -433,13 +433,19 @@ GamePlayScript* BuildGameScene() {
   BuildTrumpAndDiscard(b);
   BuildResultPanel(b);
   BuildFinalScorePanel(b);
+  std::array<engine::Ref<GameObject>, TOTAL_PLAYERS> seats;
+  for (std::size_t p = 0; p < seats.size(); ++p) seats[p] = w.places[p].profilePic;
+  BuildTableShell(root, seats, w.shell);
+  w.overlay = w.shell.overlay;
   // The scene's own dialog layer: the table's questions, toasts and loading screen.
   CreateDialogBox();
 
   auto* deck = root->AddComponent<Deck>();
   deck->mDeckParent = w.deckParent;
+  auto* permission = root->AddComponent<AndroidPermissionsUsageExample>();
   auto* table = root->AddComponent<GamePlayScript>(w);
   root->AddComponent<TablePresenceController>();
+  permission->gamePlayScript = table;
   WireButtons(w, table, deck);
   if (GamePlayScript::mAutopilot) root->AddComponent<TableAutopilot>();
   return table;

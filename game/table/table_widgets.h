@@ -19,6 +19,11 @@ namespace varnel {
 
 inline constexpr float kPixelsPerUnit = 100.f;
 
+// The table's palette: its dark panels, gold figures and the ink on white bubbles.
+inline constexpr engine::Color kTablePanel{0.07f, 0.11f, 0.15f, 0.94f};
+inline constexpr engine::Color kTableGold{0.96f, 0.77f, 0.26f, 1};
+inline constexpr engine::Color kTableInk{0.12f, 0.13f, 0.16f, 1};
+
 // The text of an object's label; empty when it has none.
 std::string TextOf(const engine::GameObject* object);
 void SetText(engine::GameObject* object, std::string_view text);

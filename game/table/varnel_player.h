@@ -125,6 +125,11 @@ class VarnelPlayer {
   engine::Ref<engine::GameObject> mMicrophone_holder, mMicrophone_On, mMicrophone_Off,
       mMicrophone_Used;
   bool Muted = false;
+  // Chat texts whose 2 s have not yet run out; the bubble hides when none is left.
+  int mShowTextChatCount = 0;
+  engine::Ref<engine::GameObject> mAddFriendButton;
+  // Voice chat is set up for this seat (never, without a voice service).
+  bool mVoiceSetUpDone = false;
 
  private:
   // Read by answers that may come after the seat is gone.

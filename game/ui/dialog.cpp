@@ -317,6 +317,7 @@ void Dialog::Update() {
 void Dialog::ShowToastMessage(const std::string& message, float showDuration) {
   PlayOneShot(AudioClips::Slide);
   SetText(toastText, message);
+  engine::Trace::Emit("toast", message);
   DialogBox::NotifyShown({DialogKind::Toast, message, {}, {}, {}, false});
   toastFade_.Kill();
   engine::Ref<Dialog> self(this);

@@ -9,6 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/ui/dialog.h"
 #include "game/ui/dialog_box.h"
+#include "game/ui/panel_parts.h"
 #include "game/ui/style_library.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/ui_image.h"
@@ -22,67 +23,14 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
+using panel::Button;
+using panel::Fill;
+using panel::Node;
+using panel::Stretched;
+using panel::Styled;
+using panel::Text;
 
-constexpr Color kScrim{0.02f, 0.05f, 0.06f, 0.62f};
-constexpr Color kPanel{0.97f, 0.94f, 0.86f, 1};
-constexpr Color kShadow{0, 0, 0, 0.35f};
 constexpr Color kRule{0, 0, 0, 0.12f};
-constexpr Color kInk{0.18f, 0.13f, 0.09f, 1};
-constexpr Color kConfirm{0.18f, 0.58f, 0.30f, 1};
-constexpr Color kClose{0.62f, 0.16f, 0.14f, 1};
-
-GameObject* Node(const char* name, GameObject* parent, Vector2 size, Vector2 position = {}) {
-  GameObject* o = engine::CreateUIObject(name, parent);
-  auto* rt = engine::RectOf(o);
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(position);
-  return o;
-}
-
-GameObject* Stretched(const char* name, GameObject* parent) {
-  GameObject* o = engine::CreateUIObject(name, parent);
-  auto* rt = engine::RectOf(o);
-  rt->SetAnchors({0, 0}, {1, 1});
-  rt->Stretch();
-  return o;
-}
-
-engine::Image* Fill(GameObject* o, Color color, float cornerRadius = 0) {
-  auto* image = o->AddComponent<engine::Image>();
-  image->SetColor(color);
-  image->SetCornerRadius(cornerRadius);
-  return image;
-}
-
-engine::Label* Text(GameObject* o, float size, Color color, int fontStyle = engine::kFontRegular) {
-  auto* label = o->AddComponent<engine::Label>();
-  label->SetFontSize(size);
-  label->SetColor(color);
-  label->SetFontStyle(fontStyle);
-  label->SetAlignment(engine::TextAlign::Center);
-  label->SetVerticalAlignment(engine::TextVAlign::Middle);
-  label->SetRaycastTarget(false);
-  return label;
-}
-
-UIText* Styled(engine::Label* label, const char* textStyle) {
-  auto* text = label->gameObject()->AddComponent<UIText>();
-  text->_style = SharedStyle<UITextStyle>(textStyle);
-  return text;
-}
-
-// A button of the skin: its picture and colours from buttonStyle, its label from textStyle
-// (or in `ink` when none is given).
-UIButton* Button(const char* name, GameObject* parent, Vector2 size, Vector2 position,
-                 const char* buttonStyle, const char* textStyle, Color ink, engine::Label** text) {
-  GameObject* o = Node(name, parent, size, position);
-  Fill(o, kConfirm, size.y / 2);
-  auto* button = o->AddComponent<UIButton>();
-  if (buttonStyle) button->_style = SharedStyle<UIButtonStyle>(buttonStyle);
-  *text = Text(Stretched("Text", o), 40, ink, engine::kFontBold);
-  if (textStyle) Styled(*text, textStyle);
-  return button;
-}
 
 void AddPanelClips(UIStateAnimator* animator) {
   animator->AddClip("DialogPanelAnimation", [](GameObject* o) {
@@ -114,7 +62,7 @@ GameObject* BuildDialogTemplate(GameObject* parent) {
 
   // The dialog: a scrim over the whole screen that takes every tap, and the panel on it.
   GameObject* screen = Stretched("DialogPanel", root);
-  Fill(screen, kScrim);
+  Fill(screen, panel::kScrim);
   dialog->dialogPanel = screen;
   dialog->dialogScreenCanvasGroup = screen->AddComponent<engine::CanvasGroup>();
 
@@ -123,17 +71,18 @@ GameObject* BuildDialogTemplate(GameObject* parent) {
   AddPanelClips(dialog->dialogPanelAnimator.get());
   GameObject* shadow = Stretched("Shadow", panel);
   engine::RectOf(shadow)->Stretch(-6, -18, -6, 2);
-  Fill(shadow, kShadow, 46);
+  Fill(shadow, panel::kShadow, 46);
   GameObject* face = Stretched("Face", panel);
-  Fill(face, kPanel, 38);
+  Fill(face, panel::kFace, 38);
   auto* faceStyle = face->AddComponent<UIImage>();
   faceStyle->_style = SharedStyle<UIImageStyle>("PanelImage");
   faceStyle->_overrideSprite = true;  // a plain rounded face keeps its corners at any size
 
-  dialog->title = Text(Node("Title", panel, {1000, 100}, {0, 200}), 56, kInk, engine::kFontBold);
+  dialog->title =
+      Text(Node("Title", panel, {1000, 100}, {0, 200}), 56, panel::kInk, engine::kFontBold);
   Styled(dialog->title.get(), "TitleText");
   Fill(Node("Rule", panel, {900, 4}, {0, 140}), kRule, 2);
-  dialog->body = Text(Node("Body", panel, {960, 220}, {0, 20}), 40, kInk);
+  dialog->body = Text(Node("Body", panel, {960, 220}, {0, 20}), 40, panel::kInk);
   Styled(dialog->body.get(), "BodyText");
 
   engine::Label* label = nullptr;
@@ -143,12 +92,12 @@ GameObject* BuildDialogTemplate(GameObject* parent) {
   dialog->yesButton = Button("YesButton", panel, {400, 110}, {-225, -185}, "PrimaryButton",
                              "ButtonText", Color::White(), &label);
   dialog->yesButtonText = label;
-  dialog->noButton =
-      Button("NoButton", panel, {400, 110}, {225, -185}, "SecondaryButton", nullptr, kInk, &label);
+  dialog->noButton = Button("NoButton", panel, {400, 110}, {225, -185}, "SecondaryButton", nullptr,
+                            panel::kInk, &label);
   dialog->noButtonText = label;
   UIButton* close =
       Button("CloseButton", panel, {92, 92}, {532, 262}, nullptr, nullptr, Color::White(), &label);
-  close->gameObject()->GetComponent<engine::Image>()->SetColor(kClose);
+  close->gameObject()->GetComponent<engine::Image>()->SetColor(panel::kClose);
   label->SetText("X");
   dialog->cancelButton = close->gameObject();
   engine::Ref<Dialog> dialogRef(dialog);
@@ -174,7 +123,7 @@ GameObject* BuildDialogTemplate(GameObject* parent) {
   dialog->loadingText =
       Text(Node("LoadingText", loading, {1400, 120}, {0, -80}), 44, Color::White());
   GameObject* cancelLoading = Node("CancelLoadingButton", loading, {96, 96}, {0, -220});
-  Fill(cancelLoading, kClose, 48);
+  Fill(cancelLoading, panel::kClose, 48);
   dialog->cancelLoadingButton = cancelLoading;
 
   // The toast: a line near the bottom that lets taps through.
