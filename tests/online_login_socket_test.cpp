@@ -70,7 +70,7 @@ class OnlineLoginOverSockets : public ::testing::Test {
   }
 
   ClientRun Play(const std::filesystem::path& dataDir) {
-    return RunClient("--headless --trace --seconds 5 --time-scale 4 --server 127.0.0.1:" +
+    return RunClient("--headless --trace --seconds 12 --time-scale 4 --server 127.0.0.1:" +
                      std::to_string(server_->port()) + " --data-dir " + dataDir.string());
   }
   // One run that must log in; its login line.

@@ -78,11 +78,24 @@ class OnlineTable : public ::testing::Test {
     std::vector<std::string> first = ReadLines(records_[0]);
     EXPECT_EQ(first.size(), 1u);
     if (first.empty()) return {};
-    for (std::size_t i = 1; i < records_.size(); ++i)
-      EXPECT_EQ(ReadLines(records_[i]), first) << "device " << i;
     std::optional<GameRecord> record = ParseGameRecord(first[0]);
     EXPECT_TRUE(record.has_value()) << first[0];
     if (!record) return {};
+    // Each device records what it was paid at its own seat; the rest is the same game.
+    for (std::size_t i = 1; i < records_.size(); ++i) {
+      const std::vector<std::string> lines = ReadLines(records_[i]);
+      EXPECT_EQ(lines.size(), 1u) << "device " << i;
+      if (lines.empty()) continue;
+      std::optional<GameRecord> own = ParseGameRecord(lines[0]);
+      EXPECT_TRUE(own.has_value()) << lines[0];
+      if (!own) continue;
+      for (const std::string& problem : CheckGameRecord(*own))
+        ADD_FAILURE() << "device " << i << ": " << problem;
+      GameRecord same = *own;
+      same.payoutSeat = record->payoutSeat;
+      same.payout = record->payout;
+      EXPECT_EQ(GameRecordToJson(same), first[0]) << "device " << i;
+    }
     EXPECT_TRUE(record->finished);
     EXPECT_NE(record->winner, MatchWinner::None);
     for (const std::string& problem : CheckGameRecord(*record)) ADD_FAILURE() << problem;

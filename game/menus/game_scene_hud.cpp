@@ -1,30 +1,272 @@
 #include "game/menus/game_scene_hud.h"
 
-#include "engine/core/input.h"
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/assets/fonts.h"
 #include "engine/ui/canvas.h"
-#include "game/menus/coins_pill.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
+#include "game/core/game.h"
 #include "game/menus/friends_panel.h"
+#include "game/menus/game_scene_ui_controller.h"
 #include "game/menus/invite_friends_button.h"
 #include "game/menus/menu_widgets.h"
-#include "game/table/game_play_script.h"
-#include "game/ui/dialog_box.h"
+#include "game/menus/rules_texts.h"
+#include "game/menus/ui_chat_panel.h"
+#include "game/menus/ui_game_notification.h"
+#include "game/menus/ui_game_over_panel.h"
+#include "game/ui/flash_clip_player.h"
+#include "game/ui/ui_button.h"
 #include "game/ui/ui_root_scaler.h"
+#include "game/ui/ui_screen.h"
+#include "game/ui/ui_window.h"
 
 namespace varnel {
 
 namespace {
 
-// The back key at the table: an open dialog closes as cancelled, then the table's own back
-// handling runs, whatever the dialog layer did.
-class TableBackKey : public engine::Component {
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using namespace menu;
+
+constexpr Color kGlass{0.02f, 0.06f, 0.05f, 0.62f};
+constexpr Color kChatBlue{0.16f, 0.52f, 0.88f, 1};
+// The emoji the chat window offers, by the index their tag carries.
+constexpr int kEmojiShown = 8;
+
+// A node anchored to a corner (or an edge's middle) of its parent, its pivot at the same point.
+GameObject* Anchored(const char* name, GameObject* parent, Vector2 anchor, Vector2 size,
+                     Vector2 offset) {
+  GameObject* o = Node(name, parent, size);
+  auto* rect = engine::RectOf(o);
+  rect->SetAnchors(anchor, anchor);
+  rect->SetPivot(anchor);
+  rect->SetAnchoredPosition(offset);
+  return o;
+}
+
+// Shrinks a panel to fit its parent (a narrow or portrait window), never grows it.
+class FitInParent : public engine::Component {
  public:
+  engine::Vector2 margin{40, 40};
   void LateUpdate() override {
-    if (!engine::Input::ConsumeBack()) return;
-    if (!DialogBox::showingLoadingScreen() && DialogBox::showingDialog())
-      DialogBox::CloseDialogWithCancelCallback();
-    if (GamePlayScript* table = GamePlayScript::mObjInstance.get()) table->HandleDeviceBack();
+    auto* rect = engine::RectOf(gameObject());
+    auto* parent =
+        rect && gameObject()->parent() ? engine::RectOf(gameObject()->parent()) : nullptr;
+    if (!parent || rect->width() <= 0 || rect->height() <= 0) return;
+    const float k = std::min({1.0f, (parent->width() - margin.x) / rect->width(),
+                              (parent->height() - margin.y) / rect->height()});
+    if (std::abs(gameObject()->transform()->localScale().x - k) > 1e-4f)
+      gameObject()->transform()->SetLocalScale({k, k, 1});
   }
 };
+
+GameObject* Fitted(GameObject* panel) {
+  panel->AddComponent<FitInParent>();
+  return panel;
+}
+
+GameObject* Screen(GameSceneUIController* c, GameObject* root, const char* name, UIScreens id) {
+  GameObject* o = Stretched(name, root);
+  o->AddComponent<engine::CanvasGroup>();
+  auto* screen = o->AddComponent<UIScreen>();
+  screen->screenName = id;
+  screen->panelEntryPos = {0, -40};
+  screen->panelExitPos = {0, 40};
+  screen->showBannerAd = false;
+  c->screens.emplace_back(screen);
+  return o;
+}
+
+// A dark pill with a picture and a number: the coins and the pot.
+engine::Label* Pill(GameObject* parent, const char* name, const char* sprite, Vector2 offset) {
+  GameObject* pill = Anchored(name, parent, {1, 1}, {260, 84}, offset);
+  Fill(pill, kGlass, 42);
+  GameObject* icon = Node("Icon", pill, {62, 62}, {-86, 0});
+  auto* image = icon->AddComponent<engine::Image>();
+  image->SetSprite(std::string_view(sprite));
+  image->SetRaycastTarget(false);
+  GameObject* amount = Node("Amount", pill, {170, 70}, {34, 0});
+  engine::Label* label = Text(amount, "0", 40, Color::White());
+  label->SetRaycastTarget(false);
+  return label;
+}
+
+void BuildGameplayScreen(GameSceneUIController* c, GameObject* root) {
+  GameObject* s = Screen(c, root, "GameplayScreen", UIScreens::GameplayScreen);
+  // The table's own view: there at once, with the table, and back at once after the pause.
+  s->GetComponent<UIScreen>()->hasEntryAnimation = false;
+  UIButton* pause = TextButton(Anchored("PauseAnchor", s, {1, 1}, {0, 0}, {0, 0}), "PauseButton",
+                               "II", {96, 96}, {-76, -70}, ButtonLook::Dark, 40);
+  OnClick(pause, c, [c] { c->TogglePauseScreen(); });
+  c->_gamePlayScreenCoinsLabel = Pill(s, "Coins", "ui/coin", {-148, -28});
+  c->_gamePlayBetCoinsLabel = Pill(s, "Pot", "ui/chips", {-418, -28});
+  GameObject* ping = Anchored("Ping", s, {1, 1}, {300, 40}, {-148, -118});
+  engine::Label* pingLabel = Text(ping, "", 26, {1, 1, 1, 0.75f}, engine::TextAlign::Right, false);
+  pingLabel->SetRaycastTarget(false);
+  c->_pingLabel = pingLabel;
+  // Under the pause button, clear of the seats, the bid controls and the hand.
+  GameObject* chatAnchor = Anchored("ChatAnchor", s, {1, 1}, {0, 0}, {0, 0});
+  GameObject* chat = Node("ChatButton", chatAnchor, {104, 104}, {-76, -226});
+  Fill(chat, kChatBlue, 56);
+  auto* chatButton = chat->AddComponent<UIButton>();
+  chatButton->_hasAnimationOnEnable = false;
+  GameObject* bubble = Node("Glyph", chat, {70, 70});
+  auto* bubbleImage = bubble->AddComponent<engine::Image>();
+  bubbleImage->SetSprite(std::string_view("ui/chat"));
+  bubbleImage->SetRaycastTarget(false);
+  bubble->SetTag(Game::TAG_NONBUTTONCHILDTAG);
+  OnClick(chatButton, c, [c] { c->ShowChatWindow(); });
+  c->_chatButton = chat;
+}
+
+// A row of the pause panel: a button with a tick mark at its right end.
+UIButton* ToggleRow(GameObject* panel, const char* name, LKeys key, Vector2 position,
+                    engine::Ref<GameObject>& tick) {
+  UIButton* row = Button(panel, name, key, {560, 96}, position, ButtonLook::Light, 38);
+  GameObject* box = Node("Box", row->gameObject(), {56, 56}, {236, 0});
+  Fill(box, {0.86f, 0.80f, 0.68f, 1}, 12)->SetRaycastTarget(false);
+  GameObject* mark = Node("Tick", box, {40, 40});
+  Fill(mark, {0.16f, 0.55f, 0.33f, 1}, 8)->SetRaycastTarget(false);
+  tick = mark;
+  return row;
+}
+
+// A screen that dims the table under a titled panel of the given size; returns the panel.
+GameObject* PanelScreen(GameSceneUIController* c, GameObject* root, const char* name, UIScreens id,
+                        Vector2 size, LKeys title) {
+  GameObject* s = Screen(c, root, name, id);
+  Fill(s, {0.01f, 0.04f, 0.03f, 0.66f});
+  GameObject* panel = Fitted(Node("Panel", s, size));
+  Fill(panel, kPanel, 36);
+  LocText(Node("Title", panel, {size.x - 200, 90}, {0, size.y / 2 - 80}), title, 58, kInk);
+  return panel;
+}
+
+void BuildPauseScreen(GameSceneUIController* c, GameObject* root) {
+  GameObject* panel =
+      PanelScreen(c, root, "PauseScreen", UIScreens::PauseScreen, {1240, 660}, LKeys::GAMEPAUSED);
+  Fill(Node("Rule", panel, {1144, 4}, {0, 194}), kPanelRule)->SetRaycastTarget(false);
+  UIButton* resume =
+      Button(panel, "ResumeButton", LKeys::RESUME, {560, 110}, {-300, 90}, ButtonLook::Primary, 46);
+  OnClick(resume, c, [c] { c->TogglePauseScreen(); });
+  UIButton* quit =
+      Button(panel, "QuitButton", LKeys::QUIT, {560, 110}, {300, 90}, ButtonLook::Dark, 46);
+  OnClick(quit, c, [c] { c->QuitGame(); });
+  UIButton* music =
+      ToggleRow(panel, "MusicButton", LKeys::MUSIC, {-300, -60}, c->_toggleMusicTickMark);
+  OnClick(music, c, [c] { c->ToggleMusic(); });
+  UIButton* sfx = ToggleRow(panel, "SFXButton", LKeys::SFX, {300, -60}, c->_toggleSFXTickMark);
+  OnClick(sfx, c, [c] { c->ToggleSFX(); });
+  UIButton* rules = Button(panel, "RulesButton", LKeys::GAMERULES, {560, 96}, {-300, -200},
+                           ButtonLook::Secondary, 38);
+  OnClick(rules, c, [c] { c->ShowGameRulesWindow(); });
+  UIButton* howTo = Button(panel, "HowToPlayButton", LKeys::HOWTOPLAY, {560, 96}, {300, -200},
+                           ButtonLook::Secondary, 38);
+  OnClick(howTo, c, [c] { c->ShowHowToPlayWindow(); });
+}
+
+void BuildGameOverScreen(GameSceneUIController* c, GameObject* root) {
+  GameObject* panel = PanelScreen(c, root, "GameOverScreen", UIScreens::GameOverScreen, {900, 720},
+                                  LKeys::STR_GAME_OVER);
+  auto* over = panel->AddComponent<UIGameOverPanel>();
+  UIGameOverPanel::RegisterClips();
+  auto screenWith = [panel](const char* name, const char* sprite, Vector2 size) {
+    GameObject* screen = Node(name, panel, {800, 420}, {0, 10});
+    GameObject* emblem = Node("Emblem", screen, size);
+    emblem->AddComponent<engine::Image>()->SetSprite(std::string_view(sprite));
+    emblem->GetComponent<engine::Image>()->SetRaycastTarget(false);
+    return std::make_pair(screen, emblem->AddComponent<FlashClipPlayer>());
+  };
+  auto [win, winPlayer] = screenWith("WinScreen", "table/dunlo", {300, 300});
+  auto [lose, losePlayer] = screenWith("LoseScreen", "table/lost", {210, 294});
+  over->winAnimationScreen = win;
+  over->looseAnimationScreen = lose;
+  over->winAnimation = winPlayer;
+  over->loseAnimation = losePlayer;
+  win->SetActive(false);
+  lose->SetActive(false);
+  UIButton* menuButton =
+      Button(panel, "MenuButton", LKeys::STR_MENU, {420, 100}, {0, -270}, ButtonLook::Primary, 44);
+  OnClick(menuButton, c, [c] { c->QuitGame(); });
+}
+
+void BuildRulesWindow(GameSceneUIController* c, GameObject* root, UIWindows id, LKeys title) {
+  UIWindow* w = nullptr;
+  GameObject* panel = Fitted(WindowFrame(root, id, title, {1640, 940}, &w));
+  c->windows.emplace_back(w);
+  BuildRulesPage(BodyOf(panel),
+                 id == UIWindows::GameRulesWindow ? RulesPage::GameRules : RulesPage::HowToPlay);
+}
+
+GameObject* PhraseButton(GameObject* parent) {
+  UIButton* button = TextButton(parent, "Phrase", "", {420, 88}, {}, ButtonLook::Light, 32);
+  auto* preset = button->gameObject()->AddComponent<UIChatPreset>();
+  preset->chatLabel = button->gameObject()->GetComponentInChildren<engine::Label>(true);
+  engine::Ref<UIChatPreset> ref(preset);
+  button->onButtonPressAction.Subscribe([ref] {
+    if (ref) ref->OnChatClick();
+  });
+  return button->gameObject();
+}
+
+void BuildChatWindow(GameSceneUIController* c, GameObject* root) {
+  UIWindow* w = nullptr;
+  GameObject* panel =
+      Fitted(WindowFrame(root, UIWindows::ChatWindow, LKeys::ENTERCHATTEXT, {1480, 820}, &w));
+  c->windows.emplace_back(w);
+  GameObject* body = BodyOf(panel);
+  GameObject* phrases = Node("Phrases", body, {1380, 420}, {0, 90});
+  auto* chat = panel->AddComponent<UIChatPanel>();
+  chat->_chatPanelParentRect = phrases;
+  chat->_chatButtonPreset = &PhraseButton;
+  auto* grid = phrases->AddComponent<engine::GridLayoutGroup>();
+  grid->cellSize = {420, 88};
+  grid->spacing = {30, 18};
+  grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+  grid->constraintCount = 3;
+  grid->childAlignment = engine::ChildAlignment::UpperCenter;
+  GameObject* emoji = Node("Emoji", body, {1380, 120}, {-0, -250});
+  for (int i = 0; i < kEmojiShown; ++i) {
+    const std::string name = "Emoji" + std::to_string(i);
+    GameObject* o =
+        Node(name.c_str(), emoji, {112, 112}, {-3.5f * 150 + 150 * static_cast<float>(i), 0});
+    Fill(o, Color::White(), 56);
+    auto* button = o->AddComponent<UIButton>();
+    button->_hasAnimationOnEnable = false;
+    GameObject* face = Node("Face", o, {84, 84});
+    char sprite[32];
+    std::snprintf(sprite, sizeof sprite, "emoji/emoji_%02d", i);
+    face->AddComponent<engine::Image>()->SetSprite(std::string_view(sprite));
+    face->GetComponent<engine::Image>()->SetRaycastTarget(false);
+    face->SetTag(Game::TAG_NONBUTTONCHILDTAG);
+    auto* preset = o->AddComponent<UIChatPreset>();
+    engine::Ref<UIChatPreset> ref(preset);
+    OnClick(button, c, [ref, i] {
+      if (ref) ref->SendSmily(std::to_string(i));
+    });
+  }
+}
+
+void BuildNoticeBanner(GameObject* root) {
+  GameObject* holder = Anchored("Notice", root, {0.5f, 1}, {0, 0}, {0, 0});
+  GameObject* panel = Node("Banner", holder, {760, 110});
+  engine::RectOf(panel)->SetPivot({0.5f, 1});
+  Fill(panel, {0.10f, 0.16f, 0.14f, 1}, 28)->SetRaycastTarget(false);
+  GameObject* rim = Node("Rim", panel, {760, 6}, {0, -52});
+  Fill(rim, kGold, 3)->SetRaycastTarget(false);
+  engine::Label* status = Text(Node("Status", panel, {700, 90}, {0, 2}), "", 34, Color::White());
+  status->SetRaycastTarget(false);
+  auto* banner = holder->AddComponent<UIGameNotification>();
+  banner->_notificationRoot = panel;
+  banner->_statusLabel = status;
+}
 
 }  // namespace
 
@@ -32,11 +274,19 @@ void BuildGameSceneHud() {
   // Above the table, below the dialog layer.
   engine::Canvas* canvas = engine::CreateCanvas("HUD", 10);
   FitRootCanvasToAnyWindow(canvas, true);
-  engine::GameObject* root = canvas->gameObject();
-  BuildCoinsPill(root, {1, 0}, {-24, 24});
+  GameObject* root = canvas->gameObject();
+  auto* c = root->AddComponent<GameSceneUIController>();
+  BuildGameplayScreen(c, root);
+  BuildPauseScreen(c, root);
+  BuildGameOverScreen(c, root);
+  BuildRulesWindow(c, root, UIWindows::GameRulesWindow, LKeys::GAMERULES);
+  BuildRulesWindow(c, root, UIWindows::HowToPlayWindow, LKeys::HOWTOPLAY);
+  BuildChatWindow(c, root);
+  // While a private table waits, a button that opens the invite window below.
   menu::BuildInviteFriendsButton(root);
-  menu::BuildFriendsInviteWindow(menu::Stretched("Windows", root));
-  root->AddComponent<TableBackKey>();
+  // The friends window that invites to this table; its own link opens it.
+  menu::BuildFriendsInviteWindow(Stretched("Windows", root));
+  BuildNoticeBanner(root);
 }
 
 }  // namespace varnel

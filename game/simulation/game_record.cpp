@@ -298,6 +298,23 @@ void GameRecorder::OnSeats(const std::vector<SeatRecord>& seats) {
   if (record_.seats.empty()) record_.seats = seats;
 }
 
+void GameRecorder::OnStakes(const std::array<int, TOTAL_PLAYERS>& stakes) {
+  if (record_.finished) {
+    Fault("stakes", "after the game end");
+    return;
+  }
+  record_.stakes = stakes;
+}
+
+void GameRecorder::OnPayout(int seat, int payout) {
+  if (record_.finished) {
+    Fault("payout", "after the game end");
+    return;
+  }
+  record_.payoutSeat = seat;
+  record_.payout = payout;
+}
+
 void GameRecorder::OnFailure(std::string_view why) {
   Fault("game", why);
 }
@@ -322,6 +339,11 @@ std::string GameRecordToJson(const GameRecord& record) {
   out["totals"] = SidesJson(record.totals);
   out["winner"] = std::string(WinnerText(record.winner));
   out["finished"] = record.finished;
+  if (record.stakes != std::array<int, TOTAL_PLAYERS>{} || record.payout != 0) {
+    out["stakes"] = record.stakes;
+    out["payoutSeat"] = record.payoutSeat;
+    out["payout"] = record.payout;
+  }
   if (!record.error.empty()) out["error"] = record.error;
   // Replace, not throw, should a table ever hand us text that is not UTF-8.
   return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -371,6 +393,16 @@ std::optional<GameRecord> ParseGameRecord(std::string_view text) {
   auto finished = ok ? j.find("finished") : j.end();
   ok = ok && finished != j.end() && finished->is_boolean();
   if (ok) record.finished = finished->get<bool>();
+  auto stakes = ok ? j.find("stakes") : j.end();
+  if (stakes != j.end()) {
+    ok = stakes->is_array() && stakes->size() == TOTAL_PLAYERS;
+    for (std::size_t i = 0; ok && i < TOTAL_PLAYERS; ++i) {
+      ok = (*stakes)[i].is_number_integer();
+      if (ok) record.stakes[i] = (*stakes)[i].get<int>();
+    }
+    ok = ok && ReadInt(j, "payoutSeat", record.payoutSeat) && record.payoutSeat >= 0 &&
+         record.payoutSeat < TOTAL_PLAYERS && ReadInt(j, "payout", record.payout);
+  }
   auto error = ok ? j.find("error") : j.end();
   if (error != j.end()) {
     ok = error->is_string();

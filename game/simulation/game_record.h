@@ -48,6 +48,11 @@ struct GameRecord {
   TeamRoundScore totals;
   MatchWinner winner = MatchWinner::None;
   bool finished = false;
+  // The seats' stakes, by seat id, and what the decided game paid the local seat; all 0 for a
+  // game played without a stake (the rules-only source).
+  std::array<int, TOTAL_PLAYERS> stakes{};
+  int payoutSeat = 0;
+  int payout = 0;
   // Why the game could not be recorded to its end (a table that stalled, a step out of order).
   std::string error;
 };
@@ -77,6 +82,8 @@ class GameRecorder : public TableRecorder {
   // The points each side claimed this round and the scores entered for it.
   void OnRoundScored(TeamRoundScore points, TeamRoundScore scores) override;
   void OnGameEnd(TeamRoundScore totals, MatchWinner winner) override;
+  void OnStakes(const std::array<int, TOTAL_PLAYERS>& stakes) override;
+  void OnPayout(int seat, int payout) override;
   // The game stopped without an end (a stall, a round limit).
   void OnFailure(std::string_view why);
 

@@ -22,6 +22,28 @@ bool HoldsColour(const Hand& hand, char letter) {
                      [letter](CardName c) { return c.Letter() == letter; });
 }
 
+// Every seat plays for 500, 1000 or 2000 coins. A won game pays the local seat its own stake
+// and half the two opponents' stakes (an offline table's computer seats put 500 each, so 500
+// more); a lost game pays nothing. A record without stakes was played without any.
+void CheckStakes(const GameRecord& record, MatchWinner winner, std::vector<std::string>& problems) {
+  if (record.stakes == std::array<int, TOTAL_PLAYERS>{} && record.payout == 0) return;
+  for (std::size_t seat = 0; seat < record.stakes.size(); ++seat) {
+    const int stake = record.stakes[seat];
+    if (stake != 500 && stake != 1000 && stake != 2000)
+      problems.push_back("seat " + std::to_string(seat) + " played for " + std::to_string(stake));
+  }
+  const auto stakeAt = [&](int seat) {
+    return static_cast<long long>(record.stakes[static_cast<std::size_t>(seat % TOTAL_PLAYERS)]);
+  };
+  const int local = record.payoutSeat;
+  // "us" is seats 0 and 2.
+  const bool won = (local % 2 == 0) == (winner == MatchWinner::Us) && winner != MatchWinner::None;
+  const long long due = won ? stakeAt(local) + (stakeAt(local + 1) + stakeAt(local + 3)) / 2 : 0;
+  if (record.payout != due)
+    problems.push_back("the game paid " + std::to_string(record.payout) + ", not " +
+                       std::to_string(due));
+}
+
 }  // namespace
 
 // The follow rules: anything when leading; the Dunlo card always; after a Dunlo lead a trump
@@ -323,6 +345,7 @@ std::vector<std::string> CheckGameRecord(const GameRecord& record) {
                        : totals.us > totals.them ? MatchWinner::Us
                                                  : MatchWinner::Them;
   if (record.winner != winner) problems.push_back("the match's winner is not the side ahead");
+  CheckStakes(record, winner, problems);
   return problems;
 }
 

@@ -242,3 +242,45 @@ TEST(RecordCheck, NamesEachKindOfFault) {
 
 }  // namespace
 }  // namespace varnel
+
+namespace varnel {
+namespace {
+
+TEST(RecordCheck, TheStakeAndPayoutFollowTheOutcome) {
+  GameRecord sound = PlayRulesGame(11);
+  ASSERT_TRUE(CheckGameRecord(sound).empty());  // no stake at all: nothing to check
+  const bool won = sound.winner == MatchWinner::Us;
+  struct Case {
+    std::array<int, TOTAL_PLAYERS> stakes;
+    int seat, payout;
+    const char* problem;  // null: sound
+  } cases[] = {
+      {{2000, 500, 500, 500}, 0, won ? 2500 : 0, nullptr},
+      {{1000, 1000, 2000, 500}, 0, won ? 1750 : 0, nullptr},
+      // Recorded at seat 1, whose side is "them": its stake and half of seats 2 and 0.
+      {{1000, 1000, 2000, 500}, 1, won ? 0 : 2500, nullptr},
+      {{2000, 500, 500, 500}, 0, won ? 2000 : 2500, "the game paid"},
+      {{700, 500, 500, 500}, 0, won ? 1200 : 0, "seat 0 played for 700"},
+      {{500, 500, 500, 0}, 0, won ? 750 : 0, "seat 3 played for 0"},
+  };
+  for (const Case& c : cases) {
+    GameRecord record = sound;
+    record.stakes = c.stakes;
+    record.payoutSeat = c.seat;
+    record.payout = c.payout;
+    // The keys survive the record's text.
+    std::optional<GameRecord> read = ParseGameRecord(GameRecordToJson(record));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->stakes, c.stakes);
+    EXPECT_EQ(read->payoutSeat, c.seat);
+    EXPECT_EQ(read->payout, c.payout);
+    if (c.problem) {
+      EXPECT_TRUE(HasProblem(*read, c.problem)) << c.stakes[0];
+    } else {
+      EXPECT_TRUE(CheckGameRecord(*read).empty()) << CheckGameRecord(*read).front();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace varnel

@@ -15,6 +15,7 @@
 #include "game/table/table_recording.h"
 #include "game/table/table_widgets.h"
 #include "game/ui/dialog_box.h"
+#include "game/ui/game_scene_hud_link.h"
 
 namespace varnel {
 
@@ -319,7 +320,8 @@ void GamePlayScript::onAllPlayersAckRreadyforNextRound() {
 
 void GamePlayScript::onAllPlayersAckFinalScoreScreenDisplayed() {
   HideLoading();
-  if (mIsShowingScoreScene) StartScoreCountdown(10);
+  GameSceneHudLink* hud = GameSceneHudLink::Get();
+  if (mIsShowingScoreScene && hud) hud->StartFinalScoreSceneCountDownTimer(10);
 }
 
 }  // namespace varnel

@@ -18,6 +18,7 @@
 #include "game/table/timer.h"
 #include "game/table/turn_timer_state.h"
 #include "game/ui/dialog_box.h"
+#include "game/ui/game_scene_hud_link.h"
 
 namespace varnel {
 
@@ -387,10 +388,11 @@ void GamePlayScript::RebuildResultScreens(int prevGameState, float timeInSecs) {
     HideLoading();
     return;
   }
+  GameSceneHudLink* hud = GameSceneHudLink::Get();
   if (mGameState == eGameShowScoreScreen) {
-    StartScoreCountdown(seconds);
+    if (hud) hud->StartFinalScoreSceneCountDownTimer(seconds);
   } else {
-    resultOrNextRound(mResultCountdown > 0);
+    resultOrNextRound(hud && hud->mResultSceneCountDown > 0);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/app/headless_host.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "game/core/game.h"
 #include "game/table/card.h"
 #include "game/table/deck.h"
 #include "game/table/game_play_script.h"
@@ -322,7 +323,10 @@ TEST_F(TableRebuild, ResultAndScoreScreensCountDownFromTheSnapshotsSeconds) {
   // The result screen with 8 s left counts down from 7.
   ASSERT_NO_FATAL_FAILURE(RebuildFrom(result, std::nullopt, 8.0f));
   EXPECT_TRUE(table_->mIsShowingResultScene);
-  EXPECT_EQ(table_->mResultCountdown, 7);
+  // (The HUD beside the table counts on from there; here its label shows where it starts.)
+  EXPECT_EQ(
+      TextOf(table_->widgets().resultCountdownText.get()),
+      Game::GetLocTxt(LKeys::STR_RESULT_NXT_ROUND_TXT) + "7 " + Game::GetLocTxt(LKeys::SECONDS));
 
   // With 1 s or less the table goes on as if the result's button had been pressed.
   ASSERT_NO_FATAL_FAILURE(RebuildFrom(result, std::nullopt, 1.0f));
@@ -338,7 +342,9 @@ TEST_F(TableRebuild, ResultAndScoreScreensCountDownFromTheSnapshotsSeconds) {
   ASSERT_NO_FATAL_FAILURE(RebuildFrom(scoreShot, std::nullopt, 8.0f));
   EXPECT_TRUE(table_->mIsShowingScoreScene);
   EXPECT_FALSE(table_->mIsShowingResultScene);
-  EXPECT_EQ(table_->mScoreCountdown, 7);
+  EXPECT_EQ(
+      TextOf(table_->widgets().scoreCountdownText.get()),
+      Game::GetLocTxt(LKeys::STR_FINALSCORE_NXT_MATCH) + "7 " + Game::GetLocTxt(LKeys::SECONDS));
 }
 
 }  // namespace

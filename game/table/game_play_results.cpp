@@ -21,6 +21,7 @@
 #include "game/table/table_widgets.h"
 #include "game/table/varnel_player.h"
 #include "game/ui/dialog_box.h"
+#include "game/ui/game_scene_hud_link.h"
 
 namespace varnel {
 
@@ -118,6 +119,10 @@ void GamePlayScript::ShowResultScreenDialog(bool isShow, bool forceStartTimer, i
   SetGameState(eGameShowResultScreen);
   EnableAddFriendButtonToAllProfiles(false);
   ShowMicIconsToAllProfiles(false);
+  if (GameSceneHudLink* hud = GameSceneHudLink::Get()) {
+    hud->mIsResultSceneCountDownTicking = false;
+    hud->ShowChatButton(false);
+  }
   mIsShowingResultScene = true;
   mResultPanelReady = false;
   resultClosing_ = false;
@@ -130,10 +135,13 @@ void GamePlayScript::ShowResultScreenDialog(bool isShow, bool forceStartTimer, i
   SlidePanel(w_.resultPanel.get(), true, 0.5, [this, forceStartTimer, forceTimerVal, skipTimer] {
     mResultPanelReady = true;
     SetInteractable(w_.resultNextButton.get(), true);
+    GameSceneHudLink* hud = GameSceneHudLink::Get();
+    if (!hud) return;
     if (IsLocalTable(mTableType)) {
-      StartResultCountdown(forceStartTimer ? forceTimerVal : 10);
+      hud->StartResultSceneCountDownTimer(forceStartTimer ? forceTimerVal : 10);
     } else if (PhotonManager::IsConnected() && !(forceStartTimer && skipTimer)) {
-      StartResultCountdown(forceStartTimer ? forceTimerVal : 10);
+      TablePresenceController::AtSafePoint();
+      hud->StartResultSceneCountDownTimer(forceStartTimer ? forceTimerVal : 10);
     }
   });
 }
@@ -211,50 +219,12 @@ void GamePlayScript::ClearResultScreenData() {
   SetActive(w_.resultThemNoCards.get(), false);
 }
 
-void GamePlayScript::StartCountdown(const char* name, int seconds, int& counter,
-                                    const bool& showing, const bool& closing,
-                                    std::function<void()> show, std::function<void()> atZero) {
-  counter = seconds;
-  CancelInvoke(name);
-  InvokeRepeating(name, 1.0, 1.0, [this, name, &counter, &showing, &closing, show, atZero] {
-    if (!showing || closing) {
-      CancelInvoke(name);
-      return;
-    }
-    --counter;
-    show();
-    if (counter <= 0) {
-      CancelInvoke(name);
-      atZero();
-    }
-  });
-}
-
-void GamePlayScript::StartResultCountdown(int seconds) {
-  if (!IsLocalTable(mTableType)) TablePresenceController::AtSafePoint();
-  StartCountdown(
-      "ResultCountdown", seconds, mResultCountdown, mResultPanelReady, resultClosing_,
-      [this] {
-        SetText(w_.resultCountdownText.get(), Game::GetLocTxt(LKeys::STR_RESULT_NXT_ROUND_TXT) +
-                                                  std::to_string(mResultCountdown) + " " +
-                                                  Game::GetLocTxt(LKeys::SECONDS));
-      },
-      [this] { OnResultDialogPlayButtonClick(false); });
-}
-
-void GamePlayScript::StartScoreCountdown(int seconds) {
-  StartCountdown(
-      "ScoreCountdown", seconds, mScoreCountdown, mIsShowingScoreScene, scoreClosing_,
-      [this] { SetText(w_.scoreCountdownText.get(), std::to_string(mScoreCountdown)); },
-      [this] { OnScoreDialogPlayButtonClick(); });
-}
-
 void GamePlayScript::OnResultDialogPlayButtonClick(bool minDelay) {
   // One press moves the table on, whether it came from the button or the countdown.
   // The tie control clears mIsShowingResultScene and leaves the panel up for this button.
   if (mGameState != eGameShowResultScreen || !mResultPanelReady || resultClosing_) return;
   resultClosing_ = true;
-  CancelInvoke("ResultCountdown");
+  if (GameSceneHudLink* hud = GameSceneHudLink::Get()) hud->StopResultSceneCountDownTimer();
   PlayOneShot(AudioClips::ButtonTap);
   SetInteractable(w_.resultNextButton.get(), false);
   SlidePanel(w_.resultPanel.get(), false, minDelay ? 0.001 : 0.5, [this, minDelay] {
@@ -381,19 +351,22 @@ void GamePlayScript::ShowScoreScreenDialog(bool isShow, bool forceStartTimer, in
   DeleteSavedGame();
   SetupScoreSceneData();
   SetGameState(mTableType == Constants::OFFLINE ? eGameEndState : eGameShowScoreScreen);
-  SetText(w_.scoreCountdownText.get(), std::to_string(forceTimerVal));
+  SetText(w_.scoreCountdownText.get(), Game::GetLocTxt(LKeys::STR_FINALSCORE_NXT_MATCH) +
+                                           std::to_string(forceTimerVal) + " " +
+                                           Game::GetLocTxt(LKeys::SECONDS));
   PlayOneShot(AudioClips::Slide);
   SlidePanel(w_.scorePanel.get(), true, 0.5, [this, forceStartTimer, forceTimerVal] {
     mScorePanelReady = true;
     SetInteractable(w_.scorePlayButton.get(), true);
-    // The payout of a won game happens here. A table shown again from a snapshot counts down
-    // the seconds the master had left.
+    PayOutGame();
+    // A table shown again from a snapshot counts down the seconds the master had left; an
+    // online countdown starts once every device shows the final score.
+    GameSceneHudLink* hud = GameSceneHudLink::Get();
     if (forceStartTimer) {
-      StartScoreCountdown(forceTimerVal);
+      if (hud) hud->StartFinalScoreSceneCountDownTimer(forceTimerVal);
     } else if (!IsOnlineTable(mTableType)) {
-      StartScoreCountdown(10);
+      if (hud) hud->StartFinalScoreSceneCountDownTimer(10);
     } else if (PhotonManager::IsConnected()) {
-      // The countdown starts once every device shows the final score.
       ShowLoading(Game::GetLocTxt(LKeys::PLEASEWAIT));
       PhotonManager::ackFinalScoreScreenDisplayedComplete();
     }
@@ -444,7 +417,8 @@ void GamePlayScript::SetupScoreSceneData() {
     SetColor(mWeWontheBet ? w_.scoreThemTotal.get() : w_.scoreUsTotal.get(), kLoserGrey);
   }
   if (winner != MatchWinner::None) {
-    TableRecording::GameEnd(*this);
+    mPendingPayout = mWeWontheBet ? GetWinningBetAmount() : 0;
+    TableRecording::GameEnd(*this, mPendingPayout);
     mIsVarnelGameRoundInProgress = false;
     mGameRound = 0;
     mMatch.ClearTeamScores();
@@ -464,7 +438,7 @@ void GamePlayScript::DestroyScoreRows() {
 void GamePlayScript::OnScoreDialogPlayButtonClick() {
   if (!mIsShowingScoreScene || scoreClosing_) return;
   scoreClosing_ = true;
-  CancelInvoke("ScoreCountdown");
+  if (GameSceneHudLink* hud = GameSceneHudLink::Get()) hud->StopFinalScoreSceneCountDownTimer();
   PlayOneShot(AudioClips::ButtonTap);
   // A question still open (the quit question) is answered as cancelled by the new game.
   DialogBox::CloseDialogWithCancelCallback();
@@ -486,7 +460,7 @@ void GamePlayScript::OnScoreDialogPlayButtonClick() {
 void GamePlayScript::OnScoreDialogMenuButtonClick() {
   if (!mIsShowingScoreScene || scoreClosing_) return;
   scoreClosing_ = true;
-  CancelInvoke("ScoreCountdown");
+  if (GameSceneHudLink* hud = GameSceneHudLink::Get()) hud->StopFinalScoreSceneCountDownTimer();
   PlayOneShot(AudioClips::ButtonTap);
   SlidePanel(w_.scorePanel.get(), false, 0.5, [this] {
     if (mGameRound == 0) DestroyScoreRows();
@@ -503,42 +477,6 @@ void GamePlayScript::OnScoreDialogMenuButtonClick() {
       engine::SceneManager::LoadScene(Game::INTROSCENENAME);
     }
   });
-}
-
-void GamePlayScript::HandleBetAndStartNewGame(int betAmountTobeDedeucted, bool /*autostart*/) {
-  // The coin check of the stake passes until the player's coins are kept.
-  mIsShowingNocoinsDialog = false;
-  if (VarnelPlayer* self = GetRealPlayerObject()) self->mBetAmount = betAmountTobeDedeucted;
-  ShowChooseBetElements(false, false);
-}
-
-void GamePlayScript::ShowChooseBetElements(bool /*isShow*/, bool gotoMenu) {
-  GameObject* panel = w_.betObject.get();
-  auto next = [this, gotoMenu] {
-    if (gotoMenu) {
-      engine::SceneManager::LoadScene(Game::INTROSCENENAME);
-      return;
-    }
-    if (IsLocalTable(mTableType)) {
-      ExtensionUtils::InvokeDelayed(
-          this,
-          [this] {
-            ShowLoading(Game::GetLocTxt(LKeys::PLEASEWAIT));
-            OnStartGameButtonClick();
-          },
-          1.0f);
-      return;
-    }
-    ShowLoading(Game::GetLocTxt(LKeys::STR_NEW_MATCH_START));
-    mShuffledCardsReceived = false;
-    SetGameState(eGameDealCardsState);
-    if (PhotonManager::IsMasterClient()) onTimeToShuffle();
-  };
-  if (!panel) {
-    next();
-    return;
-  }
-  SlidePanel(panel, false, 0.5, next);
 }
 
 }  // namespace varnel

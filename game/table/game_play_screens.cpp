@@ -6,6 +6,7 @@
 #include "game/table/game_play_script.h"
 #include "game/table/table_widgets.h"
 #include "game/ui/dialog_box.h"
+#include "game/ui/game_scene_hud_link.h"
 
 namespace varnel {
 
@@ -15,14 +16,17 @@ constexpr int kCountdownAboutToEnd = 3;
 }  // namespace
 
 void GamePlayScript::HideAllResultDisplayScenes(bool ignoreTime) {
+  GameSceneHudLink* hud = GameSceneHudLink::Get();
+  const int resultLeft = hud ? hud->mResultSceneCountDown : 0;
+  const int scoreLeft = hud ? hud->mFinalScoreSceneCountDown : 0;
   if (mIsShowingResultScene && mGameState == eGameShowResultScreen &&
-      (ignoreTime || mResultCountdown < kCountdownAboutToEnd)) {
-    CancelInvoke("ResultCountdown");
+      (ignoreTime || resultLeft < kCountdownAboutToEnd)) {
+    if (hud) hud->StopResultSceneCountDownTimer();
     OnResultDialogPlayButtonClick(!ignoreTime);
     mIsShowingResultScene = false;
   } else if (mIsShowingScoreScene && mGameState == eGameShowScoreScreen &&
-             (ignoreTime || mScoreCountdown < kCountdownAboutToEnd)) {
-    CancelInvoke("ScoreCountdown");
+             (ignoreTime || scoreLeft < kCountdownAboutToEnd)) {
+    if (hud) hud->StopFinalScoreSceneCountDownTimer();
     OnScoreDialogPlayButtonClick();
     mIsShowingScoreScene = false;
   }
@@ -34,8 +38,10 @@ void GamePlayScript::StopAllTimers() {
 }
 
 void GamePlayScript::StopResultOrScoreSceneTimers() {
-  if (mGameState == eGameShowResultScreen) CancelInvoke("ResultCountdown");
-  if (mGameState == eGameShowScoreScreen) CancelInvoke("ScoreCountdown");
+  GameSceneHudLink* hud = GameSceneHudLink::Get();
+  if (!hud) return;
+  if (mGameState == eGameShowResultScreen) hud->StopResultSceneCountDownTimer();
+  if (mGameState == eGameShowScoreScreen) hud->StopFinalScoreSceneCountDownTimer();
 }
 
 void GamePlayScript::HideNestCardDispalyScene() {
@@ -69,7 +75,7 @@ void GamePlayScript::OnScoreDialogHomeButtonClickConfirmation() {
 void GamePlayScript::OnScoreDialogRoundCompleteAndMenuButtonClick() {
   if (scoreClosing_) return;
   scoreClosing_ = true;
-  CancelInvoke("ScoreCountdown");
+  if (GameSceneHudLink* hud = GameSceneHudLink::Get()) hud->StopFinalScoreSceneCountDownTimer();
   PlayOneShot(AudioClips::ButtonTap);
   SlidePanel(w_.scorePanel.get(), false, 0.5, [this] {
     if (mGameRound == 0) DestroyScoreRows();

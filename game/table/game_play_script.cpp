@@ -430,9 +430,8 @@ engine::Routine GamePlayScript::DealCardstoPlayersOnebyOneAndStartBidProcess() {
   }
   co_await engine::Seconds(0.3);
   if (mGameRound == 0) {
-    // The stake labels fly to the HUD's pot, which counts up, once the HUD is there.
+    FlyStakesToPot();
     deductCoins();
-    WriteBetStatusToPreferences(mBetAmount);
   }
   StartBiddingProcess();
 }

@@ -20,6 +20,7 @@
 #include "game/table/bid_rules.h"
 #include "game/table/card_name.h"
 #include "game/table/constants.h"
+#include "game/table/stake_rules.h"
 #include "game/table/table_seating.h"
 #include "game/table/table_shell.h"
 #include "game/table/table_snapshot.h"
@@ -99,8 +100,10 @@ struct TableWidgets {
       scoreThemTotal, scorePlayButton, scorePlayText, scoreMenuButton, scoreWonAnim, scoreLostAnim,
       scoreCountdownText;
   std::array<engine::Ref<engine::GameObject>, 4> scoreNameTexts, scorePicImages;
-  // Stake panel and overlay; dialogs, toasts and the loading screen are the dialog layer's.
-  engine::Ref<engine::GameObject> betObject, overlay;
+  // Stake panel with its three stakes, the dark overlay and the payout label; dialogs, toasts
+  // and the loading screen are the dialog layer's.
+  engine::Ref<engine::GameObject> betObject, overlay, payoutText;
+  std::array<engine::Ref<engine::GameObject>, 3> betButtons;
   // Chat bubbles, add-friend buttons, microphone icons and the room-code screen.
   TableShellWidgets shell;
 };
@@ -261,8 +264,6 @@ class GamePlayScript : public engine::Component {
   void fireStartVarnelGame();
   void fireShowScoreScreenDialog();
   void fireGoToMainMenu();
-  void HandleBetAndStartNewGame(int betAmountTobeDedeucted, bool autostartNewGame);
-  void ShowChooseBetElements(bool isShow, bool gotoMenu);
 
   // The online table: seating, teams and the shared deal, driven by the room layer's events.
   void OnPlayersJoined(const std::vector<platform::RoomPlayer>& players);
@@ -307,9 +308,30 @@ class GamePlayScript : public engine::Component {
   bool mSetNextRoundTurnNotYetCalled = false;
   bool mDidAckBidAmountReceived = true;
   bool mDidAckDiscardcard = true;
-
-  // Hook of a later step: the stake deduction.
-  void deductCoins() {}
+  // The stake: the check before a new game, the stake panel, the deduction at the first deal,
+  // the pot, the payout of a won game, and the counters, experience and achievements of each
+  // round and game.
+  void HandleBetAndStartNewGame(int betAmountTobeDedeucted, bool autostartNewGame);
+  void OnBetAmountOption1Clicked();
+  void OnBetAmountOption2Clicked();
+  void OnBetAmountOption3Clicked();
+  void ShowChooseBetElements(bool isShow, bool gotoMenu);
+  // The stake of this game: the local seat's, which the launch, the resume and the stake check
+  // set (the table stake until a seat exists).
+  int CurrentStake();
+  void deductCoins();
+  // The four seats' stakes by seat id.
+  std::array<int, TOTAL_PLAYERS> SeatStakes() const;
+  int GetTotalBetAmountForGame() const;
+  int GetWinningBetAmount();
+  int GetBidWinningAmountForOnline();
+  static void AddWinningBetAmountToProfile(int amount);
+  void UpdateGameRoundsPlayedAchievement();
+  void UpdateGameRoundWinsPlayedAchievement();
+  void UpdateGamesPlayedAchievement();
+  void UpdateGameWinsPlayedAchievement();
+  // The score panel has arrived: a won game is paid, and the pot counts back to 0.
+  void PayOutGame();
 
   // The table shown again as it now stands, after a snapshot was applied or when a device alone
   // again resumes from its own state. prevGameState is the state before the snapshot; timeInSecs
@@ -481,6 +503,9 @@ class GamePlayScript : public engine::Component {
   bool mIsShowingResultScene = false;
   bool mIsShowingScoreScene = false;
   bool mWeWontheBet = false;
+  // What the game just decided pays, worked out once when it is decided and paid when the
+  // score panel has arrived.
+  int mPendingPayout = 0;
   bool mAutoMoveToMainMenu = true;
   bool mIsShowingNocoinsDialog = false;
   // What follows the interstitial being shown; at most one is acted on.
@@ -490,8 +515,6 @@ class GamePlayScript : public engine::Component {
   // The result panel has arrived and its countdown runs; the score panel likewise.
   bool mResultPanelReady = false;
   bool mScorePanelReady = false;
-  int mResultCountdown = 0;
-  int mScoreCountdown = 0;
 
  private:
   void CreateAllMembers();
@@ -518,13 +541,9 @@ class GamePlayScript : public engine::Component {
   void ClearResultScreenData();
   void SetupScoreSceneData();
   void DestroyScoreRows();
-  // A named countdown of whole seconds that runs while `showing` holds and `closing` does not,
-  // showing each second and pressing its panel's button at zero.
-  void StartCountdown(const char* name, int seconds, int& counter, const bool& showing,
-                      const bool& closing, std::function<void()> show,
-                      std::function<void()> atZero);
-  void StartResultCountdown(int seconds);
-  void StartScoreCountdown(int seconds);
+  // The stake labels of the seats fly to the HUD's pot, which counts up to the pot.
+  void FlyStakesToPot();
+  void ShowNoCoinsDialog(int bet, bool autostart, StakeCheck check);
   void SlidePanel(engine::GameObject* panel, bool in, double seconds, std::function<void()> done);
   void PutUnderBackground(engine::GameObject* object);
   void ApplyTrump(int trumpIndex);

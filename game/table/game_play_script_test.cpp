@@ -352,17 +352,18 @@ TEST_F(OfflineTable, AtTheLoneDeviceTableTheTurnTimerPassesAndPlaysForTheLocalSe
   EXPECT_FALSE(Seat(0)->HasPlayingCard(*expected));
 }
 
-TEST_F(OfflineTable, TheResultCountdownMovesOnAndAForcedTieGivesATieBreakerRound) {
+TEST_F(OfflineTable, AForcedTieGivesATieBreakerRound) {
   engine::Time::SetTimeScale(8);
   ASSERT_NO_FATAL_FAILURE(Open(3, true));
   ASSERT_TRUE(host_.RunUntil([&] { return table_->mResultPanelReady; }, 600));
   engine::Destroy(table_->gameObject()->GetComponent<TableAutopilot>());
   table_->OnResultDialogTieGameButtonClick();
   EXPECT_TRUE(table_->mbForceTieGame);
-  // Nobody taps: the countdown presses the button after 10 s.
+  // Without the HUD beside it no countdown runs: the table waits for the button.
   engine::Time::SetTimeScale(1);
-  host_.RunFor(9.5);
+  host_.RunFor(12);
   EXPECT_EQ(table_->mGameState, eGameShowResultScreen);
+  ASSERT_TRUE(Tap(table_->widgets().resultNextButton.get()));
   ASSERT_TRUE(RunUntilState(eGameDealCardsState, 2));
   EXPECT_EQ(table_->mGameRound, 1);
   engine::Time::SetTimeScale(8);

@@ -358,6 +358,8 @@ void GamePlayScript::HandleDecideWinningGameState() {
   mNestCards.clear();
   ShowAllCardPlaceHolderUIElements(false);
   ShowAllProfileandBidUIControls(false);
+  UpdateGameRoundsPlayedAchievement();
+  UpdateGameRoundWinsPlayedAchievement();
   SaveOfflineGame();
   ShowResultScreenDialog(true, false, 10, false);
 }

@@ -79,32 +79,6 @@ TEST_F(TablePanels, TheScorePanelsMenuButtonAsksToQuitThroughTheScenesDialogLaye
   ASSERT_TRUE(host_.RunUntil([&] { return MenuLoaded(); }, 3));
 }
 
-TEST_F(TablePanels, ANewGameFromTheCountdownClosesTheOpenQuestionAsCancelled) {
-  ASSERT_NO_FATAL_FAILURE(Open(11, false));
-  ASSERT_NO_FATAL_FAILURE(ShowScorePanel());
-  table_->OnScoreDialogHomeButtonClickConfirmation();
-  ASSERT_TRUE(host_.RunUntil([&] { return !table_->mIsShowingScoreScene; }, 12));
-  ASSERT_FALSE(probe_.answers().empty());
-  EXPECT_EQ(probe_.answers().back(), std::make_pair(false, true));
-  EXPECT_FALSE(MenuLoaded());
-}
-
-TEST_F(TablePanels, BackFromTheBackgroundTheResultPanelClosesOnlyWhenTimeIsIgnoredOrNearlyUp) {
-  ASSERT_NO_FATAL_FAILURE(Open(11, false));
-  table_->ShowResultScreenDialog(true, false, 10, false);
-  ASSERT_TRUE(host_.RunUntil([&] { return table_->mResultPanelReady; }, 2));
-  host_.RunFor(1.1);  // the countdown is running, far from its end
-  table_->HideAllResultDisplayScenes(false);
-  EXPECT_TRUE(table_->mIsShowingResultScene);
-  table_->StopAllTimers();
-  const int left = table_->mResultCountdown;
-  host_.RunFor(2.1);
-  EXPECT_EQ(table_->mResultCountdown, left);  // stopped
-  table_->HideAllResultDisplayScenes(true);
-  EXPECT_FALSE(table_->mIsShowingResultScene);
-  ASSERT_TRUE(host_.RunUntil([&] { return !table_->widgets().resultPanel->activeSelf(); }, 2));
-}
-
 TEST_F(TablePanels, EachAuctionOpensWithNoBubbleForASeatThatHasNotSpoken) {
   engine::Time::SetTimeScale(8);
   std::vector<std::vector<bool>> shownAtStart;

@@ -102,8 +102,14 @@ void TableRecording::RoundScored(const GamePlayScript& table) {
       RecordSides(table, {table.mOurTeamScore.back(), table.mAITeamScore.back()}));
 }
 
-void TableRecording::GameEnd(const GamePlayScript& table) {
+void TableRecording::Stakes(const GamePlayScript& table) {
   if (!gRecorder) return;
+  gRecorder->OnStakes(table.SeatStakes());
+}
+
+void TableRecording::GameEnd(const GamePlayScript& table, int payout) {
+  if (!gRecorder) return;
+  gRecorder->OnPayout(table.LocalSeatId(), payout);
   const bool seatZeroWon = table.mWeWontheBet != LocalSideIsSeatOnes(table);
   gRecorder->OnGameEnd(RecordSides(table, {table.mMatch.OurTotal(), table.mMatch.TheirTotal()}),
                        seatZeroWon ? MatchWinner::Us : MatchWinner::Them);

@@ -44,6 +44,10 @@ class TableRecorder {
   // The points each side claimed this round and the scores entered for it.
   virtual void OnRoundScored(TeamRoundScore points, TeamRoundScore scores) = 0;
   virtual void OnGameEnd(TeamRoundScore totals, MatchWinner winner) = 0;
+  // The four seats' stakes, by seat id, as the first deal of a game takes them.
+  virtual void OnStakes(const std::array<int, TOTAL_PLAYERS>& stakes) = 0;
+  // What the game pays the local player (at seat) when it is decided: 0 for a lost game.
+  virtual void OnPayout(int seat, int payout) = 0;
   // The game recorded so far as text, kept with a saved game, and its return on resume; an
   // empty or unreadable text leaves the recorder as it is.
   virtual std::string SaveInProgress() const = 0;
@@ -68,8 +72,10 @@ class TableRecording {
   static void CardPlayed(const GamePlayScript& table);
   static void TrickWon(const GamePlayScript& table);
   static void RoundScored(const GamePlayScript& table);
-  // The match is decided, before its score lists are cleared.
-  static void GameEnd(const GamePlayScript& table);
+  // The stake is taken at the first deal of a game.
+  static void Stakes(const GamePlayScript& table);
+  // The match is decided, before its score lists are cleared, with what it pays.
+  static void GameEnd(const GamePlayScript& table, int payout);
   // Runs after the recorder has taken a game's end (the app writes the record out there).
   static void SetGameEndSink(std::function<void()> sink);
 

@@ -14,6 +14,7 @@
 #include "game/table/table_presence_controller.h"
 #include "game/table/table_snapshot.h"
 #include "game/ui/dialog_box.h"
+#include "game/ui/game_scene_hud_link.h"
 
 namespace varnel {
 
@@ -307,8 +308,12 @@ void TablePresenceController::BroadcastMasterDataToAllIfLastActivePlayer() {
 float TablePresenceController::GetCurrentTimerInSecsValue() const {
   GamePlayScript* t = table();
   if (!t) return 0;
-  if (t->mGameState == eGameShowResultScreen) return static_cast<float>(t->mResultCountdown);
-  if (t->mGameState == eGameShowScoreScreen) return static_cast<float>(t->mScoreCountdown);
+  // The seconds left on the HUD's countdown of the panel that is up.
+  GameSceneHudLink* hud = GameSceneHudLink::Get();
+  if (t->mGameState == eGameShowResultScreen)
+    return hud ? static_cast<float>(hud->mResultSceneCountDown) : 0.f;
+  if (t->mGameState == eGameShowScoreScreen)
+    return hud ? static_cast<float>(hud->mFinalScoreSceneCountDown) : 0.f;
   VarnelPlayer* acting =
       (t->mGameState == eGameTrumpChooseState || t->mGameState == eGameCardDiscardState)
           ? t->GetPlayerObject(t->mGameBidWinner)

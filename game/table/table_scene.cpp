@@ -385,9 +385,33 @@ void BuildFinalScorePanel(SceneBuild& b) {
   w.scorePlayText = w.scorePlayButton->Find("text");
   w.scoreMenuButton = Button("Menu", score, {1.6f, -3.3f, 0}, {2.9f, 0.8f},
                              Color(0.35f, 0.35f, 0.4f, 1), Game::GetLocTxt(LKeys::QUIT));
-  w.scoreCountdownText = Label("countdown", score, {4.9f, -3.3f, 0}, "", 0.3f);
+  w.scoreCountdownText = Label("countdown", score, {0, -3.95f, 0}, "", 0.26f);
   score->SetActive(false);
   w.scorePanel = score;
+}
+
+// The dark overlay over the table, the stake panel with its three stakes (kept aside until a
+// flow shows it), and the payout label that rises to the HUD's coins.
+void BuildStakePanel(SceneBuild& b) {
+  TableWidgets& w = b.w;
+  // The table shell brings its own overlay.
+  if (!w.overlay) {
+    w.overlay = Shaped("Overlay", b.root, {0, 0, 0}, Shape::Rect, {60, 40}, {0, 0, 0, 0.55f});
+    w.overlay->SetActive(false);
+  }
+  GameObject* bet = Shaped("Bet", b.root, {10, 0, 0}, Shape::RoundRect, {8.4f, 4.2f}, kTablePanel);
+  b.layout->Place(bet, {10, 0, 0}, {10, 0, 0}, kPanelPortraitScale);
+  Label("title", bet, {0, 1.45f, 0}, Game::GetLocTxt(LKeys::STR_BET_DESC), 0.3f, kTableGold);
+  static const int kStakes[] = {500, 1000, 2000};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::string name = "Stake" + std::to_string(kStakes[i]);
+    w.betButtons[i] = Button(name.c_str(), bet, {-2.7f + 2.7f * static_cast<float>(i), -0.2f, 0},
+                             {2.3f, 1.0f}, kTableGold, std::to_string(kStakes[i]), kTableInk);
+  }
+  bet->SetActive(false);
+  w.betObject = bet;
+  w.payoutText = Label("Payout", b.root, {0, 0, 0}, "", 0.5f, kTableGold, true);
+  w.payoutText->SetActive(false);
 }
 
 // Wires the buttons to the controller.
@@ -408,6 +432,9 @@ void WireButtons(const TableWidgets& w, GamePlayScript* table, Deck* deck) {
   OnClick(w.resultNextButton.get(), [table] { table->OnResultDialogPlayButtonClick(false); });
   OnClick(w.scorePlayButton.get(), [table] { table->OnScoreDialogPlayButtonClick(); });
   OnClick(w.scoreMenuButton.get(), [table] { table->OnScoreDialogHomeButtonClickConfirmation(); });
+  OnClick(w.betButtons[0].get(), [table] { table->OnBetAmountOption1Clicked(); });
+  OnClick(w.betButtons[1].get(), [table] { table->OnBetAmountOption2Clicked(); });
+  OnClick(w.betButtons[2].get(), [table] { table->OnBetAmountOption3Clicked(); });
 }
 
 }  // namespace
@@ -437,6 +464,7 @@ GamePlayScript* BuildGameScene() {
   for (std::size_t p = 0; p < seats.size(); ++p) seats[p] = w.places[p].profilePic;
   BuildTableShell(root, seats, w.shell);
   w.overlay = w.shell.overlay;
+  BuildStakePanel(b);
   // The scene's own dialog layer: the table's questions, toasts and loading screen.
   CreateDialogBox();
 
