@@ -24,6 +24,7 @@
 #include "game/table/timer.h"
 #include "game/table/trick_rules.h"
 #include "game/ui/dialog_box.h"
+#include "game/table/table_test_launch.h"
 
 namespace varnel {
 namespace {
@@ -49,17 +50,10 @@ class TableRebuild : public ::testing::Test {
   void Launch(std::uint64_t seed, bool autopilot) {
     host_.reset();
     host_.emplace();
-    engine::Random::SeedAll(seed);
     // Turn timers run at every table type but the offline one.
-    GamePlayScript::mTableType = Constants::FAKE_MULTIPLAYER;
-    GamePlayScript::mBetAmount = 500;
-    GamePlayScript::isSavedGameExists = false;
-    GamePlayScript::mAutopilot = autopilot;
-    RegisterTableScenes();
-    host_->Boot("GameScene");
-    GameObject* root = HeadlessHost::Find("Table");
-    ASSERT_NE(root, nullptr);
-    table_ = root->GetComponent<GamePlayScript>();
+    table_ = testing::BootTable(*host_, {.seed = seed,
+                                         .tableType = Constants::FAKE_MULTIPLAYER,
+                                         .autopilot = autopilot});
     ASSERT_NE(table_, nullptr);
   }
 

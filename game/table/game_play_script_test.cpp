@@ -31,6 +31,7 @@
 #include "game/table/table_scene.h"
 #include "game/table/table_widgets.h"
 #include "game/table/varnel_player_state.h"
+#include "game/table/table_test_launch.h"
 #include "platform/localization_table.h"
 
 namespace varnel {
@@ -43,16 +44,8 @@ using engine::HeadlessHost;
 class OfflineTable : public ::testing::Test {
  protected:
   void Open(std::uint64_t seed, bool autopilot, int tableType = Constants::OFFLINE) {
-    engine::Random::SeedAll(seed);
-    GamePlayScript::mTableType = tableType;
-    GamePlayScript::mBetAmount = 500;
-    GamePlayScript::isSavedGameExists = false;
-    GamePlayScript::mAutopilot = autopilot;
-    RegisterTableScenes();
-    host_.Boot("GameScene");
-    GameObject* root = HeadlessHost::Find("Table");
-    ASSERT_NE(root, nullptr);
-    table_ = root->GetComponent<GamePlayScript>();
+    table_ = testing::BootTable(
+        host_, {.seed = seed, .tableType = tableType, .autopilot = autopilot});
     ASSERT_NE(table_, nullptr);
   }
   void TearDown() override {

@@ -22,6 +22,7 @@
 #include "game/table/table_scene.h"
 #include "game/table/table_snapshot.h"
 #include "game/table/table_widgets.h"
+#include "game/table/table_test_launch.h"
 
 namespace varnel {
 namespace {
@@ -54,16 +55,11 @@ class SavedGame : public ::testing::Test {
     host_.reset();
     host_.emplace();
     engine::Time::SetTimeScale(8);
-    engine::Random::SeedAll(seed);
-    GamePlayScript::mTableType = tableType;
-    GamePlayScript::mBetAmount = 1000;
-    GamePlayScript::isSavedGameExists = resume;
-    GamePlayScript::mAutopilot = autopilot;
-    RegisterTableScenes();
-    host_->Boot("GameScene");
-    GameObject* root = HeadlessHost::Find("Table");
-    ASSERT_NE(root, nullptr);
-    table_ = root->GetComponent<GamePlayScript>();
+    table_ = testing::BootTable(*host_, {.seed = seed,
+                                         .tableType = tableType,
+                                         .stake = 1000,
+                                         .savedGame = resume,
+                                         .autopilot = autopilot});
     ASSERT_NE(table_, nullptr);
   }
   bool RunUntil(const std::function<bool()>& pred, double timeout) {

@@ -16,6 +16,7 @@
 #include "game/table/game_play_script.h"
 #include "game/table/table_scene.h"
 #include "game/table/table_widgets.h"
+#include "game/table/table_test_launch.h"
 
 namespace varnel {
 namespace {
@@ -50,14 +51,7 @@ class TableAtAnySize : public ::testing::Test {
  protected:
   void Open(std::pair<int, int> size) {
     engine::Screen::SetSize(size.first, size.second);
-    engine::Random::SeedAll(11);
-    GamePlayScript::mTableType = Constants::OFFLINE;
-    GamePlayScript::mBetAmount = 500;
-    GamePlayScript::isSavedGameExists = false;
-    GamePlayScript::mAutopilot = false;
-    RegisterTableScenes();
-    host_.Boot("GameScene");
-    table_ = engine::HeadlessHost::Find("Table")->GetComponent<GamePlayScript>();
+    table_ = testing::BootTable(host_, {.seed = 11});
   }
   void TearDown() override { engine::Screen::SetSize(1920, 1080); }
 

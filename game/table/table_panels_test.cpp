@@ -16,6 +16,7 @@
 #include "game/table/varnel_player.h"
 #include "game/ui/dialog_box.h"
 #include "game/ui/dialog_probe.h"
+#include "game/table/table_test_launch.h"
 
 namespace varnel {
 namespace {
@@ -25,16 +26,10 @@ using engine::GameObject;
 class TablePanels : public ::testing::Test {
  protected:
   void Open(std::uint64_t seed, bool autopilot) {
-    engine::Random::SeedAll(seed);
-    GamePlayScript::mTableType = Constants::OFFLINE;
-    GamePlayScript::mBetAmount = 500;
-    GamePlayScript::isSavedGameExists = false;
-    GamePlayScript::mAutopilot = autopilot;
-    RegisterTableScenes();
     // The menu, as far as these tests need it.
     engine::SceneManager::Register(Game::INTROSCENENAME, [] { GameObject::Create("Menu"); });
-    host_.Boot("GameScene");
-    table_ = engine::HeadlessHost::Find("Table")->GetComponent<GamePlayScript>();
+    table_ = testing::BootTable(host_, {.seed = seed, .autopilot = autopilot});
+    ASSERT_NE(table_, nullptr);
     ASSERT_TRUE(host_.RunUntil([&] { return table_->mGameState == eGameBiddingState; }, 5));
   }
   void TearDown() override {

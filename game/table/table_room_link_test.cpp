@@ -10,6 +10,7 @@
 #include "game/table/game_play_script.h"
 #include "game/table/table_scene.h"
 #include "game/table/varnel_player_state.h"
+#include "game/table/table_test_launch.h"
 
 namespace varnel {
 namespace {
@@ -21,13 +22,7 @@ TEST(TableRoomLink, AnswersFromTheTableAndItsRules) {
   EXPECT_FALSE(link.CanPlay(0, "b5"));
 
   engine::HeadlessHost host;
-  engine::Random::SeedAll(5);
-  GamePlayScript::mTableType = Constants::OFFLINE;
-  GamePlayScript::mBetAmount = 500;
-  GamePlayScript::isSavedGameExists = false;
-  GamePlayScript::mAutopilot = true;
-  RegisterTableScenes();
-  host.Boot("GameScene");
+  testing::BootTable(host, {.autopilot = true});
   ASSERT_TRUE(host.RunUntil(
       [&] {
         GamePlayScript* t = GamePlayScript::mObjInstance.get();
