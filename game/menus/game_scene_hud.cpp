@@ -20,6 +20,7 @@
 #include "game/menus/ui_chat_panel.h"
 #include "game/menus/ui_game_notification.h"
 #include "game/menus/ui_game_over_panel.h"
+#include "game/table/table_layout.h"
 #include "game/ui/flash_clip_player.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/ui_root_scaler.h"
@@ -85,39 +86,66 @@ GameObject* Screen(GameSceneUIController* c, GameObject* root, const char* name,
 }
 
 // A dark pill with a picture and a number: the coins and the pot.
-engine::Label* Pill(GameObject* parent, const char* name, const char* sprite, Vector2 offset) {
-  GameObject* pill = Anchored(name, parent, {1, 1}, {260, 84}, offset);
-  Fill(pill, kGlass, 42);
-  GameObject* icon = Node("Icon", pill, {62, 62}, {-86, 0});
+constexpr Vector2 kPillSize{240, 76};
+constexpr Vector2 kRoundButtonSize{84, 84};
+
+engine::Label* Pill(GameObject* parent, const char* name, const char* sprite) {
+  GameObject* pill = Node(name, parent, kPillSize);
+  Fill(pill, kGlass, kPillSize.y / 2);
+  GameObject* icon = Node("Icon", pill, {58, 58}, {-80, 0});
   auto* image = icon->AddComponent<engine::Image>();
   image->SetSprite(std::string_view(sprite));
   image->SetRaycastTarget(false);
-  GameObject* amount = Node("Amount", pill, {170, 70}, {34, 0});
-  engine::Label* label = Text(amount, "0", 40, Color::White());
+  GameObject* amount = Node("Amount", pill, {156, 64}, {30, 0});
+  engine::Label* label = Text(amount, "0", 36, Color::White());
   label->SetRaycastTarget(false);
   return label;
 }
 
-void BuildGameplayScreen(GameSceneUIController* c, GameObject* root) {
+// Where the gameplay screen's controls stand, in world units from the centre as the table's own
+// groups are placed, so they keep clear of them in both orientations at any window shape. In
+// landscape the table's score and trump panels take the top corners and the hand the bottom
+// middle: the coins, the pot and the buttons stack in the bottom-right corner, beside a full
+// fourteen-card hand and under the bid controls, and the ping sits at the top between the
+// partner's seat and the trump panel. In portrait they form a row under the two panels, left
+// of the change-trump button, with the ping under the pot. Both keep clear of the notice
+// banner, which drops from the top middle over the partner's seat.
+struct HudPlace {
+  engine::Vector3 landscape, portrait;
+};
+constexpr HudPlace kCoinsPlace{{8.2f, -4.94f, 0}, {-0.6f, 7.14f, 0}};
+constexpr HudPlace kPotPlace{{8.2f, -4.08f, 0}, {-3.12f, 7.14f, 0}};
+constexpr HudPlace kPausePlace{{8.98f, -3.14f, 0}, {-4.88f, 7.14f, 0}};
+constexpr HudPlace kChatPlace{{8.0f, -3.14f, 0}, {1.16f, 7.14f, 0}};
+constexpr HudPlace kPingPlace{{4.75f, 5.05f, 0}, {-3.12f, 6.5f, 0}};
+
+void Place(TableLayout* layout, GameObject* o, const HudPlace& place) {
+  layout->Place(o, place.landscape, place.portrait);
+}
+
+void BuildGameplayScreen(GameSceneUIController* c, GameObject* root, TableLayout* layout) {
   GameObject* s = Screen(c, root, "GameplayScreen", UIScreens::GameplayScreen);
   // The table's own view: there at once, with the table, and back at once after the pause.
   s->GetComponent<UIScreen>()->hasEntryAnimation = false;
-  UIButton* pause = TextButton(Anchored("PauseAnchor", s, {1, 1}, {0, 0}, {0, 0}), "PauseButton",
-                               "II", {96, 96}, {-76, -70}, ButtonLook::Dark, 40);
+  UIButton* pause =
+      TextButton(s, "PauseButton", "II", kRoundButtonSize, {}, ButtonLook::Dark, 36);
+  Place(layout, pause->gameObject(), kPausePlace);
   OnClick(pause, c, [c] { c->TogglePauseScreen(); });
-  c->_gamePlayScreenCoinsLabel = Pill(s, "Coins", "ui/coin", {-148, -28});
-  c->_gamePlayBetCoinsLabel = Pill(s, "Pot", "ui/chips", {-418, -28});
-  GameObject* ping = Anchored("Ping", s, {1, 1}, {300, 40}, {-148, -118});
-  engine::Label* pingLabel = Text(ping, "", 26, {1, 1, 1, 0.75f}, engine::TextAlign::Right, false);
+  c->_gamePlayScreenCoinsLabel = Pill(s, "Coins", "ui/coin");
+  Place(layout, c->_gamePlayScreenCoinsLabel->gameObject()->parent(), kCoinsPlace);
+  c->_gamePlayBetCoinsLabel = Pill(s, "Pot", "ui/chips");
+  Place(layout, c->_gamePlayBetCoinsLabel->gameObject()->parent(), kPotPlace);
+  GameObject* ping = Node("Ping", s, {240, 40});
+  Place(layout, ping, kPingPlace);
+  engine::Label* pingLabel = Text(ping, "", 26, {1, 1, 1, 0.75f}, engine::TextAlign::Center, false);
   pingLabel->SetRaycastTarget(false);
   c->_pingLabel = pingLabel;
-  // Under the pause button, clear of the seats, the bid controls and the hand.
-  GameObject* chatAnchor = Anchored("ChatAnchor", s, {1, 1}, {0, 0}, {0, 0});
-  GameObject* chat = Node("ChatButton", chatAnchor, {104, 104}, {-76, -226});
-  Fill(chat, kChatBlue, 56);
+  GameObject* chat = Node("ChatButton", s, kRoundButtonSize);
+  Place(layout, chat, kChatPlace);
+  Fill(chat, kChatBlue, kRoundButtonSize.y / 2);
   auto* chatButton = chat->AddComponent<UIButton>();
   chatButton->_hasAnimationOnEnable = false;
-  GameObject* bubble = Node("Glyph", chat, {70, 70});
+  GameObject* bubble = Node("Glyph", chat, {58, 58});
   auto* bubbleImage = bubble->AddComponent<engine::Image>();
   bubbleImage->SetSprite(std::string_view("ui/chat"));
   bubbleImage->SetRaycastTarget(false);
@@ -276,7 +304,7 @@ void BuildGameSceneHud() {
   FitRootCanvasToAnyWindow(canvas, true);
   GameObject* root = canvas->gameObject();
   auto* c = root->AddComponent<GameSceneUIController>();
-  BuildGameplayScreen(c, root);
+  BuildGameplayScreen(c, root, root->AddComponent<TableLayout>());
   BuildPauseScreen(c, root);
   BuildGameOverScreen(c, root);
   BuildRulesWindow(c, root, UIWindows::GameRulesWindow, LKeys::GAMERULES);

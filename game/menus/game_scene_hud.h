@@ -1,6 +1,7 @@
 #pragma once
-// The heads-up display beside the card table: for now the player's coins in the corner, kept
-// in step with every change of the total.
+// The heads-up display beside the card table: the coins, the pot, the ping and the pause and chat
+// buttons, placed for the window's orientation clear of the table; the pause, game-over, rules,
+// how-to-play and chat screens; the notice banner.
 namespace varnel {
 
 void BuildGameSceneHud();

@@ -94,8 +94,9 @@ class GameSceneHud : public ::testing::Test {
     hud_ = dynamic_cast<GameSceneUIController*>(GameSceneHudLink::Get());
     ASSERT_NE(table_, nullptr);
     ASSERT_NE(hud_, nullptr);
-    if (waitForAuction)
+    if (waitForAuction) {
       ASSERT_TRUE(host_.RunUntil([&] { return table_->mGameState == eGameBiddingState; }, 5));
+    }
   }
   std::string ResultText() const { return TextOf(table_->widgets().resultCountdownText.get()); }
   std::string ScoreText() const { return TextOf(table_->widgets().scoreCountdownText.get()); }
@@ -253,7 +254,7 @@ TEST_F(GameSceneHud, TheBackKeyPausesAndResumesAndWithADialogUpOnlyClosesIt) {
   EXPECT_FALSE(hud_->gamePaused());
   EXPECT_EQ(Game::uiScreen(), UIScreens::GameplayScreen);
   // The pause button and the resume button, tapped as a player would.
-  ASSERT_TRUE(host_.Tap(Hud("GameplayScreen/PauseAnchor/PauseButton")));
+  ASSERT_TRUE(host_.Tap(Hud("GameplayScreen/PauseButton")));
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Game::uiScreen(), UIScreens::PauseScreen);
   ASSERT_TRUE(host_.Tap(Hud("PauseScreen/Panel/RulesButton")));
@@ -387,7 +388,7 @@ TEST_F(GameSceneHud, ChatSendsExactlyAPresetPhraseOrTheEmojiTagAndSaysSo) {
   UIChatPreset::onButtonClick.Subscribe([&](const std::string& text) { sent.push_back(text); });
   hud_->ShowChatButton(true);
   ASSERT_TRUE(Settle());
-  ASSERT_TRUE(host_.Tap(Hud("GameplayScreen/ChatAnchor/ChatButton")));
+  ASSERT_TRUE(host_.Tap(Hud("GameplayScreen/ChatButton")));
   ASSERT_TRUE(Settle());
   GameObject* phrases = HeadlessHost::Find(Hud("ChatWindow/Panel/Body/Phrases"));
   ASSERT_NE(phrases, nullptr);
