@@ -34,18 +34,18 @@ bool UIScreen::IsActive() const {
   return gameObject() && gameObject()->activeSelf();
 }
 
-engine::RectTransform* UIScreen::myRect() {
-  if (!lookedUp_) {
+engine::RectTransform* PanelLook::Rect(engine::GameObject* owner) {
+  if (!lookedUp_ && owner) {
     lookedUp_ = true;
-    _myRect = engine::RectOf(gameObject());
-    _canvasGroup = gameObject()->GetComponent<engine::CanvasGroup>();
+    rect_ = engine::RectOf(owner);
+    group_ = owner->GetComponent<engine::CanvasGroup>();
   }
-  return _myRect.get();
+  return rect_.get();
 }
 
-engine::CanvasGroup* UIScreen::canvasGroup() {
-  myRect();
-  return _canvasGroup.get();
+engine::CanvasGroup* PanelLook::Group(engine::GameObject* owner) {
+  Rect(owner);
+  return group_.get();
 }
 
 void UIScreen::ShowScreen(ScreenTweenCallback onBegin, ScreenTweenCallback onComplete) {

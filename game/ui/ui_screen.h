@@ -11,6 +11,7 @@
 
 namespace engine {
 class CanvasGroup;
+class GameObject;
 class RectTransform;
 }  // namespace engine
 
@@ -27,6 +28,18 @@ class UILockHolder {
 
  private:
   bool held_ = false;
+};
+
+// The rect and the fade group of a panel's object, looked up once.
+class PanelLook {
+ public:
+  engine::RectTransform* Rect(engine::GameObject* owner);
+  engine::CanvasGroup* Group(engine::GameObject* owner);
+
+ private:
+  engine::Ref<engine::RectTransform> rect_;
+  engine::Ref<engine::CanvasGroup> group_;
+  bool lookedUp_ = false;
 };
 
 class UIScreen : public engine::Component {
@@ -60,12 +73,10 @@ class UIScreen : public engine::Component {
   void OnDestroy() override { lock_.Drop(); }
 
  private:
-  engine::RectTransform* myRect();
-  engine::CanvasGroup* canvasGroup();
+  engine::RectTransform* myRect() { return look_.Rect(gameObject()); }
+  engine::CanvasGroup* canvasGroup() { return look_.Group(gameObject()); }
 
-  engine::Ref<engine::RectTransform> _myRect;
-  engine::Ref<engine::CanvasGroup> _canvasGroup;
-  bool lookedUp_ = false;
+  PanelLook look_;
   UILockHolder lock_;
 };
 

@@ -16,20 +16,6 @@ bool UIWindow::IsActive() const {
   return gameObject() && gameObject()->activeSelf();
 }
 
-engine::RectTransform* UIWindow::myTrans() {
-  if (!lookedUp_) {
-    lookedUp_ = true;
-    _myTrans = engine::RectOf(gameObject());
-    _canvasGroup = gameObject()->GetComponent<engine::CanvasGroup>();
-  }
-  return _myTrans.get();
-}
-
-engine::CanvasGroup* UIWindow::canvasGroup() {
-  myTrans();
-  return _canvasGroup.get();
-}
-
 void UIWindow::InitWindow() {
   if (showBannerAd)
     UILinks::ShowBanner();

@@ -42,14 +42,12 @@ class UIWindow : public engine::Component {
   void OnDestroy() override { lock_.Drop(); }
 
  private:
-  engine::RectTransform* myTrans();
-  engine::CanvasGroup* canvasGroup();
+  engine::RectTransform* myTrans() { return look_.Rect(gameObject()); }
+  engine::CanvasGroup* canvasGroup() { return look_.Group(gameObject()); }
   // The banner follows the active screen's wish, hidden when there is no active screen.
   static void BannerOfActiveScreen();
 
-  engine::Ref<engine::CanvasGroup> _canvasGroup;
-  engine::Ref<engine::RectTransform> _myTrans;
-  bool lookedUp_ = false;
+  PanelLook look_;
   bool shown_ = false;  // opened since it was last closed (for the "window" trace)
   UILockHolder lock_;
 };
