@@ -1,7 +1,9 @@
 // Logins and leaderboard reads per second of varnel-server's backend over loopback HTTP, with
-// 100,000 players in the store and the server pinned to one core (one I/O thread, one worker).
+// 100,000 players in the store and the server pinned to one core (one I/O thread; eight
+// workers, which mostly wait on the disk, so that eight logins can share one commit).
 // Each is reported beside a baseline measured in the same run, as a ratio:
-//   logins against a bare SQLite write transaction (fully synchronised, WAL) on the same disk;
+//   logins, from one connection and from eight at once (whose writes then share commits),
+//   against a bare SQLite write transaction (fully synchronised, WAL) on the same disk;
 //   top-100 leaderboard reads against the server's cheapest route (the clock), both from eight
 //   connections at once, so that the one server core is the limit.
 // The store is seeded in process before the server starts on it; every run has fixed counts.
@@ -24,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/process_cpu.h"
 #include "engine/net/asio.h"
 #include "server/backend/sha256.h"
 #include "server/store/sqlite_backend_store.h"
@@ -80,7 +83,7 @@ class Server {
       ::close(out[1]);
       std::string dir = dataDir.string();
       ::execl(exe.c_str(), exe.c_str(), "--port", "0", "--data-dir", dir.c_str(), "--login-rate",
-              "0", "--stat-interval", "0", "--threads", "1", "--workers", "1",
+              "0", "--stat-interval", "0", "--threads", "1", "--workers", "8",
               static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -103,6 +106,7 @@ class Server {
     }
   }
   std::uint16_t port() const { return port_; }
+  double CpuSeconds() const { return bench::ProcessCpuSeconds(pid_); }
 
  private:
   pid_t pid_ = -1;
@@ -116,14 +120,21 @@ class Client {
     stream_.connect(
         boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
   }
-  json Get(const std::string& path) { return Send(http::verb::get, path, "", ""); }
+  json Get(const std::string& path) {
+    return json::parse(Send(http::verb::get, path, "", ""), nullptr, false);
+  }
   json Post(const std::string& path, const std::string& body, const std::string& ticket = "") {
+    return json::parse(Send(http::verb::post, path, body, ticket), nullptr, false);
+  }
+  // The answer's text, for answers too big to parse at the rate the server gives them.
+  std::string PostText(const std::string& path, const std::string& body,
+                       const std::string& ticket) {
     return Send(http::verb::post, path, body, ticket);
   }
 
  private:
-  json Send(http::verb verb, const std::string& path, const std::string& body,
-            const std::string& ticket) {
+  std::string Send(http::verb verb, const std::string& path, const std::string& body,
+                   const std::string& ticket) {
     http::request<http::string_body> req(verb, path, 11);
     req.set(http::field::host, "127.0.0.1");
     if (!ticket.empty()) req.set("X-Session-Ticket", ticket);
@@ -133,7 +144,7 @@ class Client {
     beast::flat_buffer buffer;
     http::response<http::string_body> res;
     http::read(stream_, buffer, res);
-    return json::parse(res.body(), nullptr, false);
+    return std::move(res.body());
   }
 
   boost::asio::io_context ioc_;
@@ -181,6 +192,7 @@ struct Figures {
   double perSecond = 0;
   double p50us = 0;
   double p99us = 0;
+  double perServerCpuSecond = 0;  // when a server answered them
 };
 
 // `connections` threads, each sending `each` requests one after another over its own
@@ -215,8 +227,25 @@ std::optional<Figures> Measure(int connections, int each, Open open, Request req
                  all[std::min(all.size() - 1, all.size() * 99 / 100)]};
 }
 
+// Requests per CPU-second of the server while `measure` ran: what one core of it answers, whatever
+// else shares the machine.
+template <class Measure>
+std::optional<Figures> OnServerCpu(const Server& server, Measure measure) {
+  double cpu0 = server.CpuSeconds();
+  auto start = std::chrono::steady_clock::now();
+  auto figures = measure();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double cpu = server.CpuSeconds() - cpu0;
+  if (figures && cpu > 0) figures->perServerCpuSecond = figures->perSecond * seconds / cpu;
+  return figures;
+}
+
 void Report(benchmark::State& state, const Figures& measured, const Figures& baseline,
             const char* ratioName) {
+  if (measured.perServerCpuSecond > 0)
+    state.counters["per_server_cpu_s"] = measured.perServerCpuSecond;
+  if (baseline.perServerCpuSecond > 0)
+    state.counters["baseline_per_server_cpu_s"] = baseline.perServerCpuSecond;
   state.counters["per_s"] = measured.perSecond;
   state.counters["p50_us"] = measured.p50us;
   state.counters["p99_us"] = measured.p99us;
@@ -246,16 +275,21 @@ std::optional<Figures> BareWrites(const fs::path& dir, int count) {
 void BM_LoginAgainstBareWrite(benchmark::State& state) {
   World& world = TheWorld();
   if (!world.ok) return state.SkipWithError("setup failed");
+  const int connections = static_cast<int>(state.range(0));
   for (auto _ : state) {
     auto bare = BareWrites(world.dir, 2000);
-    std::mt19937 random(11);
-    auto logins = Measure(
-        1, 2000, [&] { return std::make_unique<Client>(world.server->port()); },
-        [&](Client& client, int) {
-          json r = client.Post("/v1/LoginWithCustomId", LoginBody(int(random() % kPlayers)));
+    auto logins = OnServerCpu(*world.server, [&] {
+      return Measure(
+        connections, 2000 / connections,
+        [&] { return std::make_unique<Client>(world.server->port()); },
+        [&](Client& client, int i) {
+          // Spread over the players without a generator shared between the threads.
+          int player = static_cast<int>((std::uint64_t(i) * 2654435761u) % kPlayers);
+          json r = client.Post("/v1/LoginWithCustomId", LoginBody(player));
           return r.is_object() && r.value("code", 0) == 200 &&
                  !r["data"]["newlyCreated"].get<bool>();
         });
+    });
     if (!bare || !logins) return state.SkipWithError("a request failed");
     Report(state, *logins, *bare, "vs_bare_write");
   }
@@ -274,12 +308,21 @@ void BM_LeaderboardTop100AgainstClock(benchmark::State& state) {
       {"maxResultsCount", 100}}.dump();
   auto open = [&] { return std::make_unique<Client>(world.server->port()); };
   for (auto _ : state) {
-    auto clock = Measure(kConnections, 3000, open, [](Client& client, int) {
-      return client.Get("/v1/time").contains("unixtime");
+    auto clock = OnServerCpu(*world.server, [&] {
+      return Measure(kConnections, 3000, open, [](Client& client, int) {
+        return client.Get("/v1/time").contains("unixtime");
+      });
     });
-    auto boards = Measure(kConnections, 3000, open, [&](Client& client, int) {
-      json r = client.Post("/v1/GetLeaderboard", body, ticket);
-      return r.is_object() && r.value("code", 0) == 200 && r["data"]["leaderboard"].size() == 100;
+    auto boards = OnServerCpu(*world.server, [&] {
+      return Measure(kConnections, 3000, open, [&](Client& client, int) {
+        // Parsing 15 KB per answer would make the clients the limit; the rows are counted.
+        std::string text = client.PostText("/v1/GetLeaderboard", body, ticket);
+        std::size_t rows = 0;
+        for (auto at = text.find("\"position\":"); at != std::string::npos;
+             at = text.find("\"position\":", at + 1))
+          ++rows;
+        return text.rfind(R"({"code":200,)", 0) == 0 && rows == 100;
+      });
     });
     if (!clock || !boards) return state.SkipWithError("a request failed");
     Report(state, *boards, *clock, "vs_clock_route");
@@ -288,7 +331,12 @@ void BM_LeaderboardTop100AgainstClock(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LoginAgainstBareWrite)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_LoginAgainstBareWrite)
+    ->Arg(1)
+    ->Arg(8)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 BENCHMARK(BM_LeaderboardTop100AgainstClock)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

@@ -27,27 +27,35 @@ namespace {
 using namespace server::store;
 using varnel::testing::TestSocket;
 
-// A store whose logins wait until the test lets them go; everything else passes through.
+// A store whose logins, once Hold() was called, wait until the test lets them go; everything
+// else passes through.
 class HeldStore final : public BackendStore {
  public:
   explicit HeldStore(std::unique_ptr<BackendStore> inner) : inner_(std::move(inner)) {}
 
-  void WaitUntilHeld() {
+  void Hold() {
+    std::lock_guard lock(mutex_);
+    holding_ = true;
+  }
+  // True once `logins` logins wait.
+  bool WaitUntilHeld(int logins = 1) {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, std::chrono::seconds(10), [this] { return held_; });
+    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return held_ >= logins; });
   }
   void Release() {
     std::lock_guard lock(mutex_);
-    released_ = true;
+    holding_ = false;
     changed_.notify_all();
   }
 
   StoreResult<LoginRecord> Login(const NewPlayer& player, const std::string& ticketHash,
                                  std::int64_t now, std::int64_t expires) override {
     std::unique_lock lock(mutex_);
-    held_ = true;
-    changed_.notify_all();
-    changed_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; });
+    if (holding_) {
+      ++held_;
+      changed_.notify_all();
+      changed_.wait_for(lock, std::chrono::seconds(10), [this] { return !holding_; });
+    }
     lock.unlock();
     return inner_->Login(player, ticketHash, now, expires);
   }
@@ -121,8 +129,8 @@ class HeldStore final : public BackendStore {
   std::unique_ptr<BackendStore> inner_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  bool held_ = false;
-  bool released_ = false;
+  bool holding_ = false;
+  int held_ = 0;
 };
 
 // The server with rooms and a backend over `store`, on one I/O thread: the worst case for a
@@ -153,13 +161,14 @@ TEST(ServerSockets, RoomPingsAreAnsweredWhileABackendCallWaitsOnTheStore) {
   auto store = std::make_shared<HeldStore>(SqliteBackendStore::Open(":memory:"));
   InProcessServer server(store);
   TestSocket room(server.port);
+  store->Hold();
 
   auto login = std::async(std::launch::async, [port = server.port] {
     varnel::testing::HttpTestClient http(port);
     return http.Post("/v1/LoginWithCustomId",
                      {{"titleId", "T"}, {"customId", "held"}, {"createAccount", true}});
   });
-  store->WaitUntilHeld();
+  ASSERT_TRUE(store->WaitUntilHeld());
   for (int i = 0; i < 3; ++i) {
     room.Send({{"t", "ping"}, {"c", i}});
     EXPECT_EQ(room.Next("pong")["c"], i);
@@ -170,6 +179,34 @@ TEST(ServerSockets, RoomPingsAreAnsweredWhileABackendCallWaitsOnTheStore) {
   EXPECT_EQ(login.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
   store->Release();
   EXPECT_EQ(login.get().status, 200);
+}
+
+TEST(ServerSockets, ACachedBoardIsAnsweredWhileEveryWorkerWaitsOnTheStore) {
+  auto store = std::make_shared<HeldStore>(SqliteBackendStore::Open(":memory:"));
+  InProcessServer server(store);
+  varnel::testing::HttpTestClient http(server.port);
+  auto login = [port = server.port](const std::string& device) {
+    varnel::testing::HttpTestClient client(port);
+    return client.Post("/v1/LoginWithCustomId",
+                       {{"titleId", "T"}, {"customId", device}, {"createAccount", true}});
+  };
+  std::string ticket = login("reader").body["data"]["sessionTicket"];
+  const nlohmann::json top = {{"statisticName", "HighScoreLeaderboard"}, {"maxResultsCount", 100}};
+  auto first = http.Post("/v1/GetLeaderboard", top, ticket);
+  ASSERT_EQ(first.status, 200);
+
+  store->Hold();
+  std::vector<std::future<varnel::testing::HttpAnswer>> held;
+  for (int i = 0; i < InProcessServer::Options().workers; ++i)
+    held.push_back(std::async(std::launch::async, login, "held-" + std::to_string(i)));
+  ASSERT_TRUE(store->WaitUntilHeld(InProcessServer::Options().workers));
+  // No worker is free: the board read by a known session is answered from memory.
+  auto again = http.Post("/v1/GetLeaderboard", top, ticket);
+  EXPECT_EQ(again.status, 200);
+  EXPECT_EQ(again.body, first.body);
+  for (auto& h : held) EXPECT_EQ(h.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+  store->Release();
+  for (auto& h : held) EXPECT_EQ(h.get().status, 200);
 }
 
 // Every TCP socket of this process connected to or accepted on `port`, with its TCP_NODELAY.

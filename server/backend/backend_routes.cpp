@@ -15,14 +15,28 @@ std::string TimeAnswer(std::int64_t ms, int offsetMinutes, const char* zone) {
 }
 
 void RegisterRoutes(http::Router& router, std::shared_ptr<BackendService> service) {
+  auto toResponse = [](const CallResult& result) {
+    http::Response response = http::Response::Json(result.httpStatus, result.Text());
+    response.headers.push_back({"Cache-Control", "no-store"});
+    return response;
+  };
   for (const std::string& name : BackendService::CallNames()) {
-    router.Add("POST", "/v1/" + name, [service, name](const http::Request& request) {
+    auto handler = [service, name, toResponse](const http::Request& request) {
       CallContext context{request.Header(kSessionTicketHeader), request.remoteAddress};
-      CallResult result = service->Call(name, request.body, context);
-      http::Response response = http::Response::Json(result.httpStatus, result.Text());
-      response.headers.push_back({"Cache-Control", "no-store"});
-      return response;
-    });
+      return toResponse(service->Call(name, request.body, context));
+    };
+    if (!BackendService::MayAnswerFromMemory(name)) {
+      router.Add("POST", "/v1/" + name, handler);
+      continue;
+    }
+    router.Add(
+        "POST", "/v1/" + name, handler,
+        [service, name, toResponse](const http::Request& request) -> std::optional<http::Response> {
+          CallContext context{request.Header(kSessionTicketHeader), request.remoteAddress};
+          auto result = service->AnswerFromMemory(name, request.body, context);
+          if (!result) return std::nullopt;
+          return toResponse(*result);
+        });
   }
   struct Zone {
     const char* path;

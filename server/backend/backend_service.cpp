@@ -66,7 +66,7 @@ ErrorInfo Describe(ErrorCode code) {
 }
 
 CallResult Ok(json data) {
-  return {200, json{{"code", 200}, {"status", "OK"}, {"data", std::move(data)}}};
+  return {200, json{{"code", 200}, {"status", "OK"}, {"data", std::move(data)}}, nullptr};
 }
 
 std::int64_t SystemNow() {
@@ -227,7 +227,8 @@ CallResult BackendService::Error(ErrorCode code, std::string message) {
                           {"status", info.status},
                           {"error", info.name},
                           {"errorCode", static_cast<int>(code)},
-                          {"errorMessage", std::move(message)}}};
+                          {"errorMessage", std::move(message)}},
+          nullptr};
 }
 
 CallResult BackendService::StoreFailure(std::string_view what) {
@@ -273,17 +274,39 @@ std::optional<store::SessionRecord> BackendService::FindSession(std::string_view
   return found.value();
 }
 
+std::optional<CallResult> BackendService::AnswerFromMemory(std::string_view name,
+                                                          std::string_view body,
+                                                          const CallContext& context) {
+  if (!MayAnswerFromMemory(name) || maintenance_ || !store_ || context.ticket.empty() ||
+      body.size() > kMaxBodyBytes)
+    return std::nullopt;
+  auto session = CachedSession(Sha256Hex(context.ticket), clock_());
+  if (!session) return std::nullopt;
+  json req = body.empty() ? json::object() : json::parse(body, nullptr, false);
+  if (req.is_discarded() || !req.is_object()) return std::nullopt;
+  CallResult error;
+  auto board = ReadBoardRequest(req, session->titleId, &error);
+  if (!board) return std::nullopt;  // Call() gives the error, so it is written in one place
+  BoardState state;
+  auto text = CachedBoard(*board, &state);
+  if (!text) return std::nullopt;
+  return CallResult{200, nullptr, std::move(text)};
+}
+
+std::optional<store::SessionRecord> BackendService::CachedSession(const std::string& ticketHash,
+                                                                  std::int64_t now) {
+  std::lock_guard lock(sessionMutex_);
+  auto cached = sessions_.find(ticketHash);
+  if (cached == sessions_.end()) return std::nullopt;
+  if (cached->second.expires > now) return cached->second;
+  sessions_.erase(cached);
+  return std::nullopt;
+}
+
 store::StoreResult<store::SessionRecord> BackendService::LookupSession(std::string_view ticket) {
   std::string hash = Sha256Hex(ticket);
   std::int64_t now = clock_();
-  {
-    std::lock_guard lock(sessionMutex_);
-    auto cached = sessions_.find(hash);
-    if (cached != sessions_.end()) {
-      if (cached->second.expires > now) return cached->second;
-      sessions_.erase(cached);
-    }
-  }
+  if (auto cached = CachedSession(hash, now)) return *cached;
   auto found = store_->FindSession(hash, now);
   if (found.ok()) {
     std::lock_guard lock(sessionMutex_);
@@ -582,35 +605,54 @@ CallResult BackendService::UpdateStatistics(const json& req, const Session& s, c
   return Ok({{"statistics", std::move(out)}});
 }
 
-CallResult BackendService::GetLeaderboard(const json& req, const Session& s, const CallContext&) {
+std::optional<BackendService::BoardRequest> BackendService::ReadBoardRequest(
+    const json& req, const std::string& titleId, CallResult* error) const {
   auto name = StringMember(req, "statisticName", 64);
   const StatisticDef* def = name ? FindStatistic(*name) : nullptr;
-  if (!def) return Error(ErrorCode::UnknownStatistic, "Unknown statistic");
+  if (!def) {
+    *error = Error(ErrorCode::UnknownStatistic, "Unknown statistic");
+    return std::nullopt;
+  }
   std::int64_t start =
       req.contains("startPosition") ? IntMember(req, "startPosition").value_or(-1) : 0;
   std::int64_t count =
       req.contains("maxResultsCount") ? IntMember(req, "maxResultsCount").value_or(0) : 10;
   // A deep page makes the store walk every skipped row; boards show the top rows only.
   if (start < 0 || start > settings_.maxLeaderboardStart || count < 1 ||
-      count > kMaxLeaderboardResults)
-    return Error(ErrorCode::InvalidParams, "startPosition must be 0 to " +
-                                               std::to_string(settings_.maxLeaderboardStart) +
-                                               " and maxResultsCount 1 to 100");
-  std::int64_t version = VersionOf(*def, clock_());
-  std::string key = s.titleId + '\n' + def->name + '\n' + std::to_string(version) + '\n' +
-                    std::to_string(start) + '\n' + std::to_string(count);
-  // Read before the store: a write that lands meanwhile moves it on, so this answer is never
-  // reused after that write.
-  BoardState state;
-  {
-    std::lock_guard lock(boardMutex_);
-    state = BoardStateLocked(def->name);
-    auto cached = boards_.find(key);
-    if (cached != boards_.end() && cached->second.state == state)
-      return {200, nullptr, cached->second.text};
+      count > kMaxLeaderboardResults) {
+    *error = Error(ErrorCode::InvalidParams, "startPosition must be 0 to " +
+                                                 std::to_string(settings_.maxLeaderboardStart) +
+                                                 " and maxResultsCount 1 to 100");
+    return std::nullopt;
   }
+  BoardRequest board{def, start, count, VersionOf(*def, clock_()), {}};
+  board.key = titleId + '\n' + def->name + '\n' + std::to_string(board.version) + '\n' +
+              std::to_string(start) + '\n' + std::to_string(count);
+  return board;
+}
+
+std::shared_ptr<const std::string> BackendService::CachedBoard(const BoardRequest& board,
+                                                               BoardState* state) {
+  // Read before the store: a write that lands meanwhile moves it on, so an answer built now is
+  // never reused after that write.
+  std::lock_guard lock(boardMutex_);
+  *state = BoardStateLocked(board.def->name);
+  auto cached = boards_.find(board.key);
+  if (cached != boards_.end() && cached->second.state == *state) return cached->second.text;
+  return nullptr;
+}
+
+CallResult BackendService::GetLeaderboard(const json& req, const Session& s, const CallContext&) {
+  CallResult error;
+  auto request = ReadBoardRequest(req, s.titleId, &error);
+  if (!request) return error;
+  const StatisticDef* def = request->def;
+  const std::int64_t start = request->start;
+  const std::int64_t version = request->version;
+  BoardState state;
+  if (auto text = CachedBoard(*request, &state)) return {200, nullptr, std::move(text)};
   auto rows = store_->GetLeaderboard(s.titleId, {def->name, version}, static_cast<int>(start),
-                                     static_cast<int>(count));
+                                     static_cast<int>(request->count));
   if (!rows.ok()) return StoreFailure("leaderboard");
   json board = json::array();
   std::int64_t position = start;
@@ -629,7 +671,7 @@ CallResult BackendService::GetLeaderboard(const json& req, const Session& s, con
   {
     std::lock_guard lock(boardMutex_);
     if (boards_.size() >= 64) boards_.clear();  // a few boards are read; deep pages are rare
-    boards_[key] = {state, answer.text};
+    boards_[request->key] = {state, answer.text};
   }
   return answer;
 }

@@ -90,8 +90,15 @@ class BackendService {
   static const std::vector<std::string>& CallNames();
   // The calls that need no session ticket.
   static bool IsOpenCall(std::string_view name);
+  // The calls AnswerFromMemory() may answer.
+  static bool MayAnswerFromMemory(std::string_view name) { return name == "GetLeaderboard"; }
 
   CallResult Call(std::string_view name, std::string_view body, const CallContext& context);
+  // The answer Call() would give when it is at hand in memory and needs no store: a leaderboard
+  // read by a session already seen whose board is cached and current. Empty otherwise (then
+  // Call() answers); the HTTP side runs this on the I/O thread and only Call() on the workers.
+  std::optional<CallResult> AnswerFromMemory(std::string_view name, std::string_view body,
+                                             const CallContext& context);
 
   // The player and title of a live session ticket; empty when the ticket is unknown or expired,
   // the store fails or the service is in maintenance. For the other modules of the server.
@@ -158,6 +165,18 @@ class BackendService {
     std::shared_ptr<const std::string> text;
   };
   BoardState BoardStateLocked(const std::string& statistic);
+  struct BoardRequest {
+    const StatisticDef* def = nullptr;
+    std::int64_t start = 0;
+    std::int64_t count = 0;
+    std::int64_t version = 0;
+    std::string key;  // of the cached answer
+  };
+  // The board a leaderboard call asks for, or empty with `error` set.
+  std::optional<BoardRequest> ReadBoardRequest(const nlohmann::json& req, const std::string& titleId,
+                                               CallResult* error) const;
+  // The cached answer while it is current, else null; `state` gets the state read.
+  std::shared_ptr<const std::string> CachedBoard(const BoardRequest& board, BoardState* state);
   // After a write: the boards of these statistics changed, or with none, every board's profiles.
   void BoardsChanged(const std::vector<std::string>& statistics);
   std::mutex boardMutex_;
@@ -168,6 +187,8 @@ class BackendService {
   // Live sessions by ticket hash, so that a call need not ask the store. A ticket is created
   // only by a login and ends only at its expiry, so a cached one holds until then.
   store::StoreResult<store::SessionRecord> LookupSession(std::string_view ticket);
+  // A live session from memory only: empty when unseen (the store may still know it) or expired.
+  std::optional<store::SessionRecord> CachedSession(const std::string& ticketHash, std::int64_t now);
   std::mutex sessionMutex_;
   std::unordered_map<std::string, store::SessionRecord> sessions_;
 };

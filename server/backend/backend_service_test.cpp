@@ -22,6 +22,14 @@ class BackendServiceTest : public ::testing::Test {
             const std::string& address = "10.0.0.1") {
     return json::parse(service_->Call(name, body.dump(), {ticket, address}).Text());
   }
+  // As the HTTP side asks: from memory when the service has the answer at hand, else by a call.
+  json Read(const std::string& name, const json& body, const std::string& ticket) {
+    if (auto r = service_->AnswerFromMemory(name, body.dump(), {ticket, "10.0.0.1"})) {
+      ++fromMemory_;
+      return json::parse(r->Text());
+    }
+    return Call(name, body, ticket);
+  }
   // Logs in a new guest and answers its ticket and player id.
   std::pair<std::string, std::string> Guest(const std::string& customId) {
     json r = Call("LoginWithCustomId",
@@ -33,6 +41,7 @@ class BackendServiceTest : public ::testing::Test {
   std::int64_t now_ = *ParseIso8601("2025-01-08T12:00:00Z");  // a Wednesday
   std::shared_ptr<store::SqliteBackendStore> store_;
   std::unique_ptr<BackendService> service_;
+  int fromMemory_ = 0;
 };
 
 TEST_F(BackendServiceTest, RejectsMalformedRequestsWithTheirCodes) {
@@ -109,7 +118,7 @@ TEST_F(BackendServiceTest, ALeaderboardReadSeesEveryWriteBeforeIt) {
   auto [ticketA, idA] = Guest("device-a");
   auto [ticketB, idB] = Guest("device-b");
   auto board = [&] {
-    return Call("GetLeaderboard",
+    return Read("GetLeaderboard",
                 {{"statisticName", "HighScoreLeaderboard"}, {"maxResultsCount", 100}},
                 ticketA)["data"]["leaderboard"];
   };
@@ -137,7 +146,7 @@ TEST_F(BackendServiceTest, ALeaderboardReadSeesEveryWriteBeforeIt) {
 TEST_F(BackendServiceTest, AWinShowsOnItsBoardAtOnceWhileBothBoardsAreCached) {
   Start({});
   auto board = [&](const std::string& ticket, const char* name) {
-    return Call("GetLeaderboard", {{"statisticName", name}, {"maxResultsCount", 100}},
+    return Read("GetLeaderboard", {{"statisticName", name}, {"maxResultsCount", 100}},
                 ticket)["data"]["leaderboard"];
   };
   struct Case {
@@ -169,6 +178,56 @@ TEST_F(BackendServiceTest, AWinShowsOnItsBoardAtOnceWhileBothBoardsAreCached) {
                               [&](const json& row) { return row["playerId"] == id; });
     EXPECT_TRUE(listed) << "the winner of " << c.written << " is missing";
   }
+  EXPECT_GT(fromMemory_, 0) << "no board was answered from memory";
+}
+
+TEST_F(BackendServiceTest, AnswersFromMemoryOnlyWhatACallWouldAnswer) {
+  BackendSettings settings;
+  Start(settings);
+  auto [ticket, id] = Guest("device-a");
+  auto [other, otherId] = Guest("device-b");
+  const std::string top = R"({"statisticName":"HighScoreLeaderboard","maxResultsCount":100})";
+  auto memory = [&](const std::string& name, const std::string& body, const std::string& t) {
+    return service_->AnswerFromMemory(name, body, {t, "10.0.0.1"});
+  };
+  // Nothing at hand before the board and the session were seen by a call.
+  EXPECT_FALSE(memory("GetLeaderboard", top, ticket));
+  std::string answered = service_->Call("GetLeaderboard", top, {ticket, "10.0.0.1"}).Text();
+  auto cached = memory("GetLeaderboard", top, ticket);
+  ASSERT_TRUE(cached);
+  EXPECT_EQ(cached->Text(), answered);
+  EXPECT_FALSE(memory("GetLeaderboard", top, other)) << "a session no call has seen";
+
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string body;
+    std::string ticket;
+  };
+  const Case misses[] = {
+      {"another call", "GetFriendsList", "{}", ticket},
+      {"another page", "GetLeaderboard",
+       R"({"statisticName":"HighScoreLeaderboard","maxResultsCount":10})", ticket},
+      {"an unknown statistic", "GetLeaderboard", R"({"statisticName":"Other"})", ticket},
+      {"a page too deep", "GetLeaderboard",
+       R"({"statisticName":"HighScoreLeaderboard","startPosition":5000})", ticket},
+      {"not JSON", "GetLeaderboard", "{top", ticket},
+      {"no ticket", "GetLeaderboard", top, ""},
+      {"a made-up ticket", "GetLeaderboard", top, ticket + "0"},
+  };
+  for (const Case& c : misses) EXPECT_FALSE(memory(c.name, c.body, c.ticket)) << c.what;
+
+  service_->SetMaintenance(true);
+  EXPECT_FALSE(memory("GetLeaderboard", top, ticket)) << "in maintenance";
+  service_->SetMaintenance(false);
+  ASSERT_EQ(Call("UpdateStatistics",
+                 {{"statistics", {{{"statisticName", "HighScoreLeaderboard"}, {"value", 1}}}}},
+                 other)["code"],
+            200);
+  EXPECT_FALSE(memory("GetLeaderboard", top, ticket)) << "after a write of its statistic";
+  now_ += settings.sessionLifetimeMs;
+  service_->Call("GetLeaderboard", top, {ticket, "10.0.0.1"});
+  EXPECT_FALSE(memory("GetLeaderboard", top, ticket)) << "an expired ticket";
 }
 
 TEST_F(BackendServiceTest, AKnownTicketEndsAtItsExpiry) {

@@ -52,7 +52,7 @@ CallResult FeedbackStore::Submit(const store::SessionRecord& session, std::strin
                               .Bind(5, nowMs)
                               .Run())
     return BackendService::Error(ErrorCode::ServiceUnavailable, "the report could not be kept");
-  return {200, json{{"code", 200}, {"status", "OK"}, {"data", json::object()}}};
+  return {200, json{{"code", 200}, {"status", "OK"}, {"data", json::object()}}, nullptr};
 }
 
 int FeedbackStore::CountFor(const std::string& playerId) {

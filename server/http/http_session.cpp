@@ -120,6 +120,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       Write(context_->router->Dispatch(request), keepAlive, version);
       return;
     }
+    if (auto answer = context_->router->AnswerFromMemory(request)) {
+      Write(std::move(*answer), keepAlive, version);
+      return;
+    }
     // Reading the next request waits for this answer, so one connection's calls stay in order.
     net::post(*context_->workers, [self = shared_from_this(), request = std::move(request),
                                    keepAlive, version]() mutable {

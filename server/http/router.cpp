@@ -27,7 +27,18 @@ Response Response::Json(int status, std::string body) {
 }
 
 void Router::Add(std::string method, std::string path, Handler handler, Cost cost) {
-  routes_[{std::move(method), std::move(path)}] = Route{std::move(handler), cost};
+  routes_[{std::move(method), std::move(path)}] = Route{std::move(handler), cost, {}};
+}
+
+void Router::Add(std::string method, std::string path, Handler handler, MemoryAnswer fromMemory) {
+  routes_[{std::move(method), std::move(path)}] =
+      Route{std::move(handler), Cost::MayBlock, std::move(fromMemory)};
+}
+
+std::optional<Response> Router::AnswerFromMemory(const Request& request) const {
+  auto it = routes_.find(std::pair<std::string, std::string>(request.method, request.path));
+  if (it == routes_.end() || !it->second.fromMemory) return std::nullopt;
+  return it->second.fromMemory(request);
 }
 
 bool Router::MayBlock(const Request& request) const {

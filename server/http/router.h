@@ -2,7 +2,9 @@
 // Route table of varnel-server's HTTP side. The listener parses a request, asks the router for
 // a handler by method and path, and writes back what the handler returns. A handler that may
 // wait (on the disk, on a lock) runs on the listener's workers, so that no I/O thread, and no
-// room traffic behind it, waits with it; only handlers marked cheap run on the I/O thread.
+// room traffic behind it, waits with it; only handlers marked cheap run on the I/O thread. A
+// route may also answer from memory: when that path has the answer at hand (a cached board for
+// a known session) the I/O thread writes it at once, and only a miss goes to the workers.
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,6 +40,8 @@ struct Response {
 };
 
 using Handler = std::function<Response(const Request&)>;
+// The answer when it is in memory and costs no wait; empty sends the request to the handler.
+using MemoryAnswer = std::function<std::optional<Response>(const Request&)>;
 
 enum class Cost { MayBlock, Cheap };
 
@@ -46,6 +50,8 @@ class Router {
   // Registers a handler for an exact method and path. A later registration of the same pair
   // replaces the earlier one.
   void Add(std::string method, std::string path, Handler handler, Cost cost = Cost::MayBlock);
+  // A handler that may block, with a path that answers from memory on the I/O thread.
+  void Add(std::string method, std::string path, Handler handler, MemoryAnswer fromMemory);
 
   // The response of the matching handler; 404 when no path matches, 405 when the path exists
   // under another method.
@@ -54,6 +60,8 @@ class Router {
   bool Has(std::string_view method, std::string_view path) const;
   // False only for a registered handler marked cheap (and for answers that need no handler).
   bool MayBlock(const Request& request) const;
+  // The matching route's answer from memory, or empty (none at hand, or no such route).
+  std::optional<Response> AnswerFromMemory(const Request& request) const;
 
   // Registers a WebSocket endpoint: an upgrade request for this exact path is handed to it.
   void AddWebSocket(std::string path, std::shared_ptr<WebSocketEndpoint> endpoint);
@@ -64,6 +72,7 @@ class Router {
   struct Route {
     Handler handler;
     Cost cost = Cost::MayBlock;
+    MemoryAnswer fromMemory;
   };
   std::map<std::pair<std::string, std::string>, Route, std::less<>> routes_;
   std::map<std::string, std::shared_ptr<WebSocketEndpoint>, std::less<>> webSockets_;

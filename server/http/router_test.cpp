@@ -31,3 +31,36 @@ TEST(Router, HeaderLookupIgnoresCase) {
   EXPECT_EQ(req.Header("X-Session-Ticket"), "abc");
   EXPECT_EQ(req.Header("missing"), "");
 }
+
+TEST(Router, AMemoryAnswerIsGivenOnlyWhereTheRouteHasOne) {
+  Router router;
+  int handled = 0;
+  router.Add(
+      "POST", "/v1/board",
+      [&](const Request&) {
+        ++handled;
+        return Response::Json(200, "from the handler");
+      },
+      [](const Request& r) -> std::optional<Response> {
+        if (r.body != "cached") return std::nullopt;
+        return Response::Json(200, "from memory");
+      });
+  router.Add("POST", "/v1/login", [](const Request&) { return Response::Json(200, "{}"); });
+
+  Request req;
+  req.method = "POST";
+  req.path = "/v1/board";
+  req.body = "cached";
+  EXPECT_EQ(router.AnswerFromMemory(req)->body, "from memory");
+  req.body = "other";
+  EXPECT_FALSE(router.AnswerFromMemory(req));
+  EXPECT_TRUE(router.MayBlock(req)) << "a miss goes to the workers";
+  EXPECT_EQ(router.Dispatch(req).body, "from the handler");
+  req.path = "/v1/login";
+  EXPECT_FALSE(router.AnswerFromMemory(req));
+  req.method = "GET";
+  req.path = "/v1/board";
+  req.body = "cached";
+  EXPECT_FALSE(router.AnswerFromMemory(req)) << "another method";
+  EXPECT_EQ(handled, 1);
+}

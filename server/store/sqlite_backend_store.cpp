@@ -226,9 +226,66 @@ StoreResult<std::vector<NewsItem>> SqliteBackendStore::GetNews(const std::string
 StoreResult<LoginRecord> SqliteBackendStore::Login(const NewPlayer& player,
                                                    const std::string& ticketHash, std::int64_t now,
                                                    std::int64_t sessionExpires) {
+  QueuedLogin login{&player, &ticketHash, now, sessionExpires, std::nullopt};
+  std::unique_lock lock(loginMutex_);
+  loginQueue_.push_back(&login);
+  loginQueued_.notify_all();
+  // A login that finds no commit running commits every login queued so far; the others wait
+  // for it, and whoever is still queued when it ends commits the next batch. A login's fsync
+  // thus serves all that arrived while the one before was on the disk.
+  while (!login.result) {
+    if (committingLogins_) {
+      loginsCommitted_.wait(lock);
+      continue;
+    }
+    committingLogins_ = true;
+    std::vector<QueuedLogin*> batch;
+    batch.swap(loginQueue_);
+    lock.unlock();
+    auto results = CommitLogins(batch);
+    lock.lock();
+    for (std::size_t i = 0; i < batch.size(); ++i) batch[i]->result = std::move(results[i]);
+    committingLogins_ = false;
+    loginsCommitted_.notify_all();
+  }
+  return std::move(*login.result);
+}
+
+std::vector<StoreResult<LoginRecord>> SqliteBackendStore::CommitLogins(
+    const std::vector<QueuedLogin*>& batch) {
+  std::vector<StoreResult<LoginRecord>> failed(batch.size(), StoreError::Failed);
   std::lock_guard lock(mutex_);
   Transaction tx(db_);
-  if (!tx.Begun()) return StoreError::Failed;
+  if (!tx.Begun()) return failed;
+  std::vector<StoreResult<LoginRecord>> results;
+  results.reserve(batch.size());
+  for (const QueuedLogin* login : batch) {
+    // Each login in a savepoint of its own, so that a refused one (a taken id, no account)
+    // leaves nothing behind and the others still commit.
+    if (!db_.Exec("SAVEPOINT login")) return failed;
+    results.push_back(WriteLogin(*login));
+    bool kept = results.back().ok() ? db_.Exec("RELEASE login")
+                                    : db_.Exec("ROLLBACK TO login") && db_.Exec("RELEASE login");
+    if (!kept) return failed;
+  }
+  if (loginCommitHook_) loginCommitHook_(batch.size());
+  if (!tx.Commit()) return failed;
+  return results;
+}
+
+void SqliteBackendStore::SetLoginCommitHook(std::function<void(std::size_t)> hook) {
+  std::lock_guard lock(mutex_);
+  loginCommitHook_ = std::move(hook);
+}
+
+bool SqliteBackendStore::WaitForQueuedLogins(std::size_t count, std::chrono::milliseconds bound) {
+  std::unique_lock lock(loginMutex_);
+  return loginQueued_.wait_for(lock, bound, [&] { return loginQueue_.size() >= count; });
+}
+
+StoreResult<LoginRecord> SqliteBackendStore::WriteLogin(const QueuedLogin& login) {
+  const NewPlayer& player = *login.player;
+  const std::int64_t now = login.now;
   LoginRecord record;
   Statement find =
       db_.Prepare("SELECT player_id FROM custom_ids WHERE title_id=? AND custom_id_hash=?");
@@ -260,10 +317,9 @@ StoreResult<LoginRecord> SqliteBackendStore::Login(const NewPlayer& player,
   Statement touch = db_.Prepare("UPDATE players SET last_login=? WHERE player_id=?");
   Statement session =
       db_.Prepare("INSERT INTO sessions(ticket_hash, player_id, expires) VALUES(?, ?, ?)");
-  session.Bind(1, ticketHash).Bind(2, record.playerId).Bind(3, sessionExpires);
+  session.Bind(1, *login.ticketHash).Bind(2, record.playerId).Bind(3, login.sessionExpires);
   if (!touch.Bind(1, now).Bind(2, record.playerId).Run() || !session.Run())
     return StoreError::Failed;
-  if (!tx.Commit()) return StoreError::Failed;
   return record;
 }
 

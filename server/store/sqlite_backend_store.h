@@ -2,8 +2,13 @@
 // The backend store on SQLite: one file in the server's data directory (or an in-memory
 // database for tests and the in-process client), WAL journaling, schema migrations by
 // user_version. Writes go through one connection serialised by a mutex; reads take one of
-// several read connections, so that under WAL they never wait behind a write's fsync.
+// several read connections, so that under WAL they never wait behind a write's fsync. Logins
+// that arrive together share one transaction (one fsync); each answers once it is durable.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,6 +41,10 @@ class SqliteBackendStore final : public BackendStore {
   StoreResult<LoginRecord> Login(const NewPlayer& player, const std::string& ticketHash,
                                  std::int64_t now, std::int64_t sessionExpires) override;
   StoreResult<SessionRecord> FindSession(const std::string& ticketHash, std::int64_t now) override;
+  // For tests: runs inside each logins' transaction just before its commit, with the number of
+  // logins it holds; and a bounded wait until `count` logins wait for the next commit.
+  void SetLoginCommitHook(std::function<void(std::size_t logins)> hook);
+  bool WaitForQueuedLogins(std::size_t count, std::chrono::milliseconds bound);
   StoreResult<Done> PurgeSessions(std::int64_t now) override;
 
   StoreResult<PlayerRecord> GetPlayer(const std::string& playerId) override;
@@ -83,8 +92,21 @@ class SqliteBackendStore final : public BackendStore {
     SqliteDb* db_;
   };
 
+  // A login waiting for the transaction that will carry it.
+  struct QueuedLogin {
+    const NewPlayer* player;
+    const std::string* ticketHash;
+    std::int64_t now;
+    std::int64_t sessionExpires;
+    std::optional<StoreResult<LoginRecord>> result;  // set under loginMutex_ once committed
+  };
+
   SqliteBackendStore() = default;
   bool Migrate(std::string* error);
+  // The writes of one login inside the open transaction.
+  StoreResult<LoginRecord> WriteLogin(const QueuedLogin& login);
+  // One transaction for the batch, committed; a result per login.
+  std::vector<StoreResult<LoginRecord>> CommitLogins(const std::vector<QueuedLogin*>& batch);
   bool PlayerExists(const std::string& playerId);
   Reader Read();
 
@@ -93,6 +115,13 @@ class SqliteBackendStore final : public BackendStore {
   std::vector<std::unique_ptr<ReadConnection>> readers_;
   std::atomic<std::size_t> nextReader_{0};
   std::int64_t reachedCounter_ = 0;  // orders ties on the boards: who reached a value first
+
+  std::mutex loginMutex_;
+  std::condition_variable loginsCommitted_;
+  std::condition_variable loginQueued_;
+  std::vector<QueuedLogin*> loginQueue_;
+  bool committingLogins_ = false;
+  std::function<void(std::size_t)> loginCommitHook_;
 };
 
 }  // namespace server::store

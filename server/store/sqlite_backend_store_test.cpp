@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <future>
+#include <mutex>
+#include <vector>
 
 namespace server::store {
 namespace {
@@ -87,6 +91,91 @@ TEST(SqliteBackendStore, FileSurvivesReopenInWalModeAndRefusesNewerSchema) {
   std::string error;
   EXPECT_FALSE(SqliteBackendStore::Open(path, SqliteDb::Sync::Full, &error));
   EXPECT_NE(error.find("newer"), std::string::npos);
+}
+
+TEST(SqliteBackendStore, LoginsThatArriveTogetherShareACommitAndAnswerOnlyOnceDurable) {
+  using namespace std::chrono_literals;
+  TempDir dir;
+  const std::string path = dir.File("logins.db");
+  auto store = SqliteBackendStore::Open(path);
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(store->PutTitle({"T1", 1000}, {}, {}).ok());
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool release = false;
+  std::vector<std::size_t> batches;
+  // The first commit is held until the test lets it go, so the others queue behind it.
+  store->SetLoginCommitHook([&](std::size_t logins) {
+    std::unique_lock lock(mutex);
+    batches.push_back(logins);
+    changed.notify_all();
+    changed.wait_for(lock, 30s, [&] { return release; });
+  });
+  // What a login answered, and whether a connection of its own saw the session at that moment.
+  struct Answer {
+    StoreResult<LoginRecord> result = StoreError::Failed;
+    bool durable = false;
+  };
+  auto login = [&](NewPlayer player, std::string ticket) {
+    return std::async(std::launch::async, [&, player, ticket] {
+      Answer answer{store->Login(player, ticket, 1, 1000)};
+      SqliteDb other;
+      if (other.OpenReadOnly(path)) {
+        Statement s = other.Prepare("SELECT 1 FROM sessions WHERE ticket_hash=?");
+        s.Bind(1, ticket);
+        answer.durable = s.Step();
+      }
+      return answer;
+    });
+  };
+  std::vector<std::future<Answer>> answers;
+  answers.push_back(login(Guest("a", "PA"), "ta"));
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, 30s, [&] { return !batches.empty(); }));
+  }
+  struct Case {
+    NewPlayer player;
+    std::string ticket;
+    std::optional<StoreError> error;
+  };
+  NewPlayer unknown = Guest("nobody", "PN");
+  unknown.create = false;
+  const std::vector<Case> queued = {
+      {Guest("b", "PB"), "tb", {}},
+      {Guest("c", "PC"), "tc", {}},
+      {Guest("d", "PD"), "td", {}},
+      {Guest("e", "PE"), "te", {}},
+      {Guest("a", "P9"), "ta2", {}},                   // the first account, logging in again
+      {Guest("x", "PA"), "tx", StoreError::Conflict},  // an id the held login takes
+      {unknown, "tn", StoreError::NotFound},
+  };
+  for (const Case& c : queued) answers.push_back(login(c.player, c.ticket));
+  ASSERT_TRUE(store->WaitForQueuedLogins(queued.size(), 30s));
+  for (auto& a : answers) EXPECT_EQ(a.wait_for(0s), std::future_status::timeout);
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  changed.notify_all();
+
+  Answer first = answers[0].get();
+  ASSERT_TRUE(first.result.ok());
+  EXPECT_TRUE(first.durable);
+  for (std::size_t i = 0; i < queued.size(); ++i) {
+    Answer a = answers[i + 1].get();
+    const Case& c = queued[i];
+    if (c.error) {
+      EXPECT_EQ(a.result.error(), *c.error) << c.ticket;
+      EXPECT_FALSE(a.durable) << c.ticket;
+    } else {
+      ASSERT_TRUE(a.result.ok()) << c.ticket;
+      EXPECT_TRUE(a.durable) << c.ticket << " answered before its commit";
+    }
+  }
+  EXPECT_EQ(store->Login(Guest("a", "P8"), "ta3", 2, 1000)->playerId, "PA");
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(batches, (std::vector<std::size_t>{1, queued.size(), 1}));
 }
 
 TEST(SqliteBackendStore, UserDataKeepsPermissionAndVersion) {
