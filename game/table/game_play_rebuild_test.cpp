@@ -4,6 +4,7 @@
 // cards and the panels; the turn's last seconds at the edges of their thresholds.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -99,12 +100,14 @@ class TableRebuild : public ::testing::Test {
   }
 
   // A fresh table in its own auction takes the snapshot, as a device returning to the room does,
-  // and is rebuilt from `prev` with `seconds`.
-  void RebuildFrom(const Snapshot& shot, std::optional<int> prev, float seconds) {
+  // and is rebuilt from `prev` with `seconds`. `setUp` sets the table as the device left it.
+  void RebuildFrom(const Snapshot& shot, std::optional<int> prev, float seconds,
+                   const std::function<void()>& setUp = {}) {
     ASSERT_NO_FATAL_FAILURE(Launch(99, false));
     ASSERT_TRUE(host_->RunUntil([&] { return table_->mGameState == eGameBiddingState; }, 30));
     host_->RunFor(1.0);
     Freeze();
+    if (setUp) setUp();
     const int before = prev.value_or(table_->mGameState);
     ASSERT_TRUE(ApplySnapshotJson(shot.game, table_->mVarnelData));
     ASSERT_TRUE(ApplySnapshotJson(shot.bid, table_->mDunlo_BidData));
@@ -255,6 +258,24 @@ TEST_F(TableRebuild, EveryStateShowsTheActingSeatItsTimerThePlayableCardsAndItsP
         break;
     }
   }
+}
+
+// A device away over a round's end comes back into the next auction: its own auction had ended
+// (three passes), and the snapshot's auction is the one that takes the next bids.
+TEST_F(TableRebuild, AnAuctionRebuiltOverAFinishedOneTakesTheNextBids) {
+  auto shots = Capture(21);
+  ASSERT_TRUE(shots.count({eGameBiddingState, false}));
+  ASSERT_NO_FATAL_FAILURE(RebuildFrom(shots[{eGameBiddingState, false}],
+                                      eGameDecideWinningTeamState, 5.0f, [this] {
+                                        table_->mAuction.mBidPassed = {true, true, true, false};
+                                      }));
+  const int bidder = table_->GetCurrentPlayerIndex();
+  ASSERT_NE(bidder, 0);
+  const int amount = table_->mAuction.NextBidAmount();
+  table_->onBiddingAmountReceived(bidder, amount);
+  EXPECT_EQ(table_->mGameBidAmount, amount);
+  EXPECT_EQ(table_->mGameBidWinner, bidder);
+  EXPECT_EQ(table_->GetPlayerObject(bidder)->mCurrentBidAmount, amount);
 }
 
 // The last seconds of a turn, each side of its threshold.

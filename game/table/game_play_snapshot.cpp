@@ -218,6 +218,9 @@ void GamePlayScript::CopyBidGameDataFromDataSerializableClass() {
     const int bid = b.mAllPlayerBidInfo[static_cast<std::size_t>(seat)];
     p->mBidPassed = bid == kBidPass;
     p->mCurrentBidAmount = bid == kBidPass ? 0 : bid;
+    // The auction decides the next bids: it must hold the snapshot's passes, not those of the
+    // round this table last saw (a finished auction refuses every bid).
+    mAuction.mBidPassed[static_cast<std::size_t>(seat)] = bid == kBidPass;
   }
   const Hand picks = NamesOf(b.discardCardList);
   if (picks.empty() || !mCardsDeck) return;
