@@ -17,10 +17,12 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/random.h"
 #include "game/simulation/game_record.h"
+#include "game/simulation/game_record_check.h"
 #include "tests/client_process.h"
 #include "tests/server_process.h"
 
@@ -182,11 +184,12 @@ bool PlayOneGame(const Options& o, int index, Figures& figures) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
 
-  // The finished devices' records: the same game to the last card for devices never away,
-  // the same scores and winner for every one.
-  std::optional<std::string> reference;
-  std::optional<varnel::GameRecord> referenceRecord;
-  bool disagree = false;
+  // The finished devices' records: the same game to the last card for devices never away
+  // (each records what it was paid at its own seat), a sound one by the rules, and the same
+  // scores and winner for every one.
+  std::optional<varnel::GameRecord> reference;
+  std::vector<std::pair<int, varnel::GameRecord>> awayRecords;
+  std::string why;
   int finished = 0, fired = 0, clear = 0;
   for (int i = 0; i < 4; ++i) {
     ClientProcess& d = *devices[static_cast<std::size_t>(i)];
@@ -197,22 +200,35 @@ bool PlayOneGame(const Options& o, int index, Figures& figures) {
     const auto lines = ReadLines(records[static_cast<std::size_t>(i)]);
     if (lines.empty()) continue;
     ++finished;
+    const std::string who = "device " + std::to_string(i) + ": ";
     auto record = varnel::ParseGameRecord(lines.front());
     if (!record) {
-      disagree = true;
+      why += who + "the record does not read\n";
       continue;
     }
-    if (!faulted && !reference) {
-      reference = lines.front();
-      referenceRecord = record;
-    } else if (!faulted && *reference != lines.front()) {
-      disagree = true;
+    if (faulted) {
+      awayRecords.emplace_back(i, *record);
+      continue;
     }
-    if (referenceRecord && (record->totals.us != referenceRecord->totals.us ||
-                            record->totals.them != referenceRecord->totals.them ||
-                            record->winner != referenceRecord->winner))
-      disagree = true;
+    for (const std::string& problem : varnel::CheckGameRecord(*record))
+      why += who + problem + "\n";
+    if (!reference) {
+      reference = record;
+      continue;
+    }
+    varnel::GameRecord same = *record;
+    same.payoutSeat = reference->payoutSeat;
+    same.payout = reference->payout;
+    if (varnel::GameRecordToJson(same) != varnel::GameRecordToJson(*reference))
+      why += who + "another game than the first device never away\n";
   }
+  for (const auto& [i, record] : awayRecords) {
+    if (reference && (record.totals.us != reference->totals.us ||
+                      record.totals.them != reference->totals.them ||
+                      record.winner != reference->winner))
+      why += "device " + std::to_string(i) + ": other totals or winner\n";
+  }
+  const bool disagree = !why.empty();
   figures.games += 1;
   figures.finished += finished > 0;
   figures.fired += fired;
@@ -224,13 +240,19 @@ bool PlayOneGame(const Options& o, int index, Figures& figures) {
     std::printf(" [device %d at %s %s]", f.device, f.at.c_str(), f.command.c_str());
   std::printf(" -> %d finished, %d clear ends%s%s\n", finished, clear, stalled ? ", STALLED" : "",
               disagree ? ", DISAGREE" : "");
+  if (disagree) std::printf("%s", why.c_str());
   if ((stalled || disagree || o.verbose))
     for (int i = 0; i < 4; ++i)
       std::printf("--- device %d\n%s", i, devices[static_cast<std::size_t>(i)]->Output().c_str());
-  std::fflush(stdout);
   devices.clear();
+  // The records of a failed game stay for a look.
   std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
+  if (stalled || disagree) {
+    std::printf("records kept in %s\n", dir.string().c_str());
+  } else {
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::fflush(stdout);
   return true;
 }
 
