@@ -14,6 +14,7 @@
 #include "game/table/game_play_script.h"
 #include "game/table/table_widgets.h"
 #include "game/table/timer.h"
+#include "game/ui/game_scene_hud_link.h"
 
 namespace varnel {
 
@@ -302,6 +303,18 @@ void GamePlayScript::onTimeToShuffle() {
 
 void GamePlayScript::updateCardIndices(const std::vector<int>& cards) {
   if (PhotonManager* layer = PhotonManager::instance.get()) layer->didCallOnPlayersFound = true;
+  if (IsOnlineTable(mTableType) && !PhotonManager::IsMasterClient() &&
+      (mGameState == eGameDecideWinningTeamState || mGameState == eGameShowResultScreen)) {
+    // The master has started the next round while this device was still at the last one's
+    // result (it came back there from the background and was shown the master's result screen
+    // just before the others moved on). It leaves the result and follows now, or the master
+    // would wait for its acknowledgement of the order for ever.
+    VLOG("GamePlayScript: the next round's order at the round's result; following the master");
+    if (GameSceneHudLink* hud = GameSceneHudLink::Get()) hud->StopResultSceneCountDownTimer();
+    if (mIsShowingResultScene) ShowResultScreenDialog(false, false, 10, false);
+    PhotonManager::Protocol().resetReadyForNextRoundFlag();
+    onAllPlayersAckRreadyforNextRound();
+  }
   if (mGameState == eGameShowScoreScreen && IsOnlineTable(mTableType) && mIsShowingScoreScene) {
     // The master has started the next match from its score screen: this device follows it
     // there now, or it would miss the order and the table would wait for it for ever.

@@ -1,0 +1,133 @@
+// An online table in one process: this device's table and room layer on the in-process room
+// hub, with the master's device played by the test through a room layer of its own, all on the
+// virtual clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "engine/app/headless_host.h"
+#include "engine/core/frame.h"
+#include "game/core/game.h"
+#include "game/multiplayer/photon_manager.h"
+#include "game/multiplayer/room_test_devices.h"
+#include "game/table/game_play_script.h"
+#include "game/table/table_room_link.h"
+#include "game/table/table_snapshot.h"
+#include "game/table/table_test_launch.h"
+#include "platform/device_facts.h"
+#include "platform/rooms/room_hub.h"
+
+namespace varnel {
+namespace {
+
+using testing::ScriptedPresence;
+using testing::ScriptedTable;
+
+class OnlineTableOnHub : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::DeviceFacts::SetReachabilityOverride(true);
+    PhotonManager::clientFactory = [this] { return hub_.CreateClient(0.02); };
+    TableRoomLink::Install();
+  }
+  void TearDown() override {
+    engine::Frame::Reset();  // the layers and their clients go before the hub
+    PhotonManager::clientFactory = nullptr;
+    PhotonManager::continueToMainMenu = nullptr;
+    GamePlayScript::mTableType = Constants::OFFLINE;
+    platform::DeviceFacts::SetReachabilityOverride(std::nullopt);
+    Game::ResetForTests();
+  }
+
+  bool RunUntil(const std::function<bool()>& done, double timeout) {
+    for (double t = 0; t < timeout; t += engine::kHeadlessStep) {
+      if (done()) return true;
+      hub_.Advance(engine::kHeadlessStep);
+      host_.Step();
+    }
+    return done();
+  }
+
+  // The master's device opens the room; this device's table joins it and is seated at seat 1,
+  // beside the master at seat 0 and two computer seats.
+  void SeatTable() {
+    auto* object = engine::GameObject::Create("MasterDevice");
+    engine::DontDestroyOnLoad(object);
+    master_ = object->AddComponent<PhotonManager>(hub_.CreateClient(0.02), &masterTable_,
+                                                  &masterPresence_);
+    master_->Connect();
+    ASSERT_TRUE(RunUntil([&] { return master_->inRoom(); }, 10));
+    table_ = testing::BootTable(host_, {.tableType = Constants::MULTIPLAYER});
+    ASSERT_NE(table_, nullptr);
+    PhotonManager::Create();
+    ASSERT_TRUE(RunUntil([&] { return PhotonManager::instance && PhotonManager::instance->inRoom(); },
+                         10));
+    const int masterActor = master_->client()->LocalPlayer().actorNumber;
+    localActor_ = PhotonManager::LocalPlayerID();
+    masterTable_.seats = {{0, {masterActor, false, false}},
+                          {1, {localActor_, false, false}},
+                          {2, {localActor_ + 1, true, false}},
+                          {3, {localActor_ + 2, true, false}}};
+    master_->protocol().onReceived = [this](const platform::RoomCall& call) {
+      if (call.senderActor == localActor_) received_.push_back(call.method);
+    };
+    master_->protocol().sendPlayersInfo({"Ada", "Bo"}, {1, 2}, {masterActor, localActor_});
+    ASSERT_TRUE(RunUntil([&] { return table_->mAllPlayerList.size() == 4u; }, 5));
+    ASSERT_EQ(table_->GetRealPlayerObject()->mPlayerSeatID, 1);
+  }
+
+  // The master's deal: the order, this device's acknowledgement of it, then the deal itself.
+  void Deal(const std::vector<int>& order) {
+    const auto acks = Count("acknowledgeCardShuffle");
+    master_->protocol().updateCardIndices(order);
+    ASSERT_TRUE(RunUntil([&] { return Count("acknowledgeCardShuffle") > acks; }, 5))
+        << "the order was not acknowledged in state " << table_->mGameState;
+    master_->protocol().callAdditionalDealCardRPC();
+    ASSERT_TRUE(RunUntil([&] { return table_->mGameState == eGameBiddingState; }, 10));
+  }
+
+  std::size_t Count(const std::string& method) const {
+    return static_cast<std::size_t>(std::count(received_.begin(), received_.end(), method));
+  }
+
+  platform::RoomHub hub_;
+  engine::HeadlessHost host_;
+  ScriptedTable masterTable_;
+  ScriptedPresence masterPresence_;
+  PhotonManager* master_ = nullptr;
+  GamePlayScript* table_ = nullptr;
+  int localActor_ = -1;
+  std::vector<std::string> received_;
+};
+
+// A device back from the background at a round's result gets the master's result screen just
+// before the master deals the next round: it leaves the result for the new round and
+// acknowledges the order, so the master's deal can go on.
+TEST_F(OnlineTableOnHub, ADeviceShownTheResultFollowsTheMastersNextRound) {
+  ASSERT_NO_FATAL_FAILURE(SeatTable());
+  std::vector<int> first(41);
+  std::iota(first.begin(), first.end(), 0);
+  ASSERT_NO_FATAL_FAILURE(Deal(first));
+
+  // The master's snapshot of its result screen, eight seconds left on it.
+  table_->CopyGameDatatoDataSerializableClass();
+  table_->CopyBidGameDataToDataSerializableClass();
+  VarnelData game = table_->mVarnelData;
+  game.mGameState = eGameShowResultScreen;
+  master_->protocol().sendGamePlayInfoToPlayer(localActor_, SnapshotToJson(game),
+                                               SnapshotToJson(table_->mDunlo_BidData), 8.0f);
+  ASSERT_TRUE(RunUntil([&] { return table_->mIsShowingResultScene; }, 5));
+  EXPECT_EQ(table_->mGameState, eGameShowResultScreen);
+
+  std::vector<int> next(first.rbegin(), first.rend());
+  ASSERT_NO_FATAL_FAILURE(Deal(next));
+  EXPECT_EQ(table_->mCurrentCardDeckIndices, next);
+  EXPECT_FALSE(table_->mIsShowingResultScene);
+}
+
+}  // namespace
+}  // namespace varnel
