@@ -1,6 +1,9 @@
 #include "game/table/card.h"
 
+#include <algorithm>
+
 #include "engine/ui/image.h"
+#include "engine/ui/label.h"
 #include "game/table/table_widgets.h"
 
 namespace varnel {
@@ -68,7 +71,8 @@ GameObject* BuildCardTemplate(GameObject* parent) {
   GameObject* bottom = UIObject("STR_BOTTOM", face, {w * 0.29f, -h * 0.37f, 0}, {0.6f, 0.4f});
   bottom->transform()->SetLocalEulerAngles({0, 0, 180});
   AddLabel(bottom, "", 0.34f, Color::White(), true);
-  AddLabel(UIObject("STR_COLOR_", face, {0, -h * 0.22f, 0}, {w, 0.3f}), "", 0.17f);
+  AddLabel(UIObject("STR_COLOR_", face, {0, -h * 0.24f, 0}, {w, 0.3f}), "",
+           Card::kColourTextSize / kPixelsPerUnit);
   GameObject* dunlo = UIObject("dunlo_image", face, {0, 0.02f, 0}, {w * 0.82f, w * 0.82f});
   AddImage(dunlo, Color::White(), 0, "table/dunlo")->SetRaycastTarget(false);
   dunlo->SetActive(false);
@@ -84,6 +88,22 @@ GameObject* BuildCardTemplate(GameObject* parent) {
            "table/card_back");
   back->SetActive(false);
   return root;
+}
+
+void SizeCardColourText(GameObject* card, float pixelScale) {
+  GameObject* text = card ? card->Find("cardFace/color_text") : nullptr;
+  auto* label = text ? text->GetComponent<engine::Label>() : nullptr;
+  if (!label || pixelScale <= 0) return;
+  const float least = Card::kColourTextMinPixels / pixelScale;
+  float size = std::max(Card::kColourTextSize, least);
+  // A long name ("Vermelho") in a small window gives up a little of its size to stay inside
+  // the card's edge.
+  const float room = Card::kWidth * kPixelsPerUnit * 0.92f;
+  label->SetFontSize(size);
+  while (size > Card::kColourTextSize && label->PreferredSize(0).x > room) {
+    size -= 1;
+    label->SetFontSize(size);
+  }
 }
 
 }  // namespace varnel

@@ -20,6 +20,10 @@ class Card : public engine::Component {
   // Card size at scale 1, in world units.
   static constexpr float kWidth = 1.3f;
   static constexpr float kHeight = 1.9f;
+  // The colour name's size at the reference resolution (reference pixels), and the least it
+  // may come to on the screen in a small window (window pixels).
+  static constexpr float kColourTextSize = 17;
+  static constexpr float kColourTextMinPixels = 10;
 
   void Start() override;
 
@@ -51,5 +55,10 @@ class Card : public engine::Component {
 
 // Builds one card object (its Card component is added by Deck::setCardNumberValue).
 engine::GameObject* BuildCardTemplate(engine::GameObject* parent);
+
+// Sizes a card's colour name for a canvas drawn at `pixelScale` window pixels per reference
+// pixel: the reference size, raised in a small window so that the name stays readable (it is
+// how a colour-blind player tells the colours apart), but never wider than the card.
+void SizeCardColourText(engine::GameObject* card, float pixelScale);
 
 }  // namespace varnel

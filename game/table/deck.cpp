@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "game/core/game.h"
 #include "game/core/game_skin_data.h"
@@ -41,6 +42,7 @@ GameObject* Deck::CreateCardObject(CardName name) {
   object->transform()->SetLocalScale(Vector3::One());
   object->SetName(name.ToString());
   setCardNumberValue(object, name);
+  SizeCardColourText(object, PixelScale());
   engine::Ref<GameObject> ref(object);
   SetOnClick(object, [this, ref] {
     if (ref && onCardTapped) onCardTapped(ref.get());
@@ -48,6 +50,18 @@ GameObject* Deck::CreateCardObject(CardName name) {
   object->transform()->SetPosition(kSpawnPoint);
   mCardObjects.emplace_back(object);
   return object;
+}
+
+float Deck::PixelScale() const {
+  const engine::Canvas* canvas = mDeckParent ? engine::Canvas::Of(mDeckParent.get()) : nullptr;
+  return canvas ? canvas->scaleFactor() : 1;
+}
+
+void Deck::LateUpdate() {
+  const float scale = PixelScale();
+  if (scale == textScale_) return;
+  textScale_ = scale;
+  for (auto& card : mCardObjects) SizeCardColourText(card.get(), scale);
 }
 
 void Deck::PlaceAtSpawn(GameObject* object, bool resetParent) {

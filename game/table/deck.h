@@ -42,10 +42,15 @@ class Deck : public engine::Component {
   int mDeckTopPtr() const { return state_.mDeckTopPtr; }
   bool mAllDeckCardObjectsCreated() const { return state_.mAllDeckCardObjectsCreated; }
 
+  // A window resized into a small one sizes the cards' colour names again.
+  void LateUpdate() override;
+
  private:
+  float PixelScale() const;
   engine::GameObject* CreateCardObject(CardName name);
   void PlaceAtSpawn(engine::GameObject* object, bool resetParent);
   DeckState state_;
+  float textScale_ = 0;
 };
 
 }  // namespace varnel

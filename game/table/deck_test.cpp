@@ -8,6 +8,7 @@
 #include "engine/app/headless_host.h"
 #include "engine/core/random.h"
 #include "engine/ui/image.h"
+#include "engine/ui/label.h"
 #include "game/core/game_skin_data.h"
 #include "game/table/card.h"
 #include "game/table/table_widgets.h"
@@ -37,6 +38,31 @@ class DeckObjects : public ::testing::Test {
   engine::HeadlessHost host;
   Deck* deck = nullptr;
 };
+
+TEST_F(DeckObjects, AColourNameGrowsInASmallWindowButStaysInsideItsCard) {
+  GameObject* card = deck->getCardOfType(std::string("y9"), true);
+  auto* label = card->Find("cardFace/color_text")->GetComponent<engine::Label>();
+  struct Case {
+    const char* name;
+    float pixelScale;
+    float least, most;  // the font size, reference pixels
+  };
+  const Case cases[] = {
+      {"Yellow", 1.f, 17, 17},             // a full-size window keeps the design's size
+      {"Yellow", 2.f / 3.f, 17, 17},       // 1280x720 already shows it at 11 pixels
+      {"Yellow", 450.f / 1080.f, 24, 24},  // 800x450: raised to 10 pixels on the screen
+      {"Vermelho", 450.f / 1080.f, 17, 24},
+      {"Yellow", 0.2f, 17, 50},  // as big as fits, no bigger than the card
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.pixelScale));
+    label->SetText(c.name);
+    SizeCardColourText(card, c.pixelScale);
+    EXPECT_GE(label->fontSize(), c.least - 0.01f);
+    EXPECT_LE(label->fontSize(), c.most + 0.01f);
+    EXPECT_LE(label->PreferredSize(0).x, Card::kWidth * kPixelsPerUnit);
+  }
+}
 
 TEST_F(DeckObjects, ARebuildBeforeTheFirstDealNeverMakesTwoObjectsOfOneName) {
   GameObject* early = deck->getCardOfType(std::string("r9"), true);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/routine.h"
+#include "engine/tween/tween.h"
 #include "game/core/game.h"
 #include "game/multiplayer/photon_manager.h"
 #include "game/table/card.h"
@@ -122,7 +123,38 @@ void GamePlayScript::OnChangeTrumpButtonClick() {
   PlayOneShot(AudioClips::Slide);
 }
 
-void GamePlayScript::HandleCardDiscardList(GameObject* cardObject) {
+namespace {
+// As long as a card takes to land in the trick, a little quicker: a pick is a short way.
+constexpr double kNestGlideSeconds = 0.18;
+}  // namespace
+
+void GamePlayScript::PutCardInSlot(GameObject* card, GameObject* slot, float scale, bool glide) {
+  if (!card || !slot) return;
+  engine::Transform* t = card->transform();
+  // A card already on its way goes to its newest place instead.
+  engine::Tweens::KillTweensOf(t);
+  const bool shown = card->activeInHierarchy();
+  const engine::Vector3 from = t->position();
+  const engine::Vector3 fromScale = t->lossyScale();
+  card->SetParent(slot, false);
+  t->SetLocalPosition({0, 0, 0});
+  t->SetLocalScale({scale, scale, 1});
+  const engine::Vector3 to = t->position();
+  const engine::Vector3 way = to - from;
+  if (!glide || !shown || way.x * way.x + way.y * way.y < 1e-4f) return;
+  // Start where the player saw it, at the size it had, and move in.
+  const engine::Vector3 parentScale = slot->transform()->lossyScale();
+  t->SetPosition(from);
+  if (parentScale.x > 0 && parentScale.y > 0)
+    t->SetLocalScale({fromScale.x / parentScale.x, fromScale.y / parentScale.y, 1});
+  Ref<GameObject> ref(card);
+  TableMotion::Move(this, card, to, kNestGlideSeconds, [ref] {
+    if (ref) ref->transform()->SetLocalPosition({0, 0, 0});
+  });
+  TableMotion::Scale(this, card, {scale, scale, 1}, kNestGlideSeconds);
+}
+
+void GamePlayScript::HandleCardDiscardList(GameObject* cardObject, bool glide) {
   if (!cardObject || static_cast<int>(mDiscardCardObjects.size()) >= TOTAL_NEST_CARDS) return;
   DiscardCardInfo info;
   info.discardCardObject = cardObject;
@@ -133,16 +165,13 @@ void GamePlayScript::HandleCardDiscardList(GameObject* cardObject) {
   for (std::size_t i = 0; i < mDiscardCardObjects.size(); ++i) {
     GameObject* card = mDiscardCardObjects[i].discardCardObject.get();
     GameObject* slot = w_.discardSlots[i].get();
-    if (!card || !slot) continue;
-    card->SetParent(slot, false);
-    card->transform()->SetLocalPosition({0, 0, 0});
-    card->transform()->SetLocalScale({0.8f, 0.8f, 1});
+    if (card && slot && card->parent() != slot) PutCardInSlot(card, slot, 0.8f, glide);
   }
   SetActive(w_.nestChooseDoneButton.get(),
             static_cast<int>(mDiscardCardObjects.size()) == TOTAL_NEST_CARDS);
 }
 
-void GamePlayScript::ReOrderAllCardsintheNestCardUI() {
+void GamePlayScript::ReOrderAllCardsintheNestCardUI(bool glide) {
   VarnelPlayer* self = GetRealPlayerObject();
   if (!self) return;
   const int picks = static_cast<int>(mDiscardCardObjects.size());
@@ -159,16 +188,13 @@ void GamePlayScript::ReOrderAllCardsintheNestCardUI() {
     bool picked =
         std::any_of(mDiscardCardObjects.begin(), mDiscardCardObjects.end(),
                     [card](const DiscardCardInfo& d) { return d.discardCardObject.get() == card; });
+    // A card hidden meanwhile (the trump chooser) comes back in its place, not from its old one.
+    const bool wasShown = card->activeInHierarchy();
     card->SetActive(true);
     // The cards already laid back wait in the discard slots, where they can be taken back.
     if (picked) continue;
     card->GetComponent<Card>()->setFaceVisible();
-    if (next < row->size()) {
-      GameObject* slot = (*row)[next].get();
-      card->SetParent(slot, false);
-      card->transform()->SetLocalPosition({0, 0, 0});
-      card->transform()->SetLocalScale(engine::Vector3::One());
-    }
+    if (next < row->size()) PutCardInSlot(card, (*row)[next].get(), 1, glide && wasShown);
     ++next;
   }
 }

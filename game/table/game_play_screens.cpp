@@ -54,8 +54,8 @@ void GamePlayScript::HideNestCardDispalyScene() {
   ShowAllProfileandBidUIControls(false);
   CancelInvoke("RemoveNestCardsFromScene");
   // The right panel goes back to the middle, where it starts each round.
-  if (engine::GameObject* right = w_.scoreBgRight.get()) {
-    right->SetParent(w_.root.get(), false);
+  if (engine::GameObject* right = w_.scoreBgRight.get(); right && w_.scoreBgRightHome) {
+    right->SetParent(w_.scoreBgRightHome.get(), false);
     right->transform()->SetLocalPosition({0, 0, 0});
   }
   SetActive(w_.scoreBgRight.get(), false);

@@ -306,9 +306,9 @@ void GamePlayScript::ReleaseAndResetAllMembers() {
 void GamePlayScript::ResetAllUIElements() {
   SetActive(w_.scoreBgLeft.get(), false);
   SetActive(w_.scoreBgRight.get(), false);
-  if (w_.scoreBgRight && w_.scoreBgRightParent) {
-    w_.scoreBgRight->SetParent(w_.root.get(), true);
-    w_.scoreBgRight->transform()->SetPosition({0, 0, 0});
+  if (w_.scoreBgRight && w_.scoreBgRightHome) {
+    w_.scoreBgRight->SetParent(w_.scoreBgRightHome.get(), true);
+    w_.scoreBgRight->transform()->SetLocalPosition({0, 0, 0});
   }
   SetText(w_.places[0].bidText.get(), "70");
   SetText(w_.leftUsText.get(), "0");

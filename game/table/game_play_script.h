@@ -84,6 +84,9 @@ struct TableWidgets {
   std::array<engine::Ref<engine::GameObject>, TOTAL_NEST_CARDS> discardSlots;
   engine::Ref<engine::GameObject> scoreBgRight, scoreBgRightParent, trumpSwatch, trumpNameText,
       bidWinnerText, bidAmountText;
+  // Where the trump panel waits in the middle between rounds: in the score panels' place in
+  // the drawing order, below the panels that slide in over the table.
+  engine::Ref<engine::GameObject> scoreBgRightHome;
   engine::Ref<engine::GameObject> scoreBgLeft, leftUsText, leftThemText;
   engine::Ref<engine::GameObject> nestDisplay, nestCardText;
   std::array<engine::Ref<engine::GameObject>, TOTAL_NEST_CARDS> nestDisplaySlots;
@@ -190,8 +193,9 @@ class GamePlayScript : public engine::Component {
   void OnChooseTrumpCardClick(int trumpIndex);
   void onChooseTrumpDoneButtonClick(bool doNotSendRPC);
   void OnChangeTrumpButtonClick();
-  void HandleCardDiscardList(engine::GameObject* cardObject);
-  void ReOrderAllCardsintheNestCardUI();
+  // `glide`: a card the player tapped moves to its new place instead of appearing there.
+  void HandleCardDiscardList(engine::GameObject* cardObject, bool glide = false);
+  void ReOrderAllCardsintheNestCardUI(bool glide = false);
   void OnNestCardChooseDone();
   void HideAllRealPlayerCards();
   void ShowAllCardPlaceHolderUIElements(bool isShow);
@@ -546,6 +550,9 @@ class GamePlayScript : public engine::Component {
   void ShowNoCoinsDialog(int bet, bool autostart, StakeCheck check);
   void SlidePanel(engine::GameObject* panel, bool in, double seconds, std::function<void()> done);
   void PutUnderBackground(engine::GameObject* object);
+  // Puts a card of the discard in `slot` at `scale`, gliding there from where it is shown when
+  // `glide` is set.
+  void PutCardInSlot(engine::GameObject* card, engine::GameObject* slot, float scale, bool glide);
   void ApplyTrump(int trumpIndex);
   bool TrumpChoiceOpen() const;
   void SendTrumpIfNeeded();

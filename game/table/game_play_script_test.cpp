@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/app/headless_host.h"
@@ -304,6 +306,48 @@ TEST_F(TimedOutTurn, ChangingTheTrumpKeepsThePicksAndResendsNothing) {
   ASSERT_EQ(table_->mDiscardCardObjects.size(), 1u);
   EXPECT_EQ(table_->mDiscardCardObjects[0].discardCardObject.get(), hand[1]);
   EXPECT_TRUE(hand[0]->activeInHierarchy());
+}
+
+TEST_F(TimedOutTurn, APickGlidesIntoItsSlotAndBackAsTheHandClosesUp) {
+  ASSERT_NO_FATAL_FAILURE(WinAuction());
+  const TableWidgets& w = table_->widgets();
+  ASSERT_NO_FATAL_FAILURE(NameTrump(1));
+  std::vector<GameObject*> hand = Seat(0)->PlayCardObjects();
+  auto at = [](GameObject* o) { return o->transform()->position(); };
+  auto apart = [](engine::Vector3 a, engine::Vector3 b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+  };
+  GameObject* picked = hand[13];
+  GameObject* neighbour = hand[6];
+  const engine::Vector3 pickFrom = at(picked);
+  const engine::Vector3 neighbourFrom = at(neighbour);
+  ASSERT_TRUE(TapAndStep(picked));
+  ASSERT_EQ(picked->parent(), w.discardSlots[0].get());
+  const engine::Vector3 slot = w.discardSlots[0]->transform()->position();
+  const engine::Vector3 neighbourTo = neighbour->parent()->transform()->position();
+  ASSERT_GT(apart(neighbourFrom, neighbourTo), 0.01f) << "the 13-card row is no narrower";
+  // A frame later both are on their way: neither where they were nor where they go.
+  host_.Step();
+  for (auto [card, from, to] : {std::tuple{picked, pickFrom, slot},
+                                std::tuple{neighbour, neighbourFrom, neighbourTo}}) {
+    SCOPED_TRACE(card->name());
+    EXPECT_GT(apart(at(card), from), 0.001f);
+    EXPECT_GT(apart(at(card), to), 0.001f);
+    EXPECT_LT(apart(at(card), to), apart(from, to));
+  }
+  host_.RunFor(0.25);
+  EXPECT_LT(apart(at(picked), slot), 1e-3f);
+  EXPECT_LT(apart(at(neighbour), neighbourTo), 1e-3f);
+  EXPECT_NEAR(picked->transform()->localScale().x, 0.8f, 1e-4f);
+  // Taken back, it glides into the hand again at full size.
+  ASSERT_TRUE(TapAndStep(picked));
+  const engine::Vector3 home = picked->parent()->transform()->position();
+  host_.Step();
+  EXPECT_GT(apart(at(picked), home), 0.001f);
+  host_.RunFor(0.25);
+  EXPECT_LT(apart(at(picked), home), 1e-3f);
+  EXPECT_NEAR(picked->transform()->localScale().x, 1.f, 1e-4f);
+  EXPECT_TRUE(IsInteractable(picked));
 }
 
 TEST_F(OfflineTable, AtTheLoneDeviceTableTheTurnTimerPassesAndPlaysForTheLocalSeat) {

@@ -425,17 +425,16 @@ void GamePlayScript::onCardClick(GameObject* cardObject) {
                                                                    : AudioClips::Slide);
     if (it != mDiscardCardObjects.end()) {
       mDiscardCardObjects.erase(it);
+      // The picks after the one taken back close up; the card goes back into the hand.
       for (std::size_t i = 0; i < mDiscardCardObjects.size(); ++i) {
-        if (GameObject* card = mDiscardCardObjects[i].discardCardObject.get()) {
-          card->SetParent(w_.discardSlots[i].get(), false);
-          card->transform()->SetLocalPosition({0, 0, 0});
-        }
+        PutCardInSlot(mDiscardCardObjects[i].discardCardObject.get(), w_.discardSlots[i].get(),
+                      0.8f, true);
       }
-      ReOrderAllCardsintheNestCardUI();
+      ReOrderAllCardsintheNestCardUI(true);
       SetActive(w_.nestChooseDoneButton.get(), false);
     } else {
-      HandleCardDiscardList(cardObject);
-      ReOrderAllCardsintheNestCardUI();
+      HandleCardDiscardList(cardObject, true);
+      ReOrderAllCardsintheNestCardUI(true);
     }
     return;
   }
@@ -447,6 +446,9 @@ void GamePlayScript::onCardClick(GameObject* cardObject) {
   if (!self->CardObjectOf(cardObject->GetComponent<Card>()->Name())) return;
   mIsCardClicked = true;
   self->MakeAllCardsValid(false);
+  // The card is on its way: the rest of the hand leaves its greyed look with the turn (it kept it
+  // until a computer seat's turn cleared it, through the whole next trick when this card ended one).
+  self->RemoveDisableColorfromAllCards();
   Ref<GameObject> card(cardObject);
   if (IsLocalTable(mTableType)) {
     mPlayerTurnOrder = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,12 +12,21 @@
 #include "engine/core/input.h"
 #include "engine/core/random.h"
 #include "engine/core/screen.h"
+#include "engine/core/time.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_renderer.h"
+#include "game/table/card.h"
 #include "game/table/game_play_script.h"
+#include "game/table/table_autopilot.h"
 #include "game/table/table_scene.h"
 #include "game/table/table_widgets.h"
 #include "game/table/table_test_launch.h"
+#include "game/table/varnel_player.h"
+#include "platform/localization_table.h"
 
 namespace varnel {
 namespace {
@@ -47,13 +57,60 @@ bool Overlap(const GameObject* a, const GameObject* b) {
   return p.x < q.x + q.width && q.x < p.x + p.width && p.y < q.y + q.height && q.y < p.y + p.height;
 }
 
+// Drawn before `b` (so under it where they meet): the first differing step of their paths from
+// the root decides by sibling order.
+bool DrawsBefore(const GameObject* a, const GameObject* b) {
+  auto path = [](const GameObject* o) {
+    std::vector<int> steps;
+    for (; o && o->parent(); o = o->parent()) steps.insert(steps.begin(), o->GetSiblingIndex());
+    return steps;
+  };
+  return path(a) < path(b);
+}
+
+// A card's colour name reads in any window: big enough on the screen and inside the card.
+void ExpectColourNameReadable(GameObject* card, const std::string& what) {
+  GameObject* text = card->Find("cardFace/color_text");
+  ASSERT_NE(text, nullptr) << what;
+  auto* label = text->GetComponent<engine::Label>();
+  if (label->text() == " ") return;  // the Dunlo card has none
+  const float scale = engine::Canvas::Of(card)->scaleFactor();
+  EXPECT_GE(label->fontSize() * scale, Card::kColourTextMinPixels - 0.01f) << what;
+  EXPECT_LE(label->PreferredSize(0).x, Card::kWidth * kPixelsPerUnit) << what;
+}
+
 class TableAtAnySize : public ::testing::Test {
  protected:
   void Open(std::pair<int, int> size) {
     engine::Screen::SetSize(size.first, size.second);
+    // The colour names as players read them.
+    platform::LocalizationTable::Shared().Initialise(std::filesystem::path(VARNEL_SOURCE_DIR) /
+                                                     "assets");
     table_ = testing::BootTable(host_, {.seed = 11});
   }
-  void TearDown() override { engine::Screen::SetSize(1920, 1080); }
+  void TearDown() override {
+    engine::Screen::SetSize(1920, 1080);
+    engine::Time::SetTimeScale(1);
+  }
+  bool Tap(GameObject* o) { return IsInteractable(o) && engine::EventSystem::Tap(o); }
+  // Bids at every turn until the auction is won (the computers stop at 110 or below with
+  // seed 11), then names the trump by its buttons.
+  void WinTheAuctionAndNameTrump() {
+    const TableWidgets& w = table_->widgets();
+    ASSERT_TRUE(host_.RunUntil(
+        [&] {
+          Tap(w.bidButton.get());
+          return table_->mGameState != eGameBiddingState && table_->mGameState != eGameDealCardsState &&
+                 table_->mGameState != eGameStateNone;
+        },
+        120));
+    ASSERT_EQ(table_->mGameState, eGameTrumpChooseState);
+    ASSERT_TRUE(Tap(w.trumpButtons[1].get()));
+    host_.Step();
+    ASSERT_TRUE(Tap(w.chooseTrumpDoneButton.get()));
+    ASSERT_TRUE(host_.RunUntil([&] { return !engine::Tweens::IsTweening(w.scoreBgRight->transform()); }, 2));
+    host_.RunFor(0.3);
+  }
 
   // Seats, the hand and the bid buttons, with nothing of the hand under a name plate.
   void ExpectTheAuctionOnScreen(const std::string& where) {
@@ -65,10 +122,16 @@ class TableAtAnySize : public ::testing::Test {
     }
     for (const char* b : {"Minus", "Plus", "Bid", "Pass", "BidDisplay"})
       ExpectOnScreen(w.places[0].bidBubble->Find(b), where + " " + b);
+    ExpectTheHandOnScreen(where);
+  }
+  void ExpectTheHandOnScreen(const std::string& where) {
+    const TableWidgets& w = table_->widgets();
     const GameObject* plate = w.places[0].profilePic->Find("plate");
     for (GameObject* card : table_->GetRealPlayerObject()->PlayCardObjects()) {
-      ExpectOnScreen(card, where + " card");
+      if (!card->activeInHierarchy()) continue;
+      ExpectOnScreen(card, where + " card " + card->name());
       EXPECT_FALSE(Overlap(card, plate)) << where << " a card under the player's name";
+      ExpectColourNameReadable(card, where + " colour name of " + card->name());
     }
   }
 
@@ -110,6 +173,73 @@ TEST_F(TableAtAnySize, AWindowTurnedToPortraitWhilePlayingRearrangesTheTable) {
   engine::Input::QueuePointer(up);
   host_.Step();
   EXPECT_FALSE(IsInteractable(bid)) << "the bid was not taken";
+}
+
+// The bid winner's 14 cards and the nest's slots, a trick, and the round's result panel, at each
+// window size: all on screen, the panels clear of each other, and the panels that come and go
+// drawn over the ones that stay (the trump panel went to the top of the drawing order in a
+// second round, over the result panel sliding in).
+TEST_F(TableAtAnySize, TheDiscardATrickAndTheResultPanelStayOnScreenAndApart) {
+  for (auto size : kWindows) {
+    const std::string where = SizeName(size);
+    SCOPED_TRACE(where);
+    Open(size);
+    const TableWidgets& w = table_->widgets();
+    ASSERT_NO_FATAL_FAILURE(WinTheAuctionAndNameTrump());
+    ASSERT_EQ(table_->GetRealPlayerObject()->PlayCardObjects().size(), 14u);
+    ExpectTheHandOnScreen(where + " discard");
+    for (const auto& slot : w.discardSlots) ExpectOnScreen(slot.get(), where + " nest slot");
+    ExpectOnScreen(w.changeTrumpButton.get(), where + " change trump");
+    ExpectOnScreen(w.scoreBgRight.get(), where + " trump panel");
+    EXPECT_FALSE(Overlap(w.changeTrumpButton.get(), w.scoreBgRight.get())) << where;
+    for (const auto& slot : w.discardSlots) {
+      EXPECT_FALSE(Overlap(slot.get(), w.scoreBgRight.get())) << where << " nest slot";
+    }
+    std::vector<GameObject*> hand = table_->GetRealPlayerObject()->PlayCardObjects();
+    for (std::size_t i = 0; i < 5; ++i) {
+      ASSERT_TRUE(Tap(hand[i]));
+      host_.Step();
+    }
+    host_.RunFor(0.3);
+    ExpectTheHandOnScreen(where + " picked");
+    for (std::size_t i = 0; i < 5; ++i) ExpectOnScreen(hand[i], where + " picked card");
+    ExpectOnScreen(w.nestChooseDoneButton.get(), where + " nest done");
+
+    // The rest of the round by the autopilot, eight times the pace.
+    table_->gameObject()->AddComponent<TableAutopilot>();
+    engine::Time::SetTimeScale(8);
+    ASSERT_TRUE(host_.RunUntil(
+        [&] { return table_->mGameState == eGamePlayExistingTrickCardPlayState; }, 60));
+    for (std::size_t p = 0; p < 4; ++p) {
+      // Measured upright: the turning ring is a circle whatever its angle.
+      GameObject* ring = w.places[p].profilePic->Find("ring");
+      ring->transform()->SetLocalEulerAngles({0, 0, 0});
+      ExpectOnScreen(ring, where + " ring " + std::to_string(p));
+      for (const GameObject* panel : {w.scoreBgLeft.get(), w.scoreBgRight.get()}) {
+        EXPECT_FALSE(Overlap(ring, panel)) << where << " ring " << p << " under " << panel->name();
+        EXPECT_TRUE(DrawsBefore(ring, panel));
+      }
+    }
+    ExpectTheHandOnScreen(where + " trick");
+
+    ASSERT_TRUE(host_.RunUntil([&] { return table_->mResultPanelReady; }, 200));
+    ExpectOnScreen(w.resultPanel.get(), where + " result panel");
+    ExpectOnScreen(w.resultNextButton.get(), where + " next");
+    for (const GameObject* panel : {w.scoreBgLeft.get(), w.scoreBgRight.get()}) {
+      if (panel->activeInHierarchy()) {
+        EXPECT_FALSE(Overlap(w.resultPanel.get(), panel)) << where << " " << panel->name();
+      }
+    }
+    // The next round's trump panel waits in the middle, still under every sliding panel.
+    ASSERT_TRUE(host_.RunUntil([&] { return table_->mGameState == eGameBiddingState; }, 60));
+    for (const GameObject* panel :
+         {w.resultPanel.get(), w.scorePanel.get(), w.betObject.get(), w.chooseTrumpScene.get(),
+          w.discardPanel.get()}) {
+      EXPECT_TRUE(DrawsBefore(w.scoreBgRight.get(), panel)) << where << " " << panel->name();
+    }
+    engine::Frame::Reset();
+    engine::Time::SetTimeScale(1);
+  }
 }
 
 }  // namespace

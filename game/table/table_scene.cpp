@@ -231,8 +231,10 @@ void BuildScorePanels(SceneBuild& b) {
   GameObject* anchor = Make("ScoreRightAnchor", b.root, {7.6f, 4.3f, 0});
   b.layout->Place(anchor, {7.6f, 4.3f, 0}, {3.6f, 8.5f, 0});
   w.scoreBgRightParent = anchor;
+  GameObject* home = Make("ScoreRightHome", b.root, {0, 0, 0});
+  w.scoreBgRightHome = home;
   GameObject* right =
-      Shaped("ScoreRight", b.root, {0, 0, 0}, Shape::RoundRect, {3.4f, 1.5f}, kTablePanel);
+      Shaped("ScoreRight", home, {0, 0, 0}, Shape::RoundRect, {3.4f, 1.5f}, kTablePanel);
   w.trumpSwatch =
       Shaped("swatch", right, {-1.05f, 0.15f, 0}, Shape::Circle, {0.7f, 0.7f}, Color::White());
   // A light rim keeps a dark trump colour visible on the dark panel.
