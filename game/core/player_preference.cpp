@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/core/app_preferences.h"
+#include "game/core/player_names.h"
 #include "game/core/game_skin_data.h"
 
 namespace varnel {
@@ -93,7 +94,7 @@ void PlayerPreference::OnApplicationQuit() {
   }
 
 VARNEL_INT_PREF(launchCount, 0)
-VARNEL_TEXT_PREF(playerName, "Player")
+VARNEL_TEXT_PREF(playerName, std::string(kDefaultPlayerName))
 VARNEL_TEXT_PREF(playfabID, "")
 VARNEL_TEXT_PREF(pushID, "")
 VARNEL_TEXT_PREF(gameConfig, "")

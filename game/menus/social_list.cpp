@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "engine/core/random.h"
 #include "engine/ui/image.h"
 #include "game/core/game_skin_data.h"
 #include "game/menus/menu_widgets.h"
@@ -10,10 +9,6 @@
 #include "game/services/playfab_manager.h"
 
 namespace varnel::menu {
-
-std::string FallbackPlayerName() {
-  return "Player_" + std::to_string(engine::Random::Cosmetic().Range(100, 999));
-}
 
 int ListAvatarIndex(const std::string& avatarText, const std::string& playerId, int avatarCount) {
   if (avatarCount <= 0) return -1;

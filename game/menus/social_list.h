@@ -9,11 +9,12 @@
 #include "engine/core/object.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
+#include "game/core/player_names.h"
 
 namespace varnel::menu {
 
-// "Player_" followed by a number from 100 to 998, for a player whose display name is empty.
-std::string FallbackPlayerName();
+// "Player_" and a number from 100 to 998, for a player whose display name is empty.
+using varnel::FallbackPlayerName;
 
 // The guest avatar a row shows for an avatar text: the index the text holds; for text that
 // holds none (empty, not a number, negative, a web address) or an index past the skin's list,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "game/core/player_names.h"
 #include "game/table/constants.h"
 
 namespace varnel {
@@ -34,6 +35,12 @@ std::vector<SeatIdentity> BuildSeatList(const std::vector<platform::RoomPlayer>&
     if (seat.name.empty()) seat.name = player.nickName;
     seat.avatarIndex = IntProperty(props, "avatarindex", 0);
     seat.playFabId = TextProperty(props, "playfabID");
+    // Guests who never chose a name would all be "Player" with a "P": each gets a name of its
+    // own, from its account (or its place in the room), the same on every device.
+    if (IsUnnamedPlayer(seat.name)) {
+      seat.name = FallbackPlayerName(seat.playFabId.empty() ? "actor" + std::to_string(player.actorNumber)
+                                                            : seat.playFabId);
+    }
     seat.bet = IntProperty(props, "bet", kComputerSeatBet);
     highest = std::max(highest, player.actorNumber);
     seats.push_back(seat);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,33 @@ TEST(TableSeating, EveryDeviceSeatsTheSameTableAndSeesItselfAtTheBottom) {
   EXPECT_EQ(ScreenPlaceOfSeat(3, 2), 1);
   EXPECT_EQ(ScreenPlaceOfSeat(0, 2), 2);
   EXPECT_EQ(ScreenPlaceOfSeat(1, 2), 3);
+}
+
+TEST(TableSeating, GuestsWithoutANameAreToldApartAlikeOnEveryDevice) {
+  // Four guests of a table: two still "Player", one with no name, one named.
+  std::vector<platform::RoomPlayer> room = {Human(1, "Player"), Human(2, "Player"),
+                                            Human(3, ""), Human(4, "Dan")};
+  room[0].customProperties["playfabID"] = "6C1F0E2B9A7D4C11";
+  room[1].customProperties["playfabID"] = "0B95D3A4E8F2C7A0";
+  room[2].customProperties.erase("playfabID");  // nothing but its place in the room
+  const auto master = MasterSeats(room, {});
+  const auto other = ReceiverSeats(room, master);
+  std::set<std::string> names;
+  for (std::size_t seat = 0; seat < 4; ++seat) {
+    SCOPED_TRACE("seat " + std::to_string(seat));
+    names.insert(master[seat].name);
+    EXPECT_EQ(other[seat].name, master[seat].name);
+    if (seat < 3) {
+      EXPECT_EQ(master[seat].name.rfind("Player_", 0), 0u) << master[seat].name;
+      const int number = std::stoi(master[seat].name.substr(7));
+      EXPECT_GE(number, 100);
+      EXPECT_LE(number, 998);
+    }
+  }
+  EXPECT_EQ(names.size(), 4u) << "two guests share a name";
+  EXPECT_EQ(master[3].name, "Dan");
+  // The same players seated again (a rebuild, the next match) keep their names.
+  EXPECT_EQ(MasterSeats(room, {}), master);
 }
 
 TEST(TableSeating, APlayerLeavingBeforeTheMessageArrivesShiftsNoSeat) {
