@@ -136,6 +136,9 @@ class ClientProcess {
     return out;
   }
 
+  // Where the device keeps its preferences and its installation id.
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+
   std::string Output() {
     std::lock_guard<std::mutex> lock(mutex_);
     std::string all;

@@ -63,13 +63,16 @@ TEST(TableOptions, TheBootTracesTheMenusUiStateAndAReviewSceneOpensByName) {
 }
 
 TEST(TableOptions, BadTableOptionsExitWithTheWholeUsage) {
-  for (const char* args : {"--table online", "--scene NoSuchScene", "--table", "--scene"}) {
+  for (const char* args : {"--table online", "--scene NoSuchScene", "--table", "--scene",
+                           "--table random --stake 700", "--table random --stake",
+                           "--table offline --stake 1000"}) {
     SCOPED_TRACE(args);
     const ClientRun r = RunWithOwnData(std::string("--headless --seconds 1 ") + args);
     EXPECT_EQ(ExitCode(r), 2) << r.out;
   }
   const ClientRun r = RunWithOwnData("--table online");
-  for (const char* option : {"--table offline", "--autopilot", "--scene NAME", "--size WxH"})
+  for (const char* option :
+       {"--table offline", "--autopilot", "--scene NAME", "--size WxH", "--stake N"})
     EXPECT_TRUE(Has(r.out, option)) << option << "\n" << r.out;
 }
 

@@ -1,4 +1,5 @@
 // The Varnel game client.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include "engine/ui/ui_renderer.h"
 #include "game/core/app_preferences.h"
 #include "game/core/game_skin_data.h"
+#include "game/core/table_launch_settings.h"
 #include "game/core/ui_boot_scene.h"
 #include "game/menus/dialog_preview_scene.h"
 #include "game/menus/intro_scene.h"
@@ -53,10 +55,11 @@ namespace {
 
 // The table's own options: `--table offline|random|private` opens the card table directly, as
 // the menu will (an online one after the guest login; `--code NNNN` joins a private table by
-// its code); `--autopilot` lets the computer player play the local seat; `--scene NAME` opens a
-// review scene (DialogPreview) instead of the boot. They are taken out of args.
+// its code, and `--stake N` plays it for one of the stakes the menu offers); `--autopilot` lets
+// the computer player play the local seat; `--scene NAME` opens a review scene (DialogPreview)
+// instead of the boot. They are taken out of args.
 bool TakeTableOptions(std::vector<std::string>& args, std::string& table, std::string& code,
-                      bool& autopilot, std::string& scene, std::string& error) {
+                      int& stake, bool& autopilot, std::string& scene, std::string& error) {
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--player-search") {
@@ -94,12 +97,28 @@ bool TakeTableOptions(std::vector<std::string>& args, std::string& table, std::s
         return false;
       }
       code = args[++i];
+    } else if (args[i] == "--stake") {
+      const std::string value = i + 1 < args.size() ? args[i + 1] : std::string();
+      const auto& bets = varnel::TableLaunchSettings::mBets;
+      const bool offered = std::find_if(bets.begin(), bets.end(), [&value](int bet) {
+                             return std::to_string(bet) == value;
+                           }) != bets.end();
+      if (!offered) {
+        error = "--stake takes one of the stakes on offer: 500, 1000 or 2000";
+        return false;
+      }
+      stake = std::atoi(value.c_str());
+      ++i;
     } else {
       rest.push_back(args[i]);
     }
   }
   if (!code.empty() && table != "private") {
     error = "--code goes with --table private";
+    return false;
+  }
+  if (stake != 0 && table != "random" && table != "private") {
+    error = "--stake goes with --table random or --table private";
     return false;
   }
   args = std::move(rest);
@@ -113,6 +132,8 @@ std::string Usage() {
          "  --table random      log in as a guest, then sit at a random online table\n"
          "  --table private     log in as a guest, then create a private table\n"
          "  --code NNNN         with --table private: join the private table of that code\n"
+         "  --stake N           with --table random|private: play for 500, 1000 or 2000 coins "
+         "(500)\n"
          "  --player-search S   a random table waits S seconds of game time for players (15)\n"
          "  --autopilot         the computer player plays the local seat\n"
          "  --scene NAME        open a review scene instead of the boot (DialogPreview, "
@@ -131,12 +152,13 @@ int main(int argc, char** argv) {
   std::string error;
   std::string table;
   std::string code;
+  int stake = 0;
   bool autopilot = false;
   std::string scene;
   const bool acceptInvites = varnel::TakeAcceptInvitesOption(args);
   bool resume = false;
   std::string recordPath;
-  if (!TakeTableOptions(args, table, code, autopilot, scene, error) ||
+  if (!TakeTableOptions(args, table, code, stake, autopilot, scene, error) ||
       !varnel::TakeSavedGameOptions(args, resume, recordPath, error) ||
       !varnel::AdsSettings::TakeCommandLine(args, error)) {
     std::fprintf(stderr, "varnel: %s\n%s", error.c_str(), Usage().c_str());
@@ -201,7 +223,7 @@ int main(int argc, char** argv) {
     }
     varnel::OpenOnlineTableAfterSetUp(
         table == "random" ? varnel::Constants::MULTIPLAYER : varnel::Constants::PRIVATE_TABLE,
-        code);
+        code, stake != 0 ? stake : varnel::kOfflineStake);
   }
   // What the boot and the menu do before the offline table opens: the skin, the launch settings.
   if (table == "offline") {
@@ -246,6 +268,7 @@ int main(int argc, char** argv) {
     varnel::RegisterHostCommands(host);
     engine::HeadlessControl::RegisterAppCommands();
     varnel::PhotonManager::RegisterControlCommands();
+    varnel::PlayFabManager::RegisterControlCommands();
     varnel::InstallTableControl();
     engine::HeadlessControl::StartReadingStandardInput();
     host.RunUntilQuit(options->seconds.value_or(0));

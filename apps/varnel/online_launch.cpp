@@ -35,20 +35,20 @@ void InstallRoomClient(double timeScale) {
   PhotonManager::clientFactory = [] { return hub->CreateClient(0.02); };
 }
 
-void OpenOnlineTableAfterSetUp(int tableType, std::string code) {
+void OpenOnlineTableAfterSetUp(int tableType, std::string code, int stake) {
   // Nobody answers the menu's first-launch questions on this path: it logs in as a guest.
   IntroScreenUIController::guestLoginWithoutQuestions = true;
   static engine::Event<bool>::Subscription setUp;
   static bool opened = false;
   setUp = engine::Event<bool>::Subscription(
-      PlayFabManager::onPlayfabSetupCompleteEvent, [tableType, code](bool success) {
+      PlayFabManager::onPlayfabSetupCompleteEvent, [tableType, code, stake](bool success) {
         if (opened) return;  // only the first set-up opens a table
         if (!success) {
           std::fprintf(stderr, "varnel: the login failed; the table does not open\n");
           return;
         }
         opened = true;
-        WriteOnlineLaunchSettings(tableType, code);
+        WriteOnlineLaunchSettings(tableType, code, stake);
         engine::SceneManager::LoadScene(Game::GAMESCENENAME);
         engine::SceneManager::LoadScene(Game::GAMESCENEHUDNAME, engine::LoadSceneMode::Additive);
       });

@@ -10,7 +10,8 @@ namespace varnel {
 void InstallRoomClient(double timeScale);
 
 // Once the backend's set-up completes, writes the launch settings of an online table (a random
-// one, or a private one joining `code`, or creating a table when it is empty) and opens it.
-void OpenOnlineTableAfterSetUp(int tableType, std::string code);
+// one, or a private one joining `code`, or creating a table when it is empty) played for
+// `stake`, and opens it.
+void OpenOnlineTableAfterSetUp(int tableType, std::string code, int stake);
 
 }  // namespace varnel

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
+#include "engine/app/headless_control.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/trace.h"
@@ -492,6 +493,25 @@ void PlayFabManager::ResetForTests() {
   _titleNewsBody.clear();
   deviceUniqueIdentifier = PlatformDeviceIdentifier;
   InstallServiceLinks();
+}
+
+void PlayFabManager::RegisterControlCommands() {
+  engine::HeadlessControl::Register(
+      "backend-wait", "backend-wait  trace backend-idle once every backend call sent has its answer",
+      [](const std::vector<std::string>& args, std::string& error) {
+        if (!args.empty()) {
+          error = "backend-wait takes nothing";
+          return false;
+        }
+        if (!client_) {
+          error = "no backend";
+          return false;
+        }
+        client_->WhenIdle([] {
+          if (client_) engine::Trace::Emit("backend-idle", std::to_string(client_->CallsSent()));
+        });
+        return true;
+      });
 }
 
 void InstallServiceLinks() {

@@ -106,6 +106,9 @@ class PlayFabManager : public engine::Component {
   // The backend client in use (owned here); none until the app sets one at start-up.
   static void UseClient(std::unique_ptr<platform::BackendClient> client);
   static platform::BackendClient* client() { return client_.get(); }
+  // The headless control's "backend-wait": traces `backend-idle` once no backend call of this
+  // device waits for its answer any more, so a tool knows that what the device sent has landed.
+  static void RegisterControlCommands();
   // The title id of the current skin, set when the manager starts.
   static const std::string& titleId() { return titleId_; }
   static void SetTitleId(std::string titleId) { titleId_ = std::move(titleId); }

@@ -113,6 +113,8 @@ void BackendClient::Send(const std::string& call, const json& body,
                          std::function<std::optional<T>(const json&)> parse, Callback<T> done) {
   std::weak_ptr<bool> alive = alive_;
   bool isLogin = call == "LoginWithCustomId";
+  ++inFlight_;
+  ++sent_;
   Transport(call, Dump(body), ticket_,
             [this, alive, isLogin, parse = std::move(parse),
              done = std::move(done)](const RawAnswer& raw) {
@@ -124,6 +126,7 @@ void BackendClient::Send(const std::string& call, const json& body,
                 result.error = {0, "ServiceUnavailable", kBackendServiceUnavailable,
                                 "Failed to contact server"};
                 if (done) done(result);
+                if (*token) Answered();
                 return;
               }
               json envelope = json::parse(raw.body, nullptr, false);
@@ -144,7 +147,26 @@ void BackendClient::Send(const std::string& call, const json& body,
                 result.error = {raw.httpStatus, "InvalidResponse", kBackendInvalidResponse,
                                 "The answer is not a backend answer"};
               if (done) done(result);
+              // The callback may have destroyed the client.
+              if (*token) Answered();
             });
+}
+
+void BackendClient::WhenIdle(std::function<void()> done) {
+  if (!done) return;
+  if (inFlight_ == 0) {
+    done();
+    return;
+  }
+  idleWaiters_.push_back(std::move(done));
+}
+
+void BackendClient::Answered() {
+  if (inFlight_ > 0) --inFlight_;
+  if (inFlight_ != 0 || idleWaiters_.empty()) return;
+  std::vector<std::function<void()>> waiters;
+  waiters.swap(idleWaiters_);
+  for (auto& waiter : waiters) waiter();
 }
 
 void BackendClient::LoginWithCustomId(const std::string& titleId, const std::string& customId,

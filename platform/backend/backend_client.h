@@ -152,6 +152,14 @@ class BackendClient {
   void SubmitFeedback(const std::string& title, const std::string& description,
                       Callback<BackendDone> done);
 
+  // Runs `done` on the main thread once no call is waiting for its answer any more: at once when
+  // none is, else right after the callback of the last answer (so a call that callback sends
+  // counts too). Tools use it to know that what the app sent has reached the backend.
+  void WhenIdle(std::function<void()> done);
+  std::size_t CallsInFlight() const { return inFlight_; }
+  // Calls made since the client was created.
+  std::uint64_t CallsSent() const { return sent_; }
+
   bool HasSession() const { return !ticket_.empty(); }
   // The ticket of this run's login (empty before), for the services that share the session.
   const std::string& SessionTicket() const { return ticket_; }
@@ -174,7 +182,12 @@ class BackendClient {
   void Send(const std::string& call, const nlohmann::json& body,
             std::function<std::optional<T>(const nlohmann::json&)> parse, Callback<T> done);
 
+  void Answered();
+
   std::string ticket_;
+  std::size_t inFlight_ = 0;
+  std::uint64_t sent_ = 0;
+  std::vector<std::function<void()>> idleWaiters_;
   // Answers that arrive after the client is gone are dropped.
   std::shared_ptr<bool> alive_;
 };

@@ -82,5 +82,36 @@ TEST(BackendClient, MalformedAnswersBecomeErrorsAndNeverThrow) {
   EXPECT_EQ(named.error.error, "NotAuthenticated");
 }
 
+// Idle means no call waits for its answer, including one that an answer's callback sent, and
+// whatever the answers' order or outcome.
+TEST(BackendClient, WhenIdleWaitsForEveryAnswerAndTheCallsTheirCallbacksSend) {
+  engine::MainThread::Clear();
+  ScriptedClient client;
+  int idle = 0;
+  client.WhenIdle([&] { ++idle; });
+  EXPECT_EQ(idle, 1);  // nothing was out
+
+  const std::string ok = R"({"code":200,"status":"OK","data":{}})";
+  client.answers.push_back({200, ok});
+  client.answers.push_back({503, "not json"});
+  client.answers.push_back({200, ok});
+  bool followUpAnswered = false;
+  client.UpdateAvatarUrl("1", [&](const auto&) {
+    client.UpdateAvatarUrl("2", [&](const auto&) { followUpAnswered = true; });
+  });
+  client.UpdateStatistic("WeeklyLeaderboard", 1, [](const auto&) {});
+  EXPECT_EQ(client.CallsInFlight(), 2u);
+  client.WhenIdle([&] {
+    EXPECT_TRUE(followUpAnswered);
+    ++idle;
+  });
+  engine::MainThread::Drain();  // the first two answers; the follow-up is now out
+  EXPECT_EQ(idle, 1);
+  EXPECT_EQ(client.CallsInFlight(), 1u);
+  engine::MainThread::Drain();
+  EXPECT_EQ(idle, 2);
+  EXPECT_EQ(client.CallsInFlight(), 0u);
+}
+
 }  // namespace
 }  // namespace platform
