@@ -40,8 +40,16 @@ class KeepAlive {
  public:
   static constexpr double kPingInterval = 1.0;
   static constexpr double kSilenceLimit = 10.0;
+  static constexpr double kStallGap = 2.0;
 
-  void Start(double now) { lastInbound_ = lastPing_ = now; }
+  void Start(double now) { lastInbound_ = lastPing_ = lastCheck_ = now; }
+  // For a check on a timer of its own: one that comes more than kStallGap late found this
+  // process not running (starved by a busy machine, or suspended), and frames that arrived
+  // meanwhile are still waiting to be read. That silence is our own, not the peer's.
+  void Checked(double now) {
+    if (now - lastCheck_ > kStallGap) lastInbound_ += now - lastCheck_;
+    lastCheck_ = now;
+  }
   void Inbound(double now) { lastInbound_ = now; }
   void SetPaused(bool paused, double keepAliveSeconds, double now) {
     paused_ = paused;
@@ -64,6 +72,7 @@ class KeepAlive {
  private:
   double lastInbound_ = 0;
   double lastPing_ = 0;
+  double lastCheck_ = 0;
   bool paused_ = false;
   double pausedUntil_ = 0;
   double rttMs_ = -1;

@@ -169,6 +169,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
       if (ec || self->done_) return;
       double now = self->Now();
+      self->keepAlive_.Checked(now);
       if (self->keepAlive_.TimedOut(now)) return self->Fail(rooms::cause::kClientTimeout);
       if (!self->outage_ && self->keepAlive_.PingDue(now)) {
         self->queue_.push_back(rooms::EncodeFrame({{"t", "ping"}, {"c", now}}));
