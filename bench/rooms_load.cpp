@@ -10,8 +10,14 @@
 //   Beast WebSocket echo server with one thread in this process; reported as a ratio.
 // - The core without sockets: how many four-seat tables at one call per seat per second one
 //   core carries, against the floor of decoding each call and encoding its relay once.
+// - Spread over processes: four-seat tables at one call per seat per second, their seats in
+//   four client processes each connecting from its own loopback address, up to the descriptor
+//   limit, against one server I/O thread; the server CPU it takes against the core's in the
+//   same run, and the relay latency.
 // Every run is bounded to a few seconds.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,11 +57,14 @@ class LoadClient : public std::enable_shared_from_this<LoadClient> {
   LoadClient(net::io_context& ioc, int id)
       : ws_(net::make_strand(ioc)), timer_(ws_.get_executor()), id_(id) {}
 
-  // Set-up, blocking: connect and enter the room.
-  bool Enter(std::uint16_t port, const std::string& room, bool create) {
+  // Set-up, blocking: connect from `source` and enter the room.
+  bool Enter(std::uint16_t port, const std::string& room, bool create,
+             const std::string& source = "127.0.0.1") {
     beast::error_code ec;
-    beast::get_lowest_layer(ws_).socket().connect(
-        tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
+    auto& socket = beast::get_lowest_layer(ws_).socket();
+    socket.open(tcp::v4(), ec);
+    if (!ec) socket.bind(tcp::endpoint(net::ip::make_address(source), 0), ec);
+    if (!ec) socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
     if (ec) return false;
     engine::net::SetNoDelay(beast::get_lowest_layer(ws_).socket());
     ws_.handshake("127.0.0.1", "/v1/rooms", ec);
@@ -428,6 +437,149 @@ void BM_CoreTablesPerCore(benchmark::State& state) {
   }
 }
 
+// Spread over processes: `tables` four-seat tables whose seats live in several client processes,
+// each connecting from a loopback source address of its own (so no one address runs out of
+// ports), against one server I/O thread; as many as the descriptor limit allows at most, since
+// the server holds one descriptor per seat.
+constexpr int kSpreadProcesses = 4;
+constexpr double kSpreadSeconds = 4.0;
+
+bool WriteAll(int fd, const void* data, std::size_t n) {
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+bool ReadAll(int fd, void* data, std::size_t n) {
+  char* p = static_cast<char*>(data);
+  while (n > 0) {
+    ssize_t r = ::read(fd, p, n);
+    if (r <= 0) return false;
+    p += r;
+    n -= static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+// One client process: enters its tables, says 'R' (or 'F'), waits for the go, sends one call a
+// second from every seat, then reports what it received and each copy's latency.
+int SeatProcess(std::uint16_t port, int firstTable, int tables, const std::string& source,
+                int toParent, int fromParent) {
+  net::io_context ioc;
+  std::vector<std::shared_ptr<LoadClient>> clients;
+  for (int t = firstTable; t < firstTable + tables; ++t)
+    for (int k = 0; k < 4; ++k) {
+      auto c = std::make_shared<LoadClient>(ioc, t * 4 + k);
+      if (!c->Enter(port, "spread-" + std::to_string(t), k == 0, source)) {
+        WriteAll(toParent, "F", 1);
+        return 1;
+      }
+      clients.push_back(c);
+    }
+  char go = 0;
+  if (!WriteAll(toParent, "R", 1) || !ReadAll(fromParent, &go, 1)) return 1;
+  std::atomic<bool> stop{false};
+  for (auto& c : clients) c->Start(1.0, 1, stop);
+  std::thread runner([&] { ioc.run(); });
+  std::this_thread::sleep_for(std::chrono::duration<double>(kSpreadSeconds));
+  stop = true;
+  for (auto& c : clients) c->Finish();
+  runner.join();
+  std::vector<std::int64_t> all;
+  std::int64_t received = 0;
+  for (auto& c : clients) {
+    received += c->received;
+    all.insert(all.end(), c->latenciesNs.begin(), c->latenciesNs.end());
+  }
+  std::int64_t count = static_cast<std::int64_t>(all.size());
+  return WriteAll(toParent, &received, sizeof received) &&
+                 WriteAll(toParent, &count, sizeof count) &&
+                 WriteAll(toParent, all.data(), all.size() * sizeof(std::int64_t))
+             ? 0
+             : 1;
+}
+
+void BM_SpreadOverProcesses(benchmark::State& state) {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_NOFILE, &limit);
+  const int most = static_cast<int>((limit.rlim_cur - 64) / 4);
+  int tables = state.range(0) == 0 ? most : std::min(most, static_cast<int>(state.range(0)));
+  tables -= tables % kSpreadProcesses;
+  const int each = tables / kSpreadProcesses;
+  for (auto _ : state) {
+    varnel::testing::ServerProcess server({"--threads", "1", "--room-rate-limit", "100000",
+                                           "--rooms-per-address", "100000"});
+    if (!server.port()) return state.SkipWithError("varnel-server did not start");
+    struct Child {
+      pid_t pid = -1;
+      int toChild = -1;
+      int fromChild = -1;
+    };
+    std::vector<Child> children;
+    for (int p = 0; p < kSpreadProcesses; ++p) {
+      int up[2], down[2];
+      if (::pipe(up) != 0 || ::pipe(down) != 0) return state.SkipWithError("no pipes");
+      pid_t pid = ::fork();
+      if (pid == 0) {
+        ::close(up[0]);
+        ::close(down[1]);
+        std::string source = "127.0.0." + std::to_string(10 + p);
+        ::_exit(SeatProcess(server.port(), p * each, each, source, up[1], down[0]));
+      }
+      ::close(up[1]);
+      ::close(down[0]);
+      children.push_back({pid, down[1], up[0]});
+    }
+    bool ready = true;
+    for (auto& c : children) {
+      char answer = 0;
+      ready = ReadAll(c.fromChild, &answer, 1) && answer == 'R' && ready;
+    }
+    double cpuBefore = ProcessCpuSeconds(server.pid());
+    auto start = Clock::now();
+    for (auto& c : children) WriteAll(c.toChild, "G", 1);
+    std::this_thread::sleep_for(std::chrono::duration<double>(kSpreadSeconds));
+    double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    double cpu = ProcessCpuSeconds(server.pid()) - cpuBefore;
+    std::vector<std::int64_t> all;
+    std::int64_t received = 0;
+    for (auto& c : children) {
+      std::int64_t got = 0, count = 0;
+      if (ready && ReadAll(c.fromChild, &got, sizeof got) &&
+          ReadAll(c.fromChild, &count, sizeof count)) {
+        std::vector<std::int64_t> part(static_cast<std::size_t>(count));
+        if (ReadAll(c.fromChild, part.data(), part.size() * sizeof(std::int64_t))) {
+          received += got;
+          all.insert(all.end(), part.begin(), part.end());
+        }
+      }
+      ::close(c.toChild);
+      ::close(c.fromChild);
+      ::waitpid(c.pid, nullptr, 0);
+    }
+    if (!ready || all.empty()) return state.SkipWithError("a client process could not seat its tables");
+    std::sort(all.begin(), all.end());
+    auto pct = [&](double q) { return all[static_cast<std::size_t>(q * (all.size() - 1))] / 1000.0; };
+    auto [coreCpu, coreP99] = CoreSecond(tables);
+    double share = cpu / elapsed;
+    state.counters["tables"] = tables;
+    state.counters["client_processes"] = kSpreadProcesses;
+    state.counters["server_cpu_share"] = share;
+    state.counters["p50_us"] = pct(0.50);
+    state.counters["p99_us"] = pct(0.99);
+    // Every seat's call reaches the four seats of its table once a second.
+    state.counters["delivered_share"] = received / (tables * 16.0 * kSpreadSeconds);
+    state.counters["tables_per_server_core"] = share > 0 ? tables / share : 0;
+    state.counters["core_tables_per_core"] = coreCpu > 0 ? tables / coreCpu : 0;
+    state.counters["vs_core"] = share > 0 ? coreCpu / share : 0;
+  }
+}
+
 void BM_TableRate(benchmark::State& state) {
   RunLoad(state, static_cast<int>(state.range(0)), 1.0);
 }
@@ -439,6 +591,14 @@ BENCHMARK(BM_TableRate)->Arg(50)->Arg(200)->Iterations(1)->Unit(benchmark::kSeco
 BENCHMARK(BM_FullSpeed)->Arg(10)->Arg(50)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_RelayAgainstEcho)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_CoreTablesPerCore)->Arg(2500)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+// 0: as many tables as the descriptor limit allows.
+BENCHMARK(BM_SpreadOverProcesses)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -20,6 +20,13 @@ void Services::AddStopHook(std::function<void()> fn) {
   stopHooks_.push_back(std::move(fn));
 }
 
+void Services::RunOnWorkers(std::function<void()> job) {
+  if (workers_)
+    workers_(std::move(job));
+  else
+    job();
+}
+
 struct ServerApp::Running {
   std::unique_ptr<http::Listener> listener;
   std::thread ticker;
@@ -43,8 +50,15 @@ std::optional<std::uint16_t> ServerApp::Start(std::string* error) {
   lo.threads = services_.options_.threads;
   lo.workers = services_.options_.workers;
   running->listener = std::make_unique<http::Listener>(services_.router_, lo);
+  http::Listener* listener = running->listener.get();
+  services_.workers_ = [listener](std::function<void()> job) {
+    listener->RunOnWorkers(std::move(job));
+  };
   auto port = running->listener->Start(error);
-  if (!port) return std::nullopt;
+  if (!port) {
+    services_.workers_ = nullptr;
+    return std::nullopt;
+  }
   Running* r = running.get();
   running->ticker = std::thread([this, r] {
     std::unique_lock<std::mutex> lock(r->mutex);
@@ -69,6 +83,7 @@ void ServerApp::Stop() {
   running_->wake.notify_all();
   running_->ticker.join();
   running_->listener->Stop();
+  services_.workers_ = nullptr;
   for (auto it = services_.stopHooks_.rbegin(); it != services_.stopHooks_.rend(); ++it) (*it)();
   running_.reset();
 }

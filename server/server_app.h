@@ -59,6 +59,10 @@ class Services {
   void AddTicker(std::function<void(double now)> fn);
   // Runs at shutdown, after the listener stopped, in reverse order of registration.
   void AddStopHook(std::function<void()> fn);
+  // Runs `job` on the workers of the running server (the backend's threads), so that work
+  // that may wait on the store keeps off the I/O threads; without a running server, at once.
+  // Thread-safe while the server runs; a job posted as it stops may never run.
+  void RunOnWorkers(std::function<void()> job);
 
  private:
   friend class ServerApp;
@@ -67,6 +71,8 @@ class Services {
   std::chrono::steady_clock::time_point start_;
   std::vector<std::function<void(double)>> tickers_;
   std::vector<std::function<void()>> stopHooks_;
+  // Set by the app around its run: before the I/O threads start, cleared after they stopped.
+  std::function<void(std::function<void()>)> workers_;
 };
 
 // Installs every service module of varnel-server (rooms, backend, ...) into `services`.

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "engine/core/main_thread.h"
 #include "engine/net/asio.h"
 #include "platform/push/relay_push_client.h"
 #include "platform/push/socket_push_link.h"
 #include "tests/http_test_client.h"
+#include "tests/pump_until.h"
 #include "tests/server_process.h"
 
 namespace {
@@ -20,16 +20,7 @@ namespace net = boost::asio;
 using nlohmann::json;
 using tcp = net::ip::tcp;
 
-template <typename F>
-bool PumpUntil(F done) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < end) {
-    engine::MainThread::Drain();
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return false;
-}
+using varnel::testing::PumpUntil;
 
 std::string LoginTicket(std::uint16_t port, const std::string& customId) {
   varnel::testing::HttpTestClient http(port);

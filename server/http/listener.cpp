@@ -53,7 +53,10 @@ struct Listener::Impl {
 };
 
 Listener::Listener(const Router& router, ListenerOptions options)
-    : impl_(std::make_unique<Impl>(router, std::move(options))) {}
+    : impl_(std::make_unique<Impl>(router, std::move(options))) {
+  // From construction on, so that a job may be handed over at any time before Stop().
+  impl_->workers.emplace(static_cast<std::size_t>(std::max(1, impl_->options.workers)));
+}
 
 Listener::~Listener() {
   Stop();
@@ -67,7 +70,6 @@ std::optional<std::uint16_t> Listener::Start(std::string* error) {
     if (error) *error = "bad listen address '" + d.options.address + "'";
     return std::nullopt;
   }
-  d.workers.emplace(static_cast<std::size_t>(std::max(1, d.options.workers)));
   d.context = std::make_shared<SessionContext>();
   d.context->router = &d.router;
   d.context->options = d.options;
@@ -108,6 +110,10 @@ void Listener::Stop() {
   d.threads.clear();
   // A handler still running finishes; its answer goes to a stopped context and is dropped.
   if (d.workers) d.workers->join();
+}
+
+void Listener::RunOnWorkers(std::function<void()> job) {
+  net::post(*impl_->workers, std::move(job));
 }
 
 std::uint64_t Listener::AcceptBackOffs() const {

@@ -38,6 +38,10 @@ class Listener {
   // Stops accepting, closes every session and joins the I/O threads. Idempotent.
   void Stop();
 
+  // Runs `job` on the workers, the threads of the handlers that may block. Thread-safe; jobs
+  // posted once Stop() began may never run.
+  void RunOnWorkers(std::function<void()> job);
+
   // Accepts that failed for want of descriptors, each followed by a pause before the next try.
   std::uint64_t AcceptBackOffs() const;
 

@@ -36,6 +36,20 @@ json RefOf(const json& m) {
   return nullptr;
 }
 
+// The ticket of a hello, when it has one of a sane size.
+std::optional<std::string> TicketOf(const json& m) {
+  auto ticket = m.find("ticket");
+  if (ticket == m.end() || !ticket->is_string()) return std::nullopt;
+  const std::string& text = ticket->get_ref<const std::string&>();
+  if (text.empty() || text.size() > kMaxTicketBytes) return std::nullopt;
+  return text;
+}
+
+bool IsHello(const json& m) {
+  auto type = m.find("type");
+  return type != m.end() && type->is_string() && type->get_ref<const std::string&>() == "hello";
+}
+
 std::string RandomPrefix() {
   std::random_device device;
   static constexpr char kHex[] = "0123456789abcdef";
@@ -88,7 +102,11 @@ void PushRelayCore::Frame(LinkId link, std::string_view bytes, double now) {
     return;
   }
   const std::string& type = m["type"].get_ref<const std::string&>();
-  if (type == "hello") return Hello(link, m, now);
+  if (type == "hello") {
+    std::optional<AuthenticatedPlayer> player;
+    if (auto ticket = TicketOf(m); ticket && authenticate_) player = authenticate_(*ticket);
+    return Hello(link, m, std::move(player), now);
+  }
   Link& from = it->second;
   if (from.subscriptionId.empty())
     return SendError(link, RefOf(m), "NotAuthenticated", "Subscribe with a session ticket first");
@@ -105,12 +123,22 @@ void PushRelayCore::Frame(LinkId link, std::string_view bytes, double now) {
   SendError(link, RefOf(m), "InvalidParams", "Unknown message type");
 }
 
-void PushRelayCore::Hello(LinkId link, const json& m, double now) {
-  auto ticket = m.find("ticket");
-  std::optional<AuthenticatedPlayer> player;
-  if (ticket != m.end() && ticket->is_string() && !ticket->get_ref<const std::string&>().empty() &&
-      ticket->get_ref<const std::string&>().size() <= kMaxTicketBytes && authenticate_)
-    player = authenticate_(ticket->get_ref<const std::string&>());
+std::optional<std::string> PushRelayCore::HelloTicket(std::string_view bytes) {
+  json m = json::parse(bytes, nullptr, false);
+  if (m.is_discarded() || !m.is_object() || !IsHello(m)) return std::nullopt;
+  return TicketOf(m);
+}
+
+void PushRelayCore::CheckedHello(LinkId link, std::string_view bytes,
+                                 std::optional<AuthenticatedPlayer> player, double now) {
+  if (!links_.count(link)) return;
+  json m = json::parse(bytes, nullptr, false);
+  if (m.is_discarded() || !m.is_object() || !IsHello(m)) return Frame(link, bytes, now);
+  Hello(link, m, std::move(player), now);
+}
+
+void PushRelayCore::Hello(LinkId link, const json& m, std::optional<AuthenticatedPlayer> player,
+                          double now) {
   if (!player || player->playerId.empty()) {
     // A link without a valid session learns why and is closed; it may connect again.
     SendError(link, RefOf(m), "NotAuthenticated", "A valid session ticket is required");

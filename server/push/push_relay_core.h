@@ -60,6 +60,12 @@ class PushRelayCore {
   void Open(LinkId link, double now);
   // One frame. A frame that is not a JSON object closes that link only.
   void Frame(LinkId link, std::string_view bytes, double now);
+  // The ticket of a "hello" frame that carries one, or empty for any other frame. A relay that
+  // checks sessions away from its socket threads checks it, then hands the frame to CheckedHello.
+  static std::optional<std::string> HelloTicket(std::string_view bytes);
+  // A "hello" frame whose ticket was checked: `player` is its owner, or empty when unknown.
+  void CheckedHello(LinkId link, std::string_view bytes, std::optional<AuthenticatedPlayer> player,
+                    double now);
   void Close(LinkId link, double now);
   // Drops notifications past their time to live.
   void Tick(double now);
@@ -84,7 +90,8 @@ class PushRelayCore {
     std::shared_ptr<const std::string> frame;
   };
 
-  void Hello(LinkId link, const nlohmann::json& m, double now);
+  void Hello(LinkId link, const nlohmann::json& m, std::optional<AuthenticatedPlayer> player,
+             double now);
   void Post(LinkId link, Link& from, const nlohmann::json& m, double now);
   void Ack(Link& from, const nlohmann::json& m);
   void DropExpired(std::deque<Notification>& queue, double now);
