@@ -3,8 +3,8 @@
 #include <array>
 
 #include "game/core/app_preferences.h"
-#include "game/core/player_names.h"
 #include "game/core/game_skin_data.h"
+#include "game/core/player_names.h"
 
 namespace varnel {
 

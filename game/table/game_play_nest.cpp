@@ -5,6 +5,7 @@
 
 #include "engine/core/routine.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
 #include "game/core/game.h"
 #include "game/multiplayer/photon_manager.h"
 #include "game/table/card.h"
@@ -139,6 +140,9 @@ void GamePlayScript::PutCardInSlot(GameObject* card, GameObject* slot, float sca
   card->SetParent(slot, false);
   t->SetLocalPosition({0, 0, 0});
   t->SetLocalScale({scale, scale, 1});
+  // A pick is drawn smaller: its colour name keeps its size on the screen.
+  if (const engine::Canvas* canvas = engine::Canvas::Of(card))
+    SizeCardColourText(card, canvas->scaleFactor() * scale);
   const engine::Vector3 to = t->position();
   const engine::Vector3 way = to - from;
   if (!glide || !shown || way.x * way.x + way.y * way.y < 1e-4f) return;

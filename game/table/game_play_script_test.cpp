@@ -31,9 +31,9 @@
 #include "game/table/table_autopilot.h"
 #include "game/table/table_recording.h"
 #include "game/table/table_scene.h"
+#include "game/table/table_test_launch.h"
 #include "game/table/table_widgets.h"
 #include "game/table/varnel_player_state.h"
-#include "game/table/table_test_launch.h"
 #include "platform/localization_table.h"
 
 namespace varnel {
@@ -328,8 +328,8 @@ TEST_F(TimedOutTurn, APickGlidesIntoItsSlotAndBackAsTheHandClosesUp) {
   ASSERT_GT(apart(neighbourFrom, neighbourTo), 0.01f) << "the 13-card row is no narrower";
   // A frame later both are on their way: neither where they were nor where they go.
   host_.Step();
-  for (auto [card, from, to] : {std::tuple{picked, pickFrom, slot},
-                                std::tuple{neighbour, neighbourFrom, neighbourTo}}) {
+  for (auto [card, from, to] :
+       {std::tuple{picked, pickFrom, slot}, std::tuple{neighbour, neighbourFrom, neighbourTo}}) {
     SCOPED_TRACE(card->name());
     EXPECT_GT(apart(at(card), from), 0.001f);
     EXPECT_GT(apart(at(card), to), 0.001f);

@@ -446,8 +446,8 @@ void GamePlayScript::onCardClick(GameObject* cardObject) {
   if (!self->CardObjectOf(cardObject->GetComponent<Card>()->Name())) return;
   mIsCardClicked = true;
   self->MakeAllCardsValid(false);
-  // The card is on its way: the rest of the hand leaves its greyed look with the turn (it kept it
-  // until a computer seat's turn cleared it, through the whole next trick when this card ended one).
+  // The card is on its way: the rest of the hand loses its greyed look with the turn (it kept it
+  // until a computer seat's turn came, through the next trick when this card ended one).
   self->RemoveDisableColorfromAllCards();
   Ref<GameObject> card(cardObject);
   if (IsLocalTable(mTableType)) {

@@ -44,7 +44,8 @@ class HandLook : public ::testing::Test {
       const bool want = anyPlayable && !IsInteractable(card);
       if (Dimmed(card) != want) {
         return "state " + std::to_string(table_->mGameState) + " card " + card->name() +
-               (Dimmed(card) ? " dimmed" : " lit") + (anyPlayable ? " on the turn" : " off the turn");
+               (Dimmed(card) ? " dimmed" : " lit") +
+               (anyPlayable ? " on the turn" : " off the turn");
       }
     }
     return "";

@@ -23,8 +23,8 @@
 #include "game/table/game_play_script.h"
 #include "game/table/table_autopilot.h"
 #include "game/table/table_scene.h"
-#include "game/table/table_widgets.h"
 #include "game/table/table_test_launch.h"
+#include "game/table/table_widgets.h"
 #include "game/table/varnel_player.h"
 #include "platform/localization_table.h"
 
@@ -74,7 +74,9 @@ void ExpectColourNameReadable(GameObject* card, const std::string& what) {
   ASSERT_NE(text, nullptr) << what;
   auto* label = text->GetComponent<engine::Label>();
   if (label->text() == " ") return;  // the Dunlo card has none
-  const float scale = engine::Canvas::Of(card)->scaleFactor();
+  // A pick in the nest is drawn at its slot's smaller size.
+  const float scale =
+      engine::Canvas::Of(card)->scaleFactor() * card->transform()->localScale().x;
   EXPECT_GE(label->fontSize() * scale, Card::kColourTextMinPixels - 0.01f) << what;
   EXPECT_LE(label->PreferredSize(0).x, Card::kWidth * kPixelsPerUnit) << what;
 }
@@ -100,15 +102,16 @@ class TableAtAnySize : public ::testing::Test {
     ASSERT_TRUE(host_.RunUntil(
         [&] {
           Tap(w.bidButton.get());
-          return table_->mGameState != eGameBiddingState && table_->mGameState != eGameDealCardsState &&
-                 table_->mGameState != eGameStateNone;
+          return table_->mGameState != eGameBiddingState &&
+                 table_->mGameState != eGameDealCardsState && table_->mGameState != eGameStateNone;
         },
         120));
     ASSERT_EQ(table_->mGameState, eGameTrumpChooseState);
     ASSERT_TRUE(Tap(w.trumpButtons[1].get()));
     host_.Step();
     ASSERT_TRUE(Tap(w.chooseTrumpDoneButton.get()));
-    ASSERT_TRUE(host_.RunUntil([&] { return !engine::Tweens::IsTweening(w.scoreBgRight->transform()); }, 2));
+    ASSERT_TRUE(host_.RunUntil(
+        [&] { return !engine::Tweens::IsTweening(w.scoreBgRight->transform()); }, 2));
     host_.RunFor(0.3);
   }
 
@@ -232,9 +235,8 @@ TEST_F(TableAtAnySize, TheDiscardATrickAndTheResultPanelStayOnScreenAndApart) {
     }
     // The next round's trump panel waits in the middle, still under every sliding panel.
     ASSERT_TRUE(host_.RunUntil([&] { return table_->mGameState == eGameBiddingState; }, 60));
-    for (const GameObject* panel :
-         {w.resultPanel.get(), w.scorePanel.get(), w.betObject.get(), w.chooseTrumpScene.get(),
-          w.discardPanel.get()}) {
+    for (const GameObject* panel : {w.resultPanel.get(), w.scorePanel.get(), w.betObject.get(),
+                                    w.chooseTrumpScene.get(), w.discardPanel.get()}) {
       EXPECT_TRUE(DrawsBefore(w.scoreBgRight.get(), panel)) << where << " " << panel->name();
     }
     engine::Frame::Reset();

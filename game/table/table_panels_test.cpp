@@ -2,21 +2,26 @@
 // through the scene's dialog layer, the other ways its panels close, and the auction's bubbles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/app/headless_host.h"
+#include "engine/core/frame.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/ui/image.h"
 #include "game/core/game.h"
+#include "game/table/card.h"
+#include "game/table/deck.h"
 #include "game/table/game_play_script.h"
 #include "game/table/table_scene.h"
+#include "game/table/table_test_launch.h"
 #include "game/table/table_widgets.h"
 #include "game/table/varnel_player.h"
 #include "game/ui/dialog_box.h"
 #include "game/ui/dialog_probe.h"
-#include "game/table/table_test_launch.h"
 
 namespace varnel {
 namespace {
@@ -134,6 +139,62 @@ TEST_F(TablePanels, ASeatTakesAProfilesPictureAndNameAndShowsItsMicrophoneState)
   EXPECT_FALSE(used->activeSelf());
   seat->HideAllMicIcons();
   EXPECT_FALSE(icons->activeSelf());
+}
+
+// The round's result panel as its players read it: the bid on the bidders' side, the badge on
+// the side the round went to, and the point cards each side took, seven to a row.
+TEST_F(TablePanels, TheResultPanelShowsTheBidTheRoundsWinnerAndThePointCardsInRows) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> ours;  // point cards our side took; theirs are the rest
+    bool badgeOurs;
+  };
+  const std::vector<std::string> pointCards = {"z20", "b14", "g14", "r14", "y14", "b10", "g10",
+                                               "r10", "y10", "b5",  "g5",  "r5",  "y5"};
+  const Case cases[] = {
+      // 20 + 40 + 20 + 5 = 85 of our bid of 90: the round goes to them; eight cards, two rows.
+      {"85 of 90", {"z20", "b14", "g14", "r14", "y14", "b10", "g10", "b5"}, false},
+      // Every point card: the bid is made and they show their text for no cards.
+      {"all", pointCards, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(Open(11, false));
+    const TableWidgets& w = table_->widgets();
+    table_->mGameBidWinner = 0;
+    table_->mGameBidAmount = 90;
+    std::vector<GameObject*> ours, theirs;
+    for (const std::string& name : pointCards) {
+      GameObject* card = table_->mCardsDeck->FindCardObject(*CardName::Parse(name));
+      ASSERT_NE(card, nullptr) << name;
+      const bool isOurs = std::find(c.ours.begin(), c.ours.end(), name) != c.ours.end();
+      (isOurs ? ours : theirs).push_back(card);
+    }
+    table_->GetPlayerObject(0)->AppendClaimedCardList(ours);
+    table_->GetPlayerObject(1)->AppendClaimedCardList(theirs);
+    table_->UpdateTeamRoundScore();
+    table_->ShowResultScreenDialog(true, false, 10, false);
+    ASSERT_TRUE(host_.RunUntil([&] { return table_->mResultPanelReady; }, 2));
+
+    EXPECT_TRUE(w.resultUsBid->activeSelf());
+    EXPECT_FALSE(w.resultThemBid->activeSelf());
+    EXPECT_EQ(TextOf(w.resultUsBid.get()), Game::GetLocTxt(LKeys::STR_BID) + ": 90");
+    EXPECT_EQ(w.resultUsBadge->activeSelf(), c.badgeOurs);
+    EXPECT_EQ(w.resultThemBadge->activeSelf(), !c.badgeOurs);
+    EXPECT_EQ(w.resultUsCards->children().size(), ours.size());
+    EXPECT_EQ(w.resultThemCards->children().size(), theirs.size());
+    EXPECT_EQ(w.resultThemNoCards->activeSelf(), theirs.empty());
+    EXPECT_FALSE(w.resultUsNoCards->activeSelf());
+    // The eighth card opens a second row under the first card; the rows stay apart.
+    if (ours.size() > 7) {
+      const auto row = w.resultUsCards->children();
+      const engine::Vector3 first = row[0]->transform()->localPosition();
+      const engine::Vector3 eighth = row[7]->transform()->localPosition();
+      EXPECT_FLOAT_EQ(eighth.x, first.x);
+      EXPECT_LT(eighth.y, first.y - Card::kHeight * 0.42f * kPixelsPerUnit);
+    }
+    engine::Frame::Reset();
+  }
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ std::vector<SeatIdentity> BuildSeatList(const std::vector<platform::RoomPlayer>&
     // Guests who never chose a name would all be "Player" with a "P": each gets a name of its
     // own, from its account (or its place in the room), the same on every device.
     if (IsUnnamedPlayer(seat.name)) {
-      seat.name = FallbackPlayerName(seat.playFabId.empty() ? "actor" + std::to_string(player.actorNumber)
-                                                            : seat.playFabId);
+      seat.name = FallbackPlayerName(
+          seat.playFabId.empty() ? "actor" + std::to_string(player.actorNumber) : seat.playFabId);
     }
     seat.bet = IntProperty(props, "bet", kComputerSeatBet);
     highest = std::max(highest, player.actorNumber);

@@ -86,8 +86,8 @@ TEST(TableSeating, EveryDeviceSeatsTheSameTableAndSeesItselfAtTheBottom) {
 
 TEST(TableSeating, GuestsWithoutANameAreToldApartAlikeOnEveryDevice) {
   // Four guests of a table: two still "Player", one with no name, one named.
-  std::vector<platform::RoomPlayer> room = {Human(1, "Player"), Human(2, "Player"),
-                                            Human(3, ""), Human(4, "Dan")};
+  std::vector<platform::RoomPlayer> room = {Human(1, "Player"), Human(2, "Player"), Human(3, ""),
+                                            Human(4, "Dan")};
   room[0].customProperties["playfabID"] = "6C1F0E2B9A7D4C11";
   room[1].customProperties["playfabID"] = "0B95D3A4E8F2C7A0";
   room[2].customProperties.erase("playfabID");  // nothing but its place in the room
