@@ -442,10 +442,16 @@ void TableProtocol::Receive(const RoomCall& call) {
   if (!HasShape(call.args, handler->shape, handler->optionalTail)) {
     VLOG_WARN("rooms: dropped " << call.method << " from " << call.senderActor
                                 << ": arguments of the wrong kind");
+    engine::Trace::Emit("rpc-dropped", call.method + " " + std::to_string(call.senderActor) +
+                                           " arguments of the wrong kind");
     return;
   }
-  if (const char* why = handler->handle(*this, call))
+  if (const char* why = handler->handle(*this, call)) {
     VLOG_WARN("rooms: dropped " << call.method << " from " << call.senderActor << ": " << why);
+    // A peer's call refused is where two devices' tables part: the trace shows where.
+    engine::Trace::Emit("rpc-dropped",
+                        call.method + " " + std::to_string(call.senderActor) + " " + why);
+  }
 }
 
 bool TableProtocol::FromSelf(const RoomCall& call) const {

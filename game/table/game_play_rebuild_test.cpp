@@ -278,6 +278,29 @@ TEST_F(TableRebuild, AnAuctionRebuiltOverAFinishedOneTakesTheNextBids) {
   EXPECT_EQ(table_->GetPlayerObject(bidder)->mCurrentBidAmount, amount);
 }
 
+// A device back in the middle of a round, after the table it left had ended the round before:
+// the rebuilt round still claims its nest and shows its result at its own end.
+TEST_F(TableRebuild, ARoundRebuiltAfterTheLastOnesEndStillEnds) {
+  auto shots = Capture(21);
+  ASSERT_TRUE(shots.count({eGamePlayExistingTrickCardPlayState, false}));
+  const Snapshot& shot = shots[{eGamePlayExistingTrickCardPlayState, false}];
+  ASSERT_NO_FATAL_FAILURE(Launch(99, true));
+  ASSERT_TRUE(host_->RunUntil([this] { return table_->mGameState == eGameShowResultScreen; }, 900));
+  Freeze();
+  ASSERT_TRUE(ApplySnapshotJson(shot.game, table_->mVarnelData));
+  ASSERT_TRUE(ApplySnapshotJson(shot.bid, table_->mDunlo_BidData));
+  table_->CopyGameDataFromDataSerializableClass();
+  table_->CopyBidGameDataFromDataSerializableClass();
+  table_->HandleGameUISetupToPlayer(eGameShowResultScreen, 5.0f);
+  // The round's last trick is taken.
+  table_->SetGameState(eGamePlayNestCardClaimState);
+  table_->HandleGamePlayNestCardClaimState();
+  EXPECT_EQ(table_->mGameState, eGamePlayIdleState);
+  table_->SetGameState(eGameDecideWinningTeamState);
+  table_->HandleDecideWinningGameState();
+  EXPECT_TRUE(table_->mIsShowingResultScene);
+}
+
 // The last seconds of a turn, each side of its threshold.
 TEST_F(TableRebuild, TheTurnsLastSecondsAreCompletedForTheSeatAtTheThresholds) {
   auto shots = Capture(4);

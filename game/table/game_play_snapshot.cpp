@@ -164,6 +164,13 @@ void GamePlayScript::CopyGameDataFromDataSerializableClass() {
     mTrick.push_back({d.mTrickRoundPlayerIndexes[i], trickCards[i]});
   }
   mGameState = d.mGameState;
+  // A round still in play: its nest claim and its end are still to come, whatever this table
+  // did at the end of the round it saw last.
+  if (mGameState < eGamePlayNestCardClaimState ||
+      mGameState == eGamePlayDecideTrickRoundWinnerState) {
+    nestClaimedThisRound_ = false;
+    roundEndHandledThisRound_ = false;
+  }
   mGameBidAmount = d.mGameBidAmount;
   mGameBidWinner = d.mGameBidWinner;
   if (!(online && mGameState == eGameTrumpChooseState)) {

@@ -5,8 +5,12 @@
 // must reach its end, or end for a device the way the game tells a player (a dialog, the
 // menu); it must never stall; and the devices that finished it must agree on it.
 //
-//   varnel-chaos [--games N] [--seed S] [--time-scale K] [--verbose]
+//   varnel-chaos [--games N] [--first I] [--seed S] [--time-scale K] [--quiet Q] [--bound B]
+//                [--verbose]
 //
+// Game I of a seed always draws the same faults, so `--first I --games 1` plays one game again.
+// A game is stalled when no device shows a new round state for Q game seconds (150), or when it
+// has not ended after B game seconds (2400).
 // Prints one line per game and the run's figures; exits 1 on a stall or a disagreement.
 #include <chrono>
 #include <cstdio>
@@ -33,6 +37,9 @@ using varnel::testing::ServerProcess;
 
 struct Options {
   int games = 1;
+  int first = 0;
+  double quiet = 150;
+  double bound = 2400;
   std::uint64_t seed = 1;
   std::string timeScale = "16";
   bool verbose = false;
@@ -158,9 +165,11 @@ bool PlayOneGame(const Options& o, int index, Figures& figures) {
   // Wait until each device has finished its game or ended it clearly; a table that shows no
   // new round state anywhere for long is stalled.
   const double scale = std::atof(o.timeScale.c_str());
-  const auto quietLimit = std::chrono::duration<double>(150.0 / scale);
+  const auto quietLimit = std::chrono::duration<double>(o.quiet / scale);
+  const auto bound = std::chrono::duration<double>(o.bound / scale);
   std::vector<std::size_t> seen(4, 0);
-  auto lastProgress = std::chrono::steady_clock::now();
+  const auto start = std::chrono::steady_clock::now();
+  auto lastProgress = start;
   bool stalled = false;
   for (;;) {
     bool allDone = true;
@@ -177,7 +186,8 @@ bool PlayOneGame(const Options& o, int index, Figures& figures) {
       allDone = allDone && over;
     }
     if (allDone) break;
-    if (std::chrono::steady_clock::now() - lastProgress > quietLimit) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastProgress > quietLimit || now - start > bound) {
       stalled = true;
       break;
     }
@@ -271,6 +281,12 @@ int main(int argc, char** argv) {
     };
     if (a == "--games") {
       o.games = std::atoi(value("--games"));
+    } else if (a == "--first") {
+      o.first = std::atoi(value("--first"));
+    } else if (a == "--quiet") {
+      o.quiet = std::atof(value("--quiet"));
+    } else if (a == "--bound") {
+      o.bound = std::atof(value("--bound"));
     } else if (a == "--seed") {
       o.seed = std::strtoull(value("--seed"), nullptr, 10);
     } else if (a == "--time-scale") {
@@ -279,12 +295,13 @@ int main(int argc, char** argv) {
       o.verbose = true;
     } else {
       std::fprintf(stderr,
-                   "usage: varnel-chaos [--games N] [--seed S] [--time-scale K] [--verbose]\n");
+                   "usage: varnel-chaos [--games N] [--first I] [--seed S] [--time-scale K] "
+                   "[--quiet Q] [--bound B] [--verbose]\n");
       return a == "--help" ? 0 : 2;
     }
   }
   Figures f;
-  for (int g = 0; g < o.games; ++g)
+  for (int g = o.first; g < o.first + o.games; ++g)
     if (!PlayOneGame(o, g, f)) return 1;
   std::printf(
       "games %d, faults drawn %d, fired %d, games with a finished record %d, clear ends %d, "
