@@ -307,6 +307,14 @@ void GamePlayScript::onSetTrickRoundCompleted(int playerindex) {
 // ---------------------------------------------------------------- the round's and game's end
 
 void GamePlayScript::onAllPlayersAckRreadyforNextRound() {
+  // Acknowledgements are counted without their senders, and a new master's recovery sends its
+  // own again, so the step can complete a second time once the next round (or the final score)
+  // is already under way; a second deal or a second final score would follow.
+  if ((mGameState >= eGameDealCardsState && mGameState <= eGamePlayExistingTrickCardPlayState) ||
+      mGameState == eGameShowScoreScreen) {
+    VLOG("GamePlayScript: ready for the next round again in state " << mGameState << "; ignored");
+    return;
+  }
   HideLoading();
   if (IsGameRoundCompleted()) {
     ShowScoreScreenDialog(true, false, 10);

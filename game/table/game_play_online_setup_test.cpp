@@ -90,6 +90,18 @@ class OnlineTableOnHub : public ::testing::Test {
     ASSERT_TRUE(RunUntil([&] { return table_->mGameState == eGameBiddingState; }, 10));
   }
 
+  // The master's device shows this device its result screen, as a returning player gets it.
+  void ShowResult() {
+    table_->CopyGameDatatoDataSerializableClass();
+    table_->CopyBidGameDataToDataSerializableClass();
+    VarnelData game = table_->mVarnelData;
+    game.mGameState = eGameShowResultScreen;
+    master_->protocol().sendGamePlayInfoToPlayer(localActor_, SnapshotToJson(game),
+                                                 SnapshotToJson(table_->mDunlo_BidData), 8.0f);
+    ASSERT_TRUE(RunUntil([&] { return table_->mIsShowingResultScene; }, 5));
+    ASSERT_EQ(table_->mGameState, eGameShowResultScreen);
+  }
+
   std::size_t Count(const std::string& method) const {
     return static_cast<std::size_t>(std::count(received_.begin(), received_.end(), method));
   }
@@ -113,20 +125,35 @@ TEST_F(OnlineTableOnHub, ADeviceShownTheResultFollowsTheMastersNextRound) {
   std::iota(first.begin(), first.end(), 0);
   ASSERT_NO_FATAL_FAILURE(Deal(first));
 
-  // The master's snapshot of its result screen, eight seconds left on it.
-  table_->CopyGameDatatoDataSerializableClass();
-  table_->CopyBidGameDataToDataSerializableClass();
-  VarnelData game = table_->mVarnelData;
-  game.mGameState = eGameShowResultScreen;
-  master_->protocol().sendGamePlayInfoToPlayer(localActor_, SnapshotToJson(game),
-                                               SnapshotToJson(table_->mDunlo_BidData), 8.0f);
-  ASSERT_TRUE(RunUntil([&] { return table_->mIsShowingResultScene; }, 5));
-  EXPECT_EQ(table_->mGameState, eGameShowResultScreen);
+  ASSERT_NO_FATAL_FAILURE(ShowResult());
 
   std::vector<int> next(first.rbegin(), first.rend());
   ASSERT_NO_FATAL_FAILURE(Deal(next));
   EXPECT_EQ(table_->mCurrentCardDeckIndices, next);
   EXPECT_FALSE(table_->mIsShowingResultScene);
+}
+
+// Acknowledgements are counted without their senders, and a new master's recovery sends its own
+// again: the ready-for-the-next-round step can complete a second time after the deal. The table
+// goes on with the round it was dealt.
+TEST_F(OnlineTableOnHub, AReadyStepCompletedAgainAfterTheDealChangesNothing) {
+  ASSERT_NO_FATAL_FAILURE(SeatTable());
+  std::vector<int> first(41);
+  std::iota(first.begin(), first.end(), 0);
+  ASSERT_NO_FATAL_FAILURE(Deal(first));
+  ASSERT_NO_FATAL_FAILURE(ShowResult());
+  // Two of the two devices' acknowledgements complete the step; the master sends them all.
+  auto completeReady = [this] {
+    for (int i = 0; i < 2; ++i) master_->protocol().ackReadyForNextRound();
+  };
+  completeReady();
+  ASSERT_TRUE(RunUntil([&] { return table_->mGameState == eGameDealCardsState; }, 5));
+  std::vector<int> next(first.rbegin(), first.rend());
+  ASSERT_NO_FATAL_FAILURE(Deal(next));
+  completeReady();
+  RunUntil([] { return false; }, 2);
+  EXPECT_EQ(table_->mGameState, eGameBiddingState);
+  EXPECT_EQ(table_->mCurrentCardDeckIndices, next);
 }
 
 }  // namespace
