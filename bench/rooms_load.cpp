@@ -594,6 +594,7 @@ BENCHMARK(BM_CoreTablesPerCore)->Arg(2500)->Arg(10000)->Iterations(1)->Unit(benc
 // 0: as many tables as the descriptor limit allows.
 BENCHMARK(BM_SpreadOverProcesses)
     ->Arg(500)
+    ->Arg(1000)
     ->Arg(2000)
     ->Arg(0)
     ->Iterations(1)
