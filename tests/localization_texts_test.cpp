@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/lkeys.h"
+#include "game/menus/ui_game_over_panel.h"
 #include "game/services/achievement.h"
 #include "game/ui/share_window.h"
 #include "platform/localization_table.h"
@@ -21,12 +22,14 @@ std::vector<std::string> KeyNames() {
   return names;
 }
 
-// The texts that data assets name: the achievements' titles and descriptions, and the share
-// window's buttons and answers.
+// The texts that data assets name: the achievements' titles and descriptions, the share
+// window's buttons and answers, and the game-over screen's words.
 std::vector<std::string> AssetKeyNames() {
   using varnel::ShareWindow;
-  std::vector<std::string> names = {ShareWindow::kCopyKey, ShareWindow::kEmailKey,
-                                    ShareWindow::kCopiedKey, ShareWindow::kNoMailKey};
+  using varnel::UIGameOverPanel;
+  std::vector<std::string> names = {ShareWindow::kCopyKey,   ShareWindow::kEmailKey,
+                                    ShareWindow::kCopiedKey, ShareWindow::kNoMailKey,
+                                    UIGameOverPanel::kWonKey, UIGameOverPanel::kLostKey};
   for (const auto& a : varnel::DefaultAchievements()) {
     names.push_back(a.achievementTitle());
     names.push_back(a.achievementDescription());

@@ -38,6 +38,8 @@ using namespace menu;
 
 constexpr Color kGlass{0.02f, 0.06f, 0.05f, 0.62f};
 constexpr Color kChatBlue{0.16f, 0.52f, 0.88f, 1};
+constexpr Color kGameOverCoins{0.62f, 0.42f, 0.04f, 1};
+constexpr Color kGameOverWait{0.16f, 0.13f, 0.12f, 0.72f};
 // The emoji the chat window offers, by the index their tag carries.
 constexpr int kEmojiShown = 8;
 
@@ -200,28 +202,44 @@ void BuildPauseScreen(GameSceneUIController* c, GameObject* root) {
   OnClick(howTo, c, [c] { c->ShowHowToPlayWindow(); });
 }
 
+// The game's outcome over the final score: the emblem and its clip, who won, the coins won, the
+// wait for the next game, and the ways on.
 void BuildGameOverScreen(GameSceneUIController* c, GameObject* root) {
-  GameObject* panel = PanelScreen(c, root, "GameOverScreen", UIScreens::GameOverScreen, {900, 720},
+  GameObject* panel = PanelScreen(c, root, "GameOverScreen", UIScreens::GameOverScreen, {900, 780},
                                   LKeys::STR_GAME_OVER);
   auto* over = panel->AddComponent<UIGameOverPanel>();
   UIGameOverPanel::RegisterClips();
   auto screenWith = [panel](const char* name, const char* sprite, Vector2 size) {
-    GameObject* screen = Node(name, panel, {800, 420}, {0, 10});
+    GameObject* screen = Node(name, panel, {800, 300}, {0, 120});
     GameObject* emblem = Node("Emblem", screen, size);
     emblem->AddComponent<engine::Image>()->SetSprite(std::string_view(sprite));
     emblem->GetComponent<engine::Image>()->SetRaycastTarget(false);
     return std::make_pair(screen, emblem->AddComponent<FlashClipPlayer>());
   };
-  auto [win, winPlayer] = screenWith("WinScreen", "table/dunlo", {300, 300});
-  auto [lose, losePlayer] = screenWith("LoseScreen", "table/lost", {210, 294});
+  auto [win, winPlayer] = screenWith("WinScreen", "table/dunlo", {260, 260});
+  auto [lose, losePlayer] = screenWith("LoseScreen", "table/lost", {182, 255});
   over->winAnimationScreen = win;
   over->looseAnimationScreen = lose;
   over->winAnimation = winPlayer;
   over->loseAnimation = losePlayer;
   win->SetActive(false);
   lose->SetActive(false);
+  auto line = [panel](const char* name, float y, float size, Color color, bool bold) {
+    engine::Label* label =
+        Text(Node(name, panel, {820, size * 1.5f}, {0, y}), "", size, color,
+             engine::TextAlign::Center, bold);
+    label->SetRaycastTarget(false);
+    return label;
+  };
+  c->_gameOverOutcomeLabel = line("Outcome", -70, 46, kInk, true);
+  c->_gameOverCoinsLabel = line("Coins", -132, 38, kGameOverCoins, true);
+  c->_gameOverCountdownLabel = line("Countdown", -190, 30, kGameOverWait, false);
+  UIButton* next = Button(panel, "ContinueButton", LKeys::CONTINUE, {380, 100}, {-210, -288},
+                          ButtonLook::Primary, 42);
+  OnClick(next, c, [c] { c->CloseGameOverScreen(); });
+  c->_gameOverContinueButton = next->gameObject();
   UIButton* menuButton =
-      Button(panel, "MenuButton", LKeys::STR_MENU, {420, 100}, {0, -270}, ButtonLook::Primary, 44);
+      Button(panel, "MenuButton", LKeys::STR_MENU, {380, 100}, {210, -288}, ButtonLook::Dark, 42);
   OnClick(menuButton, c, [c] { c->QuitGame(); });
 }
 

@@ -18,9 +18,11 @@
 #include "game/services/currency.h"
 #include "game/services/player_profile.h"
 #include "game/table/game_play_script.h"
+#include "game/menus/ui_game_over_panel.h"
 #include "game/table/table_widgets.h"
 #include "game/ui/dialog_box.h"
 #include "game/ui/ui_links.h"
+#include "platform/localization_table.h"
 
 namespace varnel {
 
@@ -192,6 +194,65 @@ void GameSceneUIController::ShowChatWindow() {
   ShowWindow(UIWindows::ChatWindow);
 }
 
+// Game over.
+
+void GameSceneUIController::ShowGameOverScreen(bool won, int payout) {
+  gameOverDue_ = true;
+  CancelInvoke(kGameOverStep);
+  Invoke(kGameOverStep, kGameOverDelay, [this, won, payout] { OpenGameOverScreen(won, payout); });
+}
+
+void GameSceneUIController::OpenGameOverScreen(bool won, int payout) {
+  GamePlayScript* table = Table();
+  // Only over the final score it tells of, never over the pause screen, a question or a return
+  // to the menu under way.
+  if (!table || !table->mIsShowingScoreScene || Game::uiScreen() != UIScreens::GameplayScreen ||
+      mQuitPressed || _didGoBackToMainMenu || DialogBox::showingDialog()) {
+    gameOverDue_ = false;
+    return;
+  }
+  // A screen or window still moving would drop the show: try again a moment later.
+  if (Game::tweeningUI) {
+    Invoke(kGameOverStep, 0.1, [this, won, payout] { OpenGameOverScreen(won, payout); });
+    return;
+  }
+  gameOverDue_ = false;
+  if (_gameOverOutcomeLabel)
+    _gameOverOutcomeLabel->SetText(
+        platform::LocalizationTable::Shared().Lookup(won ? UIGameOverPanel::kWonKey : UIGameOverPanel::kLostKey));
+  if (_gameOverCoinsLabel)
+    _gameOverCoinsLabel->SetText(won && payout > 0 ? Game::GetLocTxt(LKeys::YOUGOT) + " " +
+                                                         CoinsText(payout) + " " +
+                                                         Game::GetLocTxt(LKeys::COINS)
+                                                   : std::string());
+  if (engine::GameObject* panel = _gameOverOutcomeLabel ? _gameOverOutcomeLabel->gameObject()->parent()
+                                                : nullptr) {
+    if (auto* over = panel->GetComponent<UIGameOverPanel>()) over->Init(won);
+  }
+  ShowScreen(UIScreens::GameOverScreen);
+  gameOverOverScore_ = true;
+  TraceHud(won ? "game-over won" : "game-over lost");
+}
+
+void GameSceneUIController::CloseGameOverScreen() {
+  gameOverOverScore_ = false;
+  if (Game::uiScreen() == UIScreens::GameOverScreen) ShowScreen(UIScreens::GameplayScreen);
+}
+
+engine::GameObject* GameSceneUIController::GameOverContinueButton() {
+  const bool up = Game::uiScreen() == UIScreens::GameOverScreen;
+  return (up || gameOverDue_) && _gameOverContinueButton ? _gameOverContinueButton.get() : nullptr;
+}
+
+void GameSceneUIController::Update() {
+  if (!gameOverOverScore_ || mQuitPressed || _didGoBackToMainMenu || Game::tweeningUI) return;
+  GamePlayScript* table = Table();
+  if (table && table->mIsShowingScoreScene) return;
+  // The next game started (its countdown ran out, or a snapshot took the panel away).
+  gameOverOverScore_ = false;
+  if (Game::uiScreen() == UIScreens::GameOverScreen) ShowScreen(UIScreens::GameplayScreen);
+}
+
 void GameSceneUIController::CloseChatWindow() {
   HideWindow(UIWindows::ChatWindow);
 }
@@ -296,6 +357,8 @@ void GameSceneUIController::SetResultCountdownText(const std::string& text) {
 
 void GameSceneUIController::SetFinalScoreCountdownText(const std::string& text) {
   if (GamePlayScript* table = Table()) SetText(table->widgets().scoreCountdownText.get(), text);
+  // The game-over screen over the panel tells the same wait.
+  if (_gameOverCountdownLabel) _gameOverCountdownLabel->SetText(text);
 }
 
 void GameSceneUIController::StartResultSceneCountDownTimer(int timerVal) {

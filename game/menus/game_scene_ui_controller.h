@@ -27,11 +27,15 @@ class GameSceneUIController : public UIController, public GameSceneHudLink {
   engine::Ref<engine::Label> _pingLabel;
   engine::Ref<engine::GameObject> _chatButton;
   engine::Ref<engine::GameObject> _toggleMusicTickMark, _toggleSFXTickMark;
+  engine::Ref<engine::Label> _gameOverOutcomeLabel, _gameOverCoinsLabel, _gameOverCountdownLabel;
+  engine::Ref<engine::GameObject> _gameOverContinueButton;
 
   void OnEnable() override;
   void OnDisable() override;
   void InitApp() override;
   void HandleBack() override;
+  // The game-over screen goes with the final score it belongs to.
+  void Update() override;
 
   // Label handlers.
   void OnPlayerCoinsUpdated(int prevBalance, int curBalance);
@@ -49,6 +53,8 @@ class GameSceneUIController : public UIController, public GameSceneHudLink {
   void StopResultSceneCountDownTimer() override;
   void StartFinalScoreSceneCountDownTimer(int timerInSecs) override;
   void StopFinalScoreSceneCountDownTimer() override;
+  void ShowGameOverScreen(bool won, int payout) override;
+  engine::GameObject* GameOverContinueButton() override;
   void CloseChatWindow();
 
   // Buttons of the HUD scene.
@@ -60,6 +66,8 @@ class GameSceneUIController : public UIController, public GameSceneHudLink {
   void ShowGameRulesWindow();
   void ShowHowToPlayWindow();
   void ShowChatWindow();
+  // Back from the game-over screen to the final score under it.
+  void CloseGameOverScreen();
   // Loads the menu at once, without leaving the room or showing the loading overlay.
   void ContinueToMenu();
   void ResumeResultSceneCountDownTimer(int timerVal);
@@ -71,6 +79,9 @@ class GameSceneUIController : public UIController, public GameSceneHudLink {
   static constexpr const char* kResultStep = "ResultSceneCountDownStep";
   static constexpr const char* kFinalScoreStep = "FinalScoreSceneCountDownStep";
   static constexpr const char* kReturnStep = "ReturnToMainMenu";
+  static constexpr const char* kGameOverStep = "ShowGameOverScreen";
+  // The winnings fly to the coins label for a second before the game-over screen covers it.
+  static constexpr double kGameOverDelay = 1.25;
 
  private:
   void ResultSceneCountDownStep();
@@ -78,12 +89,16 @@ class GameSceneUIController : public UIController, public GameSceneHudLink {
   void SetResultCountdownText(const std::string& text);
   void SetFinalScoreCountdownText(const std::string& text);
   void UpdateTickMarks();
+  void OpenGameOverScreen(bool won, int payout);
   // Counts a label from one value to another: 1 s, ease-out cubic, after 0.1 s.
   static engine::TweenHandle CountLabel(engine::Label* label, int from, int to,
                                         const engine::Object* owner);
 
   bool gamePaused_ = false;
   bool _didGoBackToMainMenu = false;
+  bool gameOverDue_ = false;
+  // The game-over screen is up over a final score, and goes with it.
+  bool gameOverOverScore_ = false;
   engine::TweenHandle coinsTween_, betTween_;
   std::uint64_t offlineCoinsToken_ = 0, coinsToken_ = 0, pingToken_ = 0, xpToken_ = 0;
 };

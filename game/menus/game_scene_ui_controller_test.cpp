@@ -459,6 +459,67 @@ TEST_F(GameSceneHud, TheGameOverPanelPlaysItsClipOnceThenLoopsAndCountsNothing) 
   EXPECT_EQ(PlayerProfile::gamesWon(), won);
 }
 
+TEST_F(GameSceneHud, AWholeAutopilotGameEndsOnTheGameOverScreenWithItsWordsAndGoesOnPastIt) {
+  // Coins enough for the next game's stake, whatever the first one cost.
+  PlayerPreference::coins(10000);
+  GamePlayScript::mAutopilot = true;
+  engine::Time::SetTimeScale(8);
+  ASSERT_NO_FATAL_FAILURE(Open(false));
+  GameObject* panel = HeadlessHost::Find(Hud("GameOverScreen/Panel"));
+  ASSERT_NE(panel, nullptr);
+  auto* over = panel->GetComponent<UIGameOverPanel>();
+  // Not before the final score's panel has come and paid the game.
+  bool shownEarly = false;
+  ASSERT_TRUE(host_.RunUntil(
+      [&] {
+        const bool up = Game::uiScreen() == UIScreens::GameOverScreen;
+        if (up && !table_->mScorePanelReady) shownEarly = true;
+        return up;
+      },
+      3600));
+  EXPECT_FALSE(shownEarly);
+  EXPECT_TRUE(table_->mIsShowingScoreScene);
+  EXPECT_EQ(PlayerProfile::gamesPlayed(), 1);
+  const bool won = PlayerProfile::gamesWon() == 1;
+  EXPECT_EQ(TextOf(panel->Find("Outcome")),
+            platform::LocalizationTable::Shared().Lookup(won ? "GAMEOVER_WON" : "GAMEOVER_LOST"));
+  EXPECT_EQ(TextOf(panel->Find("Coins")),
+            won ? Loc(LKeys::YOUGOT) + " 1,000 " + Loc(LKeys::COINS) : std::string());
+  EXPECT_EQ(over->winAnimationScreen->activeSelf(), won);
+  EXPECT_EQ(over->looseAnimationScreen->activeSelf(), !won);
+  // The screen tells the wait for the next game as the panel under it does.
+  EXPECT_EQ(TextOf(panel->Find("Countdown")), ScoreText());
+  EXPECT_NE(ScoreText().find(Loc(LKeys::STR_FINALSCORE_NXT_MATCH)), std::string::npos);
+  // The autopilot goes on past it as a player would, and the next game is dealt.
+  ASSERT_TRUE(host_.RunUntil([&] { return Game::uiScreen() == UIScreens::GameplayScreen; }, 5));
+  ASSERT_TRUE(host_.RunUntil([&] { return table_->mGameState == eGameBiddingState; }, 30));
+  EXPECT_TRUE(host_.RunUntil([&] { return PlayerProfile::gamesPlayed() == 2; }, 5));
+  EXPECT_EQ(Game::uiScreen(), UIScreens::GameplayScreen);
+}
+
+TEST_F(GameSceneHud, TheGameOverScreenGoesWhenTheNextGameStartsUnderIt) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(Settle());
+  table_->mOurTeamScore = {150, 170};
+  table_->mAITeamScore = {120, 60};
+  table_->ShowScoreScreenDialog(true, false, 10);
+  ASSERT_TRUE(host_.RunUntil([&] { return Game::uiScreen() == UIScreens::GameOverScreen; }, 4));
+  GameObject* panel = HeadlessHost::Find(Hud("GameOverScreen/Panel"));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(TextOf(panel->Find("Outcome")),
+            platform::LocalizationTable::Shared().Lookup("GAMEOVER_WON"));
+  // Nobody taps: the countdown runs out, the new game starts and the screen gives way to it.
+  ASSERT_TRUE(host_.RunUntil([&] { return !table_->mIsShowingScoreScene; }, 12));
+  ASSERT_TRUE(host_.RunUntil([&] { return Game::uiScreen() == UIScreens::GameplayScreen; }, 2));
+  EXPECT_EQ(hud_->GameOverContinueButton(), nullptr);
+  // A tied final score decides nothing and shows no game-over screen.
+  table_->mOurTeamScore = {150, 160};
+  table_->mAITeamScore = {200, 110};
+  table_->ShowScoreScreenDialog(true, false, 10);
+  host_.RunFor(3);
+  EXPECT_EQ(Game::uiScreen(), UIScreens::GameplayScreen);
+}
+
 }  // namespace
 }  // namespace varnel
 

@@ -16,6 +16,9 @@ class UIGameOverPanel : public engine::Component {
   // Clip and sequence names.
   static constexpr const char* kWinClip = "GameOverWin";
   static constexpr const char* kLoseClip = "GameOverLose";
+  // The localised words for who won.
+  static constexpr const char* kWonKey = "GAMEOVER_WON";
+  static constexpr const char* kLostKey = "GAMEOVER_LOST";
 
   void Awake() override;
   void Init(bool won);

@@ -6,6 +6,7 @@
 
 #include "engine/core/scene_manager.h"
 #include "engine/core/trace.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/extension_utils.h"
 #include "game/core/game.h"
 #include "game/multiplayer/photon_manager.h"
@@ -258,6 +259,8 @@ void GamePlayScript::PayOutGame() {
   // A tie plays on with a tie-breaker round: nothing is paid yet.
   if (mGameRound != 0) return;
   GameSceneHudLink* hud = GameSceneHudLink::Get();
+  const bool won = mWeWontheBet;
+  const int paid = won ? mPendingPayout : 0;
   if (mWeWontheBet) {
     UpdateGameWinsPlayedAchievement();
     PlayOneShot(AudioClips::Clap);
@@ -266,7 +269,13 @@ void GamePlayScript::PayOutGame() {
     GameObject* coins = hud ? hud->GetCoinLabelObject() : nullptr;
     if (label && coins) {
       const Vector3 target = coins->transform()->position();
-      label->transform()->SetPosition({target.x, target.y - 2.f, target.z});
+      // Up into the coins from below; coins at the foot of the screen (the landscape HUD, with
+      // the pot above them) take it from their left instead, so the flight stays in view.
+      Vector3 from{target.x, target.y - 2.f, target.z};
+      const engine::RectTransform* screen = engine::RectOf(w_.root.get());
+      if (screen && from.y < -screen->rect().height / (2 * kPixelsPerUnit) + 0.3f)
+        from = {target.x - 2.f, target.y, target.z};
+      label->transform()->SetPosition(from);
       SetText(label, "+" + std::to_string(payout));
       label->SetActive(true);
       label->SetAsLastSibling();
@@ -281,7 +290,10 @@ void GamePlayScript::PayOutGame() {
   } else {
     PlayOneShot(AudioClips::LevelLose);
   }
-  if (hud) hud->OnBetCoinsUpdated(GetTotalBetAmountForGame(), 0);
+  if (hud) {
+    hud->OnBetCoinsUpdated(GetTotalBetAmountForGame(), 0);
+    hud->ShowGameOverScreen(won, paid);
+  }
 }
 
 }  // namespace varnel

@@ -7,18 +7,21 @@
 #include "game/table/computer_player.h"
 #include "game/table/game_play_script.h"
 #include "game/table/table_widgets.h"
+#include "game/ui/game_scene_hud_link.h"
 
 namespace varnel {
 
 using engine::GameObject;
 
-void TableAutopilot::TapWhenDue(GameObject* target, int decisionKey) {
+void TableAutopilot::TapWhenDue(GameObject* target, int decisionKey, bool tableButton) {
   const double now = engine::Time::time();
   if (decisionKey != pendingKey_) {
     pendingKey_ = decisionKey;
     readySince_ = now;
   }
-  if (now - readySince_ + 1e-9 < delay || !IsInteractable(target)) return;
+  if (now - readySince_ + 1e-9 < delay) return;
+  // The HUD's buttons are its own kind: shown is enough, the hit test does the rest.
+  if (tableButton ? !IsInteractable(target) : !target->activeInHierarchy()) return;
   // A finger on the element where it is drawn; while something covers it, the tap waits.
   if (!engine::EventSystem::Tap(target)) return;
   pendingKey_ = -1;
@@ -75,9 +78,16 @@ void TableAutopilot::Update() {
       if (table->mResultPanelReady) TapWhenDue(w.resultNextButton.get(), key);
       return;
     case eGameEndState:
-    case eGameShowScoreScreen:
+    case eGameShowScoreScreen: {
+      // The HUD's game-over screen comes over the panel first: on past it, as a player would.
+      GameSceneHudLink* hud = GameSceneHudLink::Get();
+      if (GameObject* next = hud ? hud->GameOverContinueButton() : nullptr) {
+        if (next->activeInHierarchy()) TapWhenDue(next, key + 1, false);
+        return;
+      }
       if (table->mScorePanelReady) TapWhenDue(w.scorePlayButton.get(), key);
       return;
+    }
     default:
       return;
   }

@@ -38,6 +38,12 @@ class GameSceneHudLink {
   virtual void StopResultSceneCountDownTimer() = 0;
   virtual void StartFinalScoreSceneCountDownTimer(int timerInSecs) = 0;
   virtual void StopFinalScoreSceneCountDownTimer() = 0;
+  // A game was decided on the final score: the HUD shows its outcome over the table, with what
+  // it paid.
+  virtual void ShowGameOverScreen(bool /*won*/, int /*payout*/) {}
+  // The button that leaves the game-over screen, while the screen is up or about to show; null
+  // otherwise (the autopilot taps it as a player would).
+  virtual engine::GameObject* GameOverContinueButton() { return nullptr; }
 
  protected:
   // The controller installs itself when it starts; its death uninstalls it.
