@@ -59,6 +59,12 @@ void GameSceneUIController::OnEnable() {
       [this](int ping) { OnPhotonPingBroadcast(ping); });
   xpToken_ =
       PlayerProfile::onPlayerXPModifiedEvent.Subscribe([this](int xp) { OnPlayerXPModified(xp); });
+  // A master that took over once every device showed a result or the final score starts the
+  // countdown its predecessor would have started, on every device.
+  resultCountdownToken_ = PhotonManager::events.onStartResultSceneCountdown.Subscribe(
+      [this] { StartResultSceneCountDownTimer(kNewMasterCountdown); });
+  scoreCountdownToken_ = PhotonManager::events.onStartScoreSceneCountdown.Subscribe(
+      [this] { StartFinalScoreSceneCountDownTimer(kNewMasterCountdown); });
 }
 
 void GameSceneUIController::OnDisable() {
@@ -68,6 +74,8 @@ void GameSceneUIController::OnDisable() {
   Currency::onPlayerCoinsUpdatedEvent.Unsubscribe(coinsToken_);
   PhotonManager::onPhotonPingBroadcastEvent.Unsubscribe(pingToken_);
   PlayerProfile::onPlayerXPModifiedEvent.Unsubscribe(xpToken_);
+  PhotonManager::events.onStartResultSceneCountdown.Unsubscribe(resultCountdownToken_);
+  PhotonManager::events.onStartScoreSceneCountdown.Unsubscribe(scoreCountdownToken_);
 }
 
 void GameSceneUIController::InitApp() {

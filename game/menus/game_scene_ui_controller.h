@@ -80,6 +80,8 @@ class GameSceneUIController : public UIController, public GameSceneHudLink {
   static constexpr const char* kFinalScoreStep = "FinalScoreSceneCountDownStep";
   static constexpr const char* kReturnStep = "ReturnToMainMenu";
   static constexpr const char* kGameOverStep = "ShowGameOverScreen";
+  // Seconds of the countdowns a new master starts.
+  static constexpr int kNewMasterCountdown = 10;
   // The winnings fly to the coins label for a second before the game-over screen covers it.
   static constexpr double kGameOverDelay = 1.25;
 
@@ -101,6 +103,7 @@ class GameSceneUIController : public UIController, public GameSceneHudLink {
   bool gameOverOverScore_ = false;
   engine::TweenHandle coinsTween_, betTween_;
   std::uint64_t offlineCoinsToken_ = 0, coinsToken_ = 0, pingToken_ = 0, xpToken_ = 0;
+  std::uint64_t resultCountdownToken_ = 0, scoreCountdownToken_ = 0;
 };
 
 }  // namespace varnel
