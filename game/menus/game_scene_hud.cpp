@@ -6,7 +6,6 @@
 
 #include "engine/assets/fonts.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
@@ -76,15 +75,7 @@ GameObject* Fitted(GameObject* panel) {
 }
 
 GameObject* Screen(GameSceneUIController* c, GameObject* root, const char* name, UIScreens id) {
-  GameObject* o = Stretched(name, root);
-  o->AddComponent<engine::CanvasGroup>();
-  auto* screen = o->AddComponent<UIScreen>();
-  screen->screenName = id;
-  screen->panelEntryPos = {0, -40};
-  screen->panelExitPos = {0, 40};
-  screen->showBannerAd = false;
-  c->screens.emplace_back(screen);
-  return o;
+  return c->AddScreen(root, name, id, 40, false);
 }
 
 // A dark pill with a picture and a number: the coins and the pot.

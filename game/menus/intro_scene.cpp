@@ -4,7 +4,6 @@
 
 #include "engine/core/scene_manager.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
@@ -68,15 +67,7 @@ std::string GameTitle() {
 }
 
 GameObject* Screen(IntroScreenUIController* c, GameObject* root, const char* name, UIScreens id) {
-  GameObject* o = Stretched(name, root);
-  o->AddComponent<engine::CanvasGroup>();
-  auto* screen = o->AddComponent<UIScreen>();
-  screen->screenName = id;
-  screen->panelEntryPos = {0, -60};
-  screen->panelExitPos = {0, 60};
-  screen->showBannerAd = id == UIScreens::MainMenuScreen;
-  c->screens.emplace_back(screen);
-  return o;
+  return c->AddScreen(root, name, id, 60, id == UIScreens::MainMenuScreen);
 }
 
 // The felt, a lighter table in the middle and a soft rim.

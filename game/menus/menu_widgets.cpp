@@ -21,27 +21,6 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
 
-GameObject* Node(const char* name, GameObject* parent, Vector2 size, Vector2 position) {
-  GameObject* o = engine::CreateUIObject(name, parent);
-  engine::RectOf(o)->SetSizeDelta(size);
-  engine::RectOf(o)->SetAnchoredPosition(position);
-  return o;
-}
-
-GameObject* Stretched(const char* name, GameObject* parent, float margin) {
-  GameObject* o = engine::CreateUIObject(name, parent);
-  engine::RectOf(o)->SetAnchors({0, 0}, {1, 1});
-  engine::RectOf(o)->Stretch(margin, margin, margin, margin);
-  return o;
-}
-
-engine::Image* Fill(GameObject* o, Color color, float radius) {
-  auto* image = o->AddComponent<engine::Image>();
-  image->SetColor(color);
-  if (radius > 0) image->SetCornerRadius(radius);
-  return image;
-}
-
 engine::Label* Text(GameObject* o, const std::string& text, float size, Color color,
                     engine::TextAlign align, bool bold) {
   auto* label = o->AddComponent<engine::Label>();

@@ -10,6 +10,7 @@
 #include "engine/ui/label.h"
 #include "game/core/enums.h"
 #include "game/core/lkeys.h"
+#include "game/ui/panel_parts.h"
 
 namespace engine {
 class Image;
@@ -24,20 +25,20 @@ class UIWindow;
 
 namespace menu {
 
-// Colours of the menu, shared by its screens and windows.
-inline constexpr engine::Color kInk{0.16f, 0.13f, 0.12f, 1};
+// Colours of the menu, shared by its screens and windows; the ink and the shade are the modal
+// panels' own, so a dialog over a menu window reads as one app.
+using panel::kInk;
+inline constexpr engine::Color kShade = panel::kShadow;
 inline constexpr engine::Color kPanel{0.98f, 0.96f, 0.91f, 1};
 inline constexpr engine::Color kPanelRule{0.86f, 0.80f, 0.68f, 1};
 inline constexpr engine::Color kGold{0.97f, 0.78f, 0.29f, 1};
-inline constexpr engine::Color kShade{0, 0, 0, 0.35f};
 
 enum class ButtonLook { Primary, Secondary, Gold, Light, Dark };
 
-engine::GameObject* Node(const char* name, engine::GameObject* parent, engine::Vector2 size,
-                         engine::Vector2 position = {});
-// A node filling its parent, less the given margins.
-engine::GameObject* Stretched(const char* name, engine::GameObject* parent, float margin = 0);
-engine::Image* Fill(engine::GameObject* o, engine::Color color, float radius = 0);
+// Plain nodes, nodes filling their parent and fills are the UI layer's.
+using panel::Fill;
+using panel::Node;
+using panel::Stretched;
 engine::Label* Text(engine::GameObject* o, const std::string& text, float size, engine::Color color,
                     engine::TextAlign align = engine::TextAlign::Center, bool bold = true);
 // A label that shows key's text and follows language changes.

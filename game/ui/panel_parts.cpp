@@ -21,11 +21,11 @@ GameObject* Node(const char* name, GameObject* parent, Vector2 size, Vector2 pos
   return o;
 }
 
-GameObject* Stretched(const char* name, GameObject* parent) {
+GameObject* Stretched(const char* name, GameObject* parent, float margin) {
   GameObject* o = engine::CreateUIObject(name, parent);
   auto* rt = engine::RectOf(o);
   rt->SetAnchors({0, 0}, {1, 1});
-  rt->Stretch();
+  rt->Stretch(margin, margin, margin, margin);
   return o;
 }
 

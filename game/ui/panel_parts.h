@@ -27,8 +27,8 @@ inline constexpr engine::Color kClose{0.62f, 0.16f, 0.14f, 1};
 // A UI object of `size` reference pixels at `position` from its parent's centre.
 engine::GameObject* Node(const char* name, engine::GameObject* parent, engine::Vector2 size,
                          engine::Vector2 position = {});
-// A UI object filling its parent.
-engine::GameObject* Stretched(const char* name, engine::GameObject* parent);
+// A UI object filling its parent, less the margin on every side.
+engine::GameObject* Stretched(const char* name, engine::GameObject* parent, float margin = 0);
 engine::Image* Fill(engine::GameObject* o, engine::Color color, float cornerRadius = 0);
 // A centred label that lets taps through.
 engine::Label* Text(engine::GameObject* o, float size, engine::Color color,

@@ -5,6 +5,8 @@
 #include "engine/core/input.h"
 #include "engine/core/paths.h"
 #include "engine/core/scene_manager.h"
+#include "engine/ui/canvas_group.h"
+#include "game/ui/panel_parts.h"
 #include "game/core/game.h"
 #include "game/ui/dialog_box.h"
 #include "game/ui/ui_links.h"
@@ -93,6 +95,19 @@ void UIController::HideAllWindows(bool forceClose) {
   const std::size_t n = std::min(_windowsCount, windows.size());
   for (std::size_t i = 0; i < n; ++i)
     if (UIWindow* w = windows[i].get(); w && w->IsActive()) w->CloseWindow(forceClose);
+}
+
+engine::GameObject* UIController::AddScreen(engine::GameObject* root, const char* name,
+                                            UIScreens id, float slide, bool showBannerAd) {
+  engine::GameObject* o = panel::Stretched(name, root);
+  o->AddComponent<engine::CanvasGroup>();
+  auto* screen = o->AddComponent<UIScreen>();
+  screen->screenName = id;
+  screen->panelEntryPos = {0, -slide};
+  screen->panelExitPos = {0, slide};
+  screen->showBannerAd = showBannerAd;
+  screens.emplace_back(screen);
+  return o;
 }
 
 bool UIController::IsAnyWindowOpen() const {

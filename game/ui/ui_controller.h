@@ -36,6 +36,10 @@ class UIController : public engine::Component {
   void HideAllScreens();
   void HideAllWindows(bool forceClose);
   bool IsAnyWindowOpen() const;
+  // A screen of this controller filling root: it comes in from `slide` reference pixels below
+  // and leaves as far above, behind a canvas group that holds input while it moves.
+  engine::GameObject* AddScreen(engine::GameObject* root, const char* name, UIScreens id,
+                                float slide, bool showBannerAd);
 
   // Whether the device is online; when it is not and showDialog is set, a one-button dialog
   // says so first, and whatever closes it runs noInternetCallback.
