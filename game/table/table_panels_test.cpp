@@ -22,6 +22,7 @@
 #include "game/table/varnel_player.h"
 #include "game/ui/dialog_box.h"
 #include "game/ui/dialog_probe.h"
+#include "game/ui/text_case.h"
 
 namespace varnel {
 namespace {
@@ -64,7 +65,8 @@ TEST_F(TablePanels, TheScorePanelsMenuButtonAsksToQuitThroughTheScenesDialogLaye
   ASSERT_TRUE(host_.Tap(menu));
   ASSERT_TRUE(host_.RunUntil([&] { return probe_.lastDialog().has_value(); }, 2));
   EXPECT_EQ(probe_.lastDialog()->kind, DialogKind::Question);
-  EXPECT_EQ(probe_.lastDialog()->title, Game::GetLocTxt(LKeys::QUIT));
+  // Titles show in capitals, whatever the language's text.
+  EXPECT_EQ(probe_.lastDialog()->title, ToUpperText(Game::GetLocTxt(LKeys::QUIT)));
   EXPECT_EQ(probe_.lastDialog()->body, Game::GetLocTxt(LKeys::QUITCONFIRMATION));
   EXPECT_EQ(probe_.lastDialog()->otherLabel, Game::GetLocTxt(LKeys::CANCEL));
   // Cancel keeps the panel; confirming leaves for the menu.
