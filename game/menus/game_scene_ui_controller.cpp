@@ -233,6 +233,9 @@ void GameSceneUIController::OpenGameOverScreen(bool won, int payout) {
                                                          CoinsText(payout) + " " +
                                                          Game::GetLocTxt(LKeys::COINS)
                                                    : std::string());
+  // The wait as the panel under the screen tells it now; the countdown's steps follow.
+  if (_gameOverCountdownLabel)
+    _gameOverCountdownLabel->SetText(TextOf(table->widgets().scoreCountdownText.get()));
   if (engine::GameObject* panel = _gameOverOutcomeLabel ? _gameOverOutcomeLabel->gameObject()->parent()
                                                 : nullptr) {
     if (auto* over = panel->GetComponent<UIGameOverPanel>()) over->Init(won);
