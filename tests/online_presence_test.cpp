@@ -1,67 +1,11 @@
-// Presence at an online table as players meet it: a varnel-server process and four headless
-// autopilot devices at one time scale, each fault run by a device's own control at a named
-// round state ("at 8#3 cut 20": the third time trick play is under way, the network is out for
-// 20 s). The devices still at the table must go on alike: the same scores, round by round.
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "tests/client_process.h"
-#include "tests/server_process.h"
+// Presence at an online table as players meet it (see the fixture): losses of the connection,
+// the background and the master's departure, with the devices still at the table going on alike.
+#include "tests/online_presence_fixture.h"
 
 namespace varnel::testing {
 namespace {
 
-constexpr const char* kTimeScale = "16";
-constexpr double kJoinBound = 30;     // real seconds for a device to reach the room
-constexpr double kRoundsBound = 240;  // real seconds for the rounds a test waits for
-
-class OnlinePresence : public ::testing::Test {
- protected:
-  void SetUp() override {
-    server_ = std::make_unique<ServerProcess>(
-        std::vector<std::string>{"--time-scale", kTimeScale, "--login-rate", "0"});
-    ASSERT_NE(server_->port(), 0);
-  }
-
-  // Four devices in one random room, device i with the control lines commands[i].
-  void FourDevices(const std::vector<std::vector<std::string>>& commands) {
-    for (std::size_t i = 0; i < 4; ++i) {
-      devices_.push_back(std::make_unique<ClientProcess>(std::vector<std::string>{
-          "--headless", "--trace", "--autopilot", "--seconds", "100000", "--time-scale", kTimeScale,
-          "--seed", "3", "--server", "127.0.0.1:" + std::to_string(server_->port()), "--table",
-          "random", "--player-search", "120"}));
-      if (i < commands.size())
-        for (const std::string& line : commands[i]) devices_.back()->Command(line);
-      ASSERT_TRUE(devices_.back()->WaitFor("room-joined ", kJoinBound))
-          << "device " << i << "\n"
-          << devices_.back()->Output();
-    }
-  }
-  ClientProcess& Device(int i) { return *devices_[static_cast<std::size_t>(i)]; }
-
-  // The first `rounds` round totals each listed device scored are the same.
-  void ExpectRoundsAlike(const std::vector<int>& which, std::size_t rounds) {
-    std::vector<std::string> reference;
-    for (int i : which) {
-      ASSERT_TRUE(Device(i).WaitForCount("round-scored", rounds, kRoundsBound))
-          << "device " << i << "\n"
-          << Device(i).Output();
-      std::vector<std::string> scores = Device(i).Lines("round-scored");
-      scores.resize(rounds);
-      if (reference.empty()) {
-        reference = scores;
-      } else {
-        EXPECT_EQ(scores, reference) << "device " << i;
-      }
-    }
-  }
-
-  std::unique_ptr<ServerProcess> server_;
-  std::vector<std::unique_ptr<ClientProcess>> devices_;
-};
+using OnlinePresence = OnlinePresenceFixture;
 
 TEST_F(OnlinePresence, LossesInTheAuctionGiveTheTableUpAndASeventyFiveSecondCutGivesUp) {
   ASSERT_NO_FATAL_FAILURE(FourDevices({{}, {"at 2#1 cut 20"}, {"at 8#2 cut 75"}}));
@@ -74,6 +18,28 @@ TEST_F(OnlinePresence, LossesInTheAuctionGiveTheTableUpAndASeventyFiveSecondCutG
   EXPECT_TRUE(Device(2).WaitFor(" rejoin given-up", 5)) << Device(2).Output();
   EXPECT_TRUE(Device(2).WaitFor(" rejoin failed 13", 1));
 }
+
+TEST_F(OnlinePresence, TheMasterLeavesInTrickPlayAndAPlayerBackFromThePauseIsAnsweredByTheNew) {
+  ASSERT_NO_FATAL_FAILURE(FourDevices({{"at 8#4 leave"}, {"at 8#14 pause 30"}}));
+  ExpectRoundsAlike({1, 2, 3}, 2);
+  for (int i = 1; i < 4; ++i) EXPECT_FALSE(Device(i).Lines("master").empty()) << i;
+  EXPECT_EQ(Device(2).Lines("master").front(), "master 2");
+  // The returning device asked for the table and rebuilt it from the new master's answer.
+  EXPECT_FALSE(Device(1).Lines("snapshot-applied").empty()) << Device(1).Output();
+}
+
+TEST_F(OnlinePresence, ACutInTrickPlayRejoinsAndALongPauseEndsWithTheDialog) {
+  ASSERT_NO_FATAL_FAILURE(FourDevices({{}, {}, {"at 8#3 cut 20"}, {"at 8#5 pause 61"}}));
+  ExpectRoundsAlike({0, 1, 2}, 2);
+  // The cut: the device's own check dropped it, the attempts without network failed, the
+  // first with network rejoined, and the master's snapshot rebuilt its table.
+  EXPECT_FALSE(Device(2).Lines("disconnected").empty());
+  EXPECT_TRUE(Device(2).WaitFor(" rejoin joined", 1)) << Device(2).Output();
+  EXPECT_FALSE(Device(2).Lines("snapshot-applied").empty()) << Device(2).Output();
+  // The pause: back after 61 s of its own clock, the player is shown the dialog.
+  EXPECT_TRUE(Device(3).WaitFor(" long-pause dialog", 5)) << Device(3).Output();
+}
+
 
 }  // namespace
 }  // namespace varnel::testing

@@ -93,6 +93,13 @@ void TablePresenceController::onMCSwitched(int masterClientID) {
     if (PhotonManager::instance && PhotonManager::instance->needToCallOnPlayersFound()) {
       PhotonManager::instance->onPlayersFound();
     } else if (!t->mShuffledCardsReceived) {
+      // The old master went while the first deal's seats were still being set: the table-set
+      // step makes the teams and shuffles, once. A second deck order here as well would let
+      // devices deal from different orders.
+      if (PhotonManager::Protocol().mTableSet > 0) {
+        CheckForNeedAdditionalCalls(true);
+        return;
+      }
       t->onTimeToShuffle();
       return;
     }

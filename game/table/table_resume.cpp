@@ -365,6 +365,9 @@ void TablePresenceController::ApplySnapshot(const std::string& gamePlayData,
   t->CopyGameDataFromDataSerializableClass();
   t->mDunlo_BidData = auction;
   t->CopyBidGameDataFromDataSerializableClass();
+  // A card this device played just before it went away came back while it waited and was not
+  // handled; its mark would take the next seat's card for this device's own and drop it.
+  t->mDiscardedCardbySelf = false;
   engine::Trace::Emit("snapshot-applied",
                       std::to_string(prevGameState) + " " + std::to_string(t->mGameState));
   t->HandleGameUISetupToPlayer(prevGameState, timeInSecs);
