@@ -99,6 +99,19 @@ class OnlinePresenceFixture : public ::testing::Test {
   }
   ClientProcess& Device(int i) { return *devices_[static_cast<std::size_t>(i)]; }
 
+  // Taps the OK button of the dialog device i shows, through the hit test; the button takes a
+  // tap once the dialog has come up, so the tap is tried again until the dialog is answered.
+  void TapDialogOk(int i) {
+    ASSERT_TRUE(Device(i).WaitFor(" dialog-shown ", 10)) << Device(i).Output();
+    const std::size_t answered = Device(i).Lines("dialog-answered").size();
+    bool done = false;
+    for (int attempt = 0; attempt < 20 && !done; ++attempt) {
+      Device(i).Command("tap DialogCanvas/Dialog/DialogPanel/Panel/OkButton");
+      done = Device(i).WaitForCount("dialog-answered", answered + 1, 2);
+    }
+    ASSERT_TRUE(done) << Device(i).Output();
+  }
+
   // The first `rounds` round totals each listed device scored are the same.
   void ExpectRoundsAlike(const std::vector<int>& which, std::size_t rounds) {
     std::vector<std::string> reference;

@@ -114,6 +114,10 @@ class TablePresenceController : public engine::Component, public TablePresence {
   // The master's word on the trick in state 10 ("setTrickRoundCompletedRPC") has come; a new
   // master that finds a full trick without it decides the trick itself.
   bool trickDecisionSeen_ = false;
+  // This device has just become the master and takes over what the old one left. A pause
+  // message runs the same checks with its own flag, but a master that never changed may
+  // already have sent its decision, whose echo is still on its way.
+  bool takingOver_ = false;
   std::vector<std::function<void()>> unsubscribe_;
 };
 

@@ -62,7 +62,7 @@ void TablePresenceController::CheckForNeedAdditionalCalls(bool isMCSwith) {
     case eGamePlayDecideTrickRoundWinnerState:
       if (protocol.needToCallDiscardCardRPCForRoundCompletion()) {
         t->onAllPlayersAckDiscardCard();
-      } else if (isMCSwith && !trickDecisionSeen_ &&
+      } else if (takingOver_ && !trickDecisionSeen_ &&
                  static_cast<int>(t->mTrick.size()) == TOTAL_PLAYERS) {
         // The old master went before it decided the full trick: nobody else would.
         engine::Trace::Emit("recovery", "undecided trick");
@@ -105,7 +105,9 @@ void TablePresenceController::onMCSwitched(int masterClientID) {
     }
   }
   if (t->mGameState != eGameBiddingState) {
+    takingOver_ = true;
     CheckForNeedAdditionalCalls(true);
+    takingOver_ = false;
     return;
   }
   bool run = PhotonManager::Protocol().needToCallBidAmountReceived();
