@@ -74,10 +74,12 @@ TEST_F(OnlinePresence, RequestsThatReachTheMasterWhileItDecidesATrickAreAnswered
   // acknowledgements and the snapshot requests of two players back from a 1-s pause.
   ASSERT_NO_FATAL_FAILURE(
       FourDevices({{"at 10#3 cut 6"}, {"at 10#3 pause 1"}, {"at 10#3 pause 1"}}));
-  // What came in while it had no network showed the master the no-network notice; its player
-  // closes it once the network is back.
+  // A pause message that came just as the network went out shows the master the no-network
+  // notice; its player closes it once the network is back.
   ASSERT_TRUE(Device(0).WaitFor(" network back", kPresenceRoundsBound)) << Device(0).Output();
-  ASSERT_NO_FATAL_FAILURE(TapDialogOk(0));
+  const std::string master = Device(0).Output();
+  if (master.find(" dialog-shown ", master.find(" network out")) != std::string::npos)
+    ASSERT_NO_FATAL_FAILURE(TapDialogOk(0));
   const GameRecord game = ExpectGameAlike({0, 3});
   ExpectRoundsAlike({0, 1, 2, 3}, game.rounds.size());
   // Both requests waited for the trick's winner and were both answered, with the table moved on

@@ -281,6 +281,11 @@ void GamePlayScript::onAllPlayersAckDiscardCard() {
   mSetNextTurnNotYetCalled = false;
   if (mGameState == eGamePlayDecideTrickRoundWinnerState || mGameState == eGamePlayIdleState ||
       static_cast<int>(mTrick.size()) == TOTAL_PLAYERS) {
+    // One word on each trick's end: the recovery after a pause or a departure runs this step
+    // again, and a second word reaching a device that has collected the trick ends its next.
+    const int trick = mGameRound * TOTAL_TRICK_ROUNDS + mTrickRoundCount;
+    if (trickEndSentFor_ == trick) return;
+    trickEndSentFor_ = trick;
     mPlayerIndexToPlayCard = GetTrickRoundWinner();
     PhotonManager::setTrickRoundCompleted(mPlayerIndexToPlayCard);
     return;

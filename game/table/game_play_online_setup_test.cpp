@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <numeric>
 #include <string>
@@ -18,6 +19,8 @@
 #include "game/table/table_room_link.h"
 #include "game/table/table_snapshot.h"
 #include "game/table/table_test_launch.h"
+#include "game/table/timer.h"
+#include "game/table/varnel_player.h"
 #include "platform/device_facts.h"
 #include "platform/rooms/room_hub.h"
 
@@ -102,6 +105,38 @@ class OnlineTableOnHub : public ::testing::Test {
     ASSERT_EQ(table_->mGameState, eGameShowResultScreen);
   }
 
+  // This device's table opens the room and is its master; `peers` devices of the test join it,
+  // answer the set-up, the deal and the bids as a table would, and are seated after it, the
+  // rest of the seats the computer's.
+  void SeatTableAsMaster(int peers) {
+    table_ = testing::BootTable(host_, {.tableType = Constants::MULTIPLAYER});
+    ASSERT_NE(table_, nullptr);
+    PhotonManager::Create();
+    ASSERT_TRUE(RunUntil([&] { return PhotonManager::instance && PhotonManager::instance->inRoom(); },
+                         10));
+    localActor_ = PhotonManager::LocalPlayerID();
+    for (int i = 0; i < peers; ++i) {
+      Peer& peer = peers_.emplace_back();
+      auto* object = engine::GameObject::Create("PeerDevice" + std::to_string(i));
+      engine::DontDestroyOnLoad(object);
+      peer.layer = object->AddComponent<PhotonManager>(hub_.CreateClient(0.02), &peer.table,
+                                                       &peer.presence);
+      peer.layer->protocol().onReceived = [layer = peer.layer,
+                                           this](const platform::RoomCall& call) {
+        if (call.senderActor != localActor_) return;
+        TableProtocol& p = layer->protocol();
+        if (call.method == "transferPlayersInfo") p.tableSet();
+        if (call.method == "setCardIndices") p.onCardsUpdated();
+        if (call.method == "setBidAmountRPC") p.ackBidAmountReceieved();
+      };
+      peer.layer->Connect();
+      ASSERT_TRUE(RunUntil([&] { return peer.layer->inRoom(); }, 10));
+    }
+    ASSERT_TRUE(RunUntil([&] { return table_->mAllPlayerList.size() == 4u; }, 60));
+    ASSERT_EQ(table_->GetRealPlayerObject()->mPlayerSeatID, 0);
+    ASSERT_TRUE(PhotonManager::IsMasterClient());
+  }
+
   std::size_t Count(const std::string& method) const {
     return static_cast<std::size_t>(std::count(received_.begin(), received_.end(), method));
   }
@@ -111,6 +146,12 @@ class OnlineTableOnHub : public ::testing::Test {
   ScriptedTable masterTable_;
   ScriptedPresence masterPresence_;
   PhotonManager* master_ = nullptr;
+  struct Peer {
+    ScriptedTable table;
+    ScriptedPresence presence;
+    PhotonManager* layer = nullptr;
+  };
+  std::deque<Peer> peers_;
   GamePlayScript* table_ = nullptr;
   int localActor_ = -1;
   std::vector<std::string> received_;
@@ -154,6 +195,27 @@ TEST_F(OnlineTableOnHub, AReadyStepCompletedAgainAfterTheDealChangesNothing) {
   RunUntil([] { return false; }, 2);
   EXPECT_EQ(table_->mGameState, eGameBiddingState);
   EXPECT_EQ(table_->mCurrentCardDeckIndices, next);
+}
+
+// The player at seat 1 lets its bidding turn run out and then leaves the table for good before
+// its own device passed: the master's computer bids for the seat at once, without another
+// turn's wait, and the auction goes on. (With a second player still at the table, so the
+// master is not left alone, which would end the turn anyway.)
+TEST_F(OnlineTableOnHub, APlayerWhoseBidTimeRanOutLeavesAndTheComputerBidsForItAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(SeatTableAsMaster(2));
+  ASSERT_TRUE(RunUntil([&] { return table_->mGameState == eGameBiddingState; }, 10));
+  // Seat 0 is this device's player, who does not tap either: its own timer passes for it.
+  ASSERT_TRUE(RunUntil([&] { return table_->GetCurrentPlayerIndex() == 1; }, 30));
+  VarnelPlayer* seat = table_->GetPlayerObject(1);
+  ASSERT_NE(seat, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return seat->mTurnTimer && seat->mTurnTimer->isTimedOutMethodCalled(); },
+                       30));
+  EXPECT_FALSE(table_->mAuction.mBidPassed[1]);
+  peers_.front().layer->LeaveRoom();
+  EXPECT_TRUE(RunUntil([&] { return table_->mAuction.mBidPassed[1]; }, 3))
+      << "seat 1 still waits in state " << table_->mGameState;
+  EXPECT_TRUE(seat->mIsAIPlayer);
+  EXPECT_TRUE(RunUntil([&] { return table_->GetCurrentPlayerIndex() != 1; }, 3));
 }
 
 }  // namespace

@@ -289,6 +289,7 @@ void GamePlayScript::ReleaseAndResetAllMembers() {
   mPlayerTimedOutForDiscardNest = false;
   mIsTimedOutMethodPlayed = false;
   mDiscardedCardbySelf = false;
+  trickEndSentFor_ = -1;
   mRequesting = false;
   mIsFirstTrickCardTobePlayed = false;
   mIsShowingResultScene = false;

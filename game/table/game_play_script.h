@@ -580,6 +580,9 @@ class GamePlayScript : public engine::Component {
   bool openerRecorded_ = false;
   // The master has named the winner of the trick on the table.
   bool trickWinnerReceived_ = false;
+  // The trick (by the round and its count in it) whose end this device has announced as the
+  // master.
+  int trickEndSentFor_ = -1;
   // A call of the next trick that comes while this device still shows the last one (its
   // second's pause before collecting it) ends that trick at once, so the calls apply in order.
   void EndTrickIfDecided();

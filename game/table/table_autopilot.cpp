@@ -22,8 +22,12 @@ void TableAutopilot::TapWhenDue(GameObject* target, int decisionKey, bool tableB
   if (now - readySince_ + 1e-9 < delay) return;
   // The HUD's buttons are its own kind: shown is enough, the hit test does the rest.
   if (tableButton ? !IsInteractable(target) : !target->activeInHierarchy()) return;
-  // A finger on the element where it is drawn; while something covers it, the tap waits.
-  if (!engine::EventSystem::Tap(target)) return;
+  // A finger on the element where it is drawn; while something covers it, the tap waits and
+  // tries again after the same delay (a hit test every frame would eat the device's frames).
+  if (!engine::EventSystem::Tap(target)) {
+    readySince_ = now;
+    return;
+  }
   pendingKey_ = -1;
 }
 
