@@ -29,8 +29,9 @@ void GamePlayScript::StartBiddingProcess() {
       PhotonManager::setBidTurn(0);
       TablePresenceController::AtSafePoint();
     } else {
-      VarnelPlayer* self = GetRealPlayerObject();
-      DisableRealPlayerBidButton(!(self && self->mPlayerSeatID == 0));
+      // Seat 0 too waits for the master's turn: a bid made before it reaches the others ahead
+      // of the turn, and when the turn then comes the seat bids a second time.
+      DisableRealPlayerBidButton(true);
     }
     return;
   }

@@ -19,6 +19,7 @@
 #include "game/table/table_room_link.h"
 #include "game/table/table_snapshot.h"
 #include "game/table/table_test_launch.h"
+#include "game/table/table_widgets.h"
 #include "game/table/timer.h"
 #include "game/table/varnel_player.h"
 #include "platform/device_facts.h"
@@ -55,9 +56,9 @@ class OnlineTableOnHub : public ::testing::Test {
     return done();
   }
 
-  // The master's device opens the room; this device's table joins it and is seated at seat 1,
-  // beside the master at seat 0 and two computer seats.
-  void SeatTable() {
+  // The master's device opens the room; this device's table joins it and is seated at seat 1
+  // (or 0), beside the master at seat 0 (or 1) and two computer seats.
+  void SeatTable(int localSeat = 1) {
     auto* object = engine::GameObject::Create("MasterDevice");
     engine::DontDestroyOnLoad(object);
     master_ = object->AddComponent<PhotonManager>(hub_.CreateClient(0.02), &masterTable_,
@@ -71,16 +72,18 @@ class OnlineTableOnHub : public ::testing::Test {
                          10));
     const int masterActor = master_->client()->LocalPlayer().actorNumber;
     localActor_ = PhotonManager::LocalPlayerID();
-    masterTable_.seats = {{0, {masterActor, false, false}},
-                          {1, {localActor_, false, false}},
+    masterTable_.seats = {{localSeat, {localActor_, false, false}},
+                          {1 - localSeat, {masterActor, false, false}},
                           {2, {localActor_ + 1, true, false}},
                           {3, {localActor_ + 2, true, false}}};
     master_->protocol().onReceived = [this](const platform::RoomCall& call) {
       if (call.senderActor == localActor_) received_.push_back(call.method);
     };
-    master_->protocol().sendPlayersInfo({"Ada", "Bo"}, {1, 2}, {masterActor, localActor_});
+    std::vector<int> humans = {masterActor, localActor_};
+    if (localSeat == 0) std::swap(humans[0], humans[1]);
+    master_->protocol().sendPlayersInfo({"Ada", "Bo"}, {1, 2}, humans);
     ASSERT_TRUE(RunUntil([&] { return table_->mAllPlayerList.size() == 4u; }, 5));
-    ASSERT_EQ(table_->GetRealPlayerObject()->mPlayerSeatID, 1);
+    ASSERT_EQ(table_->GetRealPlayerObject()->mPlayerSeatID, localSeat);
   }
 
   // The master's deal: the order, this device's acknowledgement of it, then the deal itself.
@@ -216,6 +219,19 @@ TEST_F(OnlineTableOnHub, APlayerWhoseBidTimeRanOutLeavesAndTheComputerBidsForItA
       << "seat 1 still waits in state " << table_->mGameState;
   EXPECT_TRUE(seat->mIsAIPlayer);
   EXPECT_TRUE(RunUntil([&] { return table_->GetCurrentPlayerIndex() != 1; }, 3));
+}
+
+// Seat 0 opens every online auction, but on a device that is not the master it bids only once
+// the master's turn has come: a bid sent before would reach the others ahead of the turn.
+TEST_F(OnlineTableOnHub, SeatZeroBidsOnlyOnTheMastersTurn) {
+  ASSERT_NO_FATAL_FAILURE(SeatTable(0));
+  std::vector<int> first(41);
+  std::iota(first.begin(), first.end(), 0);
+  ASSERT_NO_FATAL_FAILURE(Deal(first));
+  RunUntil([] { return false; }, 1);
+  EXPECT_FALSE(IsInteractable(table_->widgets().bidButton.get()));
+  master_->protocol().setBidTurn(0);
+  EXPECT_TRUE(RunUntil([&] { return IsInteractable(table_->widgets().bidButton.get()); }, 5));
 }
 
 }  // namespace
