@@ -247,6 +247,16 @@ void GamePlayScript::MakeUIChangesForNestCardDiscardScene(int prevGameState, flo
   UpdateTurnTimerSeconds(timeInSecs);
   VarnelPlayer* winner = GetPlayerObject(mGameBidWinner);
   if (!winner) return;
+  if (winner->mPlayCards.size() <= static_cast<std::size_t>(TOTAL_TRICK_ROUNDS)) {
+    // The five are laid back already (the master did it for a winner away, and this device
+    // missed it while it waited): nothing is laid again, or this table's nest and hands would
+    // differ from everyone's. It acknowledges the discard it missed and plays on.
+    UpdateRightScorePanelValues();
+    mRequesting = false;
+    PhotonManager::Protocol().ackDiscardedNestcardInfoRecieved();
+    onAllPlayersDiscardedNestCardInfoReceived();
+    return;
+  }
   if (timeInSecs <= 0.0f || SecondsLeft(timeInSecs) <= kLastSecondsOfTurn) {
     // Too late to lay five back by hand: the table finishes the trump and discard for the seat.
     if (mGameAICardDiscardState == eGameAIStateNone)

@@ -4,6 +4,7 @@
 // cards and the panels; the turn's last seconds at the edges of their thresholds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -299,6 +300,42 @@ TEST_F(TableRebuild, ARoundRebuiltAfterTheLastOnesEndStillEnds) {
   table_->SetGameState(eGameDecideWinningTeamState);
   table_->HandleDecideWinningGameState();
   EXPECT_TRUE(table_->mIsShowingResultScene);
+}
+
+// A bid winner away while the master laid its five back for it comes back into the discard's
+// state: its table shows the discard made, and lays nothing again.
+TEST_F(TableRebuild, ADiscardAlreadyMadeIsNotMadeAgain) {
+  auto shots = Capture(4);
+  ASSERT_TRUE(shots.count({eGameCardDiscardState, true}));
+  Snapshot shot = shots[{eGameCardDiscardState, true}];
+  VarnelData game;
+  ASSERT_TRUE(ApplySnapshotJson(shot.game, game));
+  Hand hand;
+  for (const std::string& text : game.HandOf(0))
+    if (auto card = CardName::Parse(text)) hand.push_back(*card);
+  ASSERT_EQ(hand.size(), 14u);
+  // The master laid back the five richest cards, which a computer would keep.
+  std::sort(hand.begin(), hand.end(),
+            [](CardName a, CardName b) { return a.Points() > b.Points(); });
+  const Hand nest(hand.begin(), hand.begin() + 5);
+  const Hand kept(hand.begin() + 5, hand.end());
+  game.HandOf(0).assign(game.HandOf(0).size(), "");
+  for (std::size_t i = 0; i < kept.size(); ++i) game.HandOf(0)[i] = kept[i].ToString();
+  for (std::size_t i = 0; i < nest.size(); ++i) game.mNestCards[i] = nest[i].ToString();
+  shot.game = SnapshotToJson(game);
+
+  ASSERT_NO_FATAL_FAILURE(RebuildFrom(shot, eGameTrumpChooseState, 0.0f));
+  Hand held = table_->GetRealPlayerObject()->mPlayCards;
+  Hand expected = kept;
+  std::sort(held.begin(), held.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(held, expected);
+  Hand laid = table_->mNestCards;
+  Hand expectedNest = nest;
+  std::sort(laid.begin(), laid.end());
+  std::sort(expectedNest.begin(), expectedNest.end());
+  EXPECT_EQ(laid, expectedNest);
+  EXPECT_GT(table_->mGameState, eGameCardDiscardState);
 }
 
 // The last seconds of a turn, each side of its threshold.
