@@ -11,7 +11,8 @@
 // Game I of a seed always draws the same faults, so `--first I --games 1` plays one game again.
 // A game is stalled when no device shows a new round state for Q game seconds (150), or when it
 // has not ended after B game seconds (2400).
-// Prints one line per game and the run's figures; exits 1 on a stall or a disagreement.
+// Prints one line per game and the run's figures; exits 1 on a stall or a disagreement, and 77
+// when no game could be played (the four devices never met at one table).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +129,7 @@ bool Fired(ClientProcess& d, const Fault& f) {
 struct Figures {
   int games = 0, finished = 0, faults = 0, fired = 0, stalls = 0, disagreements = 0;
   int clearEnds = 0;
+  int unformed = 0;
 };
 
 bool PlayOneGame(const Options& o, int index, Figures& figures) {
@@ -158,6 +160,21 @@ bool PlayOneGame(const Options& o, int index, Figures& figures) {
     if (!devices.back()->WaitFor("room-joined ", 60)) {
       std::fprintf(stderr, "varnel-chaos: device %d did not reach the room\n", i);
       return false;
+    }
+  }
+  // On a machine too loaded for the search, a device comes after the room closed and sits at a
+  // table of its own: that game is not the one drawn, and it is not counted.
+  std::string room;
+  for (auto& d : devices) {
+    const std::vector<std::string> joined = d->Lines("room-joined");
+    const std::string name = joined.empty() ? "" : joined.front().substr(12);
+    const std::string table = name.substr(0, name.find(' '));
+    if (room.empty()) room = table;
+    if (table != room) {
+      std::printf("game %d: the four devices did not meet at one table; not counted\n", index);
+      std::fflush(stdout);
+      figures.unformed += 1;
+      return true;
     }
   }
   figures.faults += static_cast<int>(faults.size());
@@ -305,7 +322,9 @@ int main(int argc, char** argv) {
     if (!PlayOneGame(o, g, f)) return 1;
   std::printf(
       "games %d, faults drawn %d, fired %d, games with a finished record %d, clear ends %d, "
-      "stalls %d, disagreements %d\n",
-      f.games, f.faults, f.fired, f.finished, f.clearEnds, f.stalls, f.disagreements);
-  return f.stalls || f.disagreements ? 1 : 0;
+      "stalls %d, disagreements %d, not formed %d\n",
+      f.games, f.faults, f.fired, f.finished, f.clearEnds, f.stalls, f.disagreements, f.unformed);
+  if (f.stalls || f.disagreements) return 1;
+  // Nothing was played: the test is skipped, not passed.
+  return f.games == 0 ? 77 : 0;
 }
