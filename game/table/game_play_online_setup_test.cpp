@@ -234,5 +234,26 @@ TEST_F(OnlineTableOnHub, SeatZeroBidsOnlyOnTheMastersTurn) {
   EXPECT_TRUE(RunUntil([&] { return IsInteractable(table_->widgets().bidButton.get()); }, 5));
 }
 
+// The master leaves while the final score shows, before its own acknowledgement: this device,
+// the new master, finds the step complete without it and starts everyone's final-score
+// countdown, as at the round's result. The score screen is a state of its own online.
+TEST_F(OnlineTableOnHub, ANewMasterAtTheFinalScoreStartsTheCountdownTheOldOneOwed) {
+  ASSERT_NO_FATAL_FAILURE(SeatTable());
+  std::vector<int> first(41);
+  std::iota(first.begin(), first.end(), 0);
+  ASSERT_NO_FATAL_FAILURE(Deal(first));
+  int countdowns = 0;
+  engine::Event<>::Subscription counted(PhotonManager::events.onStartScoreSceneCountdown,
+                                        [&] { ++countdowns; });
+  Game::SetUIState(UIScreens::GameplayScreen);  // the HUD's, which this table has not
+  table_->mGameState = eGameShowScoreScreen;
+  PhotonManager::Protocol().mFinalScoreScreenDisplayedAck = 1;  // this device's own
+  master_->LeaveRoom();
+  ASSERT_TRUE(RunUntil([&] { return PhotonManager::IsMasterClient(); }, 10));
+  EXPECT_TRUE(RunUntil([&] { return countdowns == 1; }, 5));
+  RunUntil([] { return false; }, 1);
+  EXPECT_EQ(countdowns, 1);
+}
+
 }  // namespace
 }  // namespace varnel

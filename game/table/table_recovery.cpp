@@ -70,6 +70,7 @@ void TablePresenceController::CheckForNeedAdditionalCalls(bool isMCSwith) {
       }
       return;
     case eGameEndState:
+    case eGameShowScoreScreen:  // an online table's final score is a state of its own
       if (protocol.needToCallAckScoreDisplayedRPC()) protocol.doScoreSceneCountdownTimerToAll();
       return;
     case eGameDecideWinningTeamState:
