@@ -513,7 +513,12 @@ bool TableProtocol::OwnsOrMastersSeat(const RoomCall& call, int seat) const {
   auto facts = SeatOf(seat);
   if (!facts) return false;
   if (!facts->isComputer && facts->playerId == call.senderActor) return true;
-  return call.senderWasMaster && (facts->isComputer || facts->isPaused);
+  if (!call.senderWasMaster) return false;
+  // The master plays the seats of computers and of players away; a device back from away
+  // does not count its own seat paused any more, but takes what the master played for it.
+  const bool ownSeat = client_ && client_->InRoom() &&
+                       facts->playerId == client_->LocalPlayer().actorNumber;
+  return facts->isComputer || facts->isPaused || ownSeat;
 }
 
 bool TableProtocol::IsChatText(const std::string& text) const {

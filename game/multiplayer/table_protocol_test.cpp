@@ -238,6 +238,24 @@ TEST_F(TableProtocolTest, ForgedAndMalformedCallsAreDropped) {
   EXPECT_EQ(raised, 4 + 4 + 4 + 3 + 4);
 }
 
+// While Bob was away the others marked his seat paused and the master played his turn. Bob's
+// own device, just back, does not yet count itself paused: it takes the master's card for its
+// seat as the others do, or its hand would keep a card the rest of the table saw played.
+TEST_F(TableProtocolTest, TheMastersCardForASeatItPlayedWhileAwayIsTakenOnThatSeatsDevice) {
+  for (std::size_t i = 0; i < devices.size(); ++i)
+    if (i != 1) devices[i]->table.seats[1].isPaused = true;
+  std::vector<int> taken(devices.size(), 0);
+  std::vector<engine::Event<int, const std::string&>::Subscription> keep;
+  for (std::size_t i = 0; i < devices.size(); ++i)
+    keep.emplace_back(devices[i]->events().onPlayerDiscardCard,
+                      [&taken, i](int seat, const std::string&) { taken[i] += seat == 1; });
+  Forge(0, "discardCardRPC", {1, "b5"});
+  // Another member's card for Bob's seat is still refused everywhere.
+  Forge(2, "discardCardRPC", {1, "r9"});
+  Run(1.0);
+  EXPECT_EQ(taken, (std::vector<int>{1, 1, 1, 1}));
+}
+
 TEST_F(TableProtocolTest, PlayersInfoCarriesTheMastersSeatOrderWhenItHasOne) {
   std::vector<std::optional<std::vector<int>>> received;
   std::vector<std::string> names;
