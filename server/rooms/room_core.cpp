@@ -677,6 +677,11 @@ void RoomServerCore::Close(ClientId client, double now) {
   s.clients.erase(it);
 }
 
+void RoomServerCore::Forgive(double gap) {
+  if (gap <= 0) return;
+  for (auto& [id, client] : state_->clients) client.lastSeen += gap;
+}
+
 void RoomServerCore::Tick(double now) {
   auto& s = *state_;
   while (!s.deadlines.empty() && s.deadlines.top().at <= now) {

@@ -62,6 +62,9 @@ class RoomServerCore {
   // Idle drops, player and empty-room lives. Costs only what is due: deadlines wait in a
   // queue, so thousands of quiet rooms cost nothing per tick.
   void Tick(double now);
+  // The server itself did not run for `gap` seconds (a starved or suspended process): frames
+  // that arrived meanwhile still wait to be read, so that time counts as no client's silence.
+  void Forgive(double gap);
 
   // The frames and closes produced since the last call, in order.
   std::vector<Outbound> TakeOutput();

@@ -369,6 +369,23 @@ TEST(RoomCore, SilentClientIsDroppedAndGoesInactive) {
   EXPECT_EQ(h.Last(a, "left")["i"], true);
 }
 
+// A server that did not run for a while cannot tell its clients' silence: the time it was
+// out counts for none of them, and silence counts again after it.
+TEST(RoomCore, TheServersOwnStallIsNoClientsSilence) {
+  CoreHarness h;
+  ClientId a = h.Connect("a"), b = h.Connect("b");
+  h.Create(a, "r");
+  h.Join(b, "r");
+  h.silent.insert(b);
+  h.Advance(3);
+  h.core.Forgive(5);  // the server slept 5 s; b's frames of that time would still be unread
+  h.Advance(10);
+  EXPECT_FALSE(h.closed.count(b));
+  h.Advance(3);
+  EXPECT_TRUE(h.closed.count(b));
+  EXPECT_EQ(h.Last(b, "disconnect")["cause"], cause::kServerTimeout);
+}
+
 TEST(RoomCore, FloodingOrMalformedClientIsClosedAloneAndOthersCarryOn) {
   CoreOptions options;
   options.rateBurst = 50;

@@ -29,7 +29,13 @@ void RoomService::OnClose(std::uint64_t linkId) {
 
 void RoomService::Tick() {
   std::lock_guard<std::mutex> lock(mutex_);
-  core_.Tick(clock_());
+  const double now = clock_();
+  // The ticker runs every few milliseconds; one that comes this late found the server not
+  // running, with its clients' frames still unread.
+  constexpr double kStallGap = 2.0;
+  if (lastTick_ >= 0 && now - lastTick_ > kStallGap) core_.Forgive(now - lastTick_);
+  lastTick_ = now;
+  core_.Tick(now);
   FlushLocked();
 }
 

@@ -31,6 +31,7 @@ class RoomService : public http::WebSocketEndpoint {
   std::mutex mutex_;
   RoomServerCore core_;
   std::function<double()> clock_;
+  double lastTick_ = -1;
   // Weak: a session lives as long as its connection, never longer because of us.
   std::map<std::uint64_t, std::weak_ptr<http::WebSocketLink>> links_;
 };
