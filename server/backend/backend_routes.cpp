@@ -16,7 +16,9 @@ std::string TimeAnswer(std::int64_t ms, int offsetMinutes, const char* zone) {
 
 void RegisterRoutes(http::Router& router, std::shared_ptr<BackendService> service) {
   auto toResponse = [](const CallResult& result) {
-    http::Response response = http::Response::Json(result.httpStatus, result.Text());
+    http::Response response =
+        http::Response::Json(result.httpStatus, result.text ? std::string() : result.Text());
+    response.sharedBody = result.text;
     response.headers.push_back({"Cache-Control", "no-store"});
     return response;
   };

@@ -140,23 +140,37 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   }
 
   void Write(Response response, bool keepAlive, unsigned version) {
+    if (response.sharedBody) {
+      auto res = std::make_shared<http::response<http::span_body<const char>>>(
+          static_cast<http::status>(response.status), version);
+      const std::string& text = *response.sharedBody;
+      res->body() = {text.data(), text.size()};
+      WriteMessage(std::move(res), std::move(response), keepAlive);
+      return;
+    }
     auto res = std::make_shared<http::response<http::string_body>>(
         static_cast<http::status>(response.status), version);
+    res->body() = std::move(response.body);
+    WriteMessage(std::move(res), std::move(response), keepAlive);
+  }
+
+  // A shared body is held with the message until it is written, so it is never copied.
+  template <class Message>
+  void WriteMessage(std::shared_ptr<Message> res, Response response, bool keepAlive) {
     res->set(http::field::server, "varnel-server");
     res->set(http::field::content_type, response.contentType);
     for (auto& [name, value] : response.headers) res->set(name, value);
     res->keep_alive(keepAlive);
-    res->body() = std::move(response.body);
     res->prepare_payload();
-    http::async_write(
-        stream_, *res,
-        [self = shared_from_this(), res, keepAlive](beast::error_code ec, std::size_t) {
-          if (ec || !keepAlive) {
-            self->stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
-            return;
-          }
-          self->Read();
-        });
+    http::async_write(stream_, *res,
+                      [self = shared_from_this(), res, shared = std::move(response.sharedBody),
+                       keepAlive](beast::error_code ec, std::size_t) {
+                        if (ec || !keepAlive) {
+                          self->stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+                          return;
+                        }
+                        self->Read();
+                      });
   }
 
   beast::tcp_stream stream_;

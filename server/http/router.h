@@ -34,6 +34,9 @@ struct Response {
   int status = 200;
   std::string contentType = "application/json";
   std::string body;
+  // When set, the body instead of `body`: an answer kept encoded in memory (a cached board),
+  // written out from the one shared copy rather than copied into every response.
+  std::shared_ptr<const std::string> sharedBody;
   std::vector<std::pair<std::string, std::string>> headers;
 
   static Response Json(int status, std::string body);
