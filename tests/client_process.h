@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -134,6 +135,21 @@ class ClientProcess {
       if (auto at = line.find(marker); line.rfind("T ", 0) == 0 && at != std::string::npos)
         out.push_back(line.substr(at + 1));
     return out;
+  }
+
+  // The game time stamped on the last trace line read (of the kind `kind`, or of any kind when
+  // it is empty); nothing before the first.
+  std::optional<double> LastTime(const std::string& kind = {}) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::string marker = " " + kind + " ";
+    for (auto line = lines_.rbegin(); line != lines_.rend(); ++line) {
+      if (line->rfind("T ", 0) != 0) continue;
+      if (!kind.empty() && line->find(marker) == std::string::npos) continue;
+      char* end = nullptr;
+      const double stamp = std::strtod(line->c_str() + 2, &end);
+      if (end != line->c_str() + 2) return stamp;
+    }
+    return std::nullopt;
   }
 
   // Where the device keeps its preferences and its installation id.

@@ -14,6 +14,7 @@
 
 #include "engine/core/frame.h"
 #include "engine/core/main_thread.h"
+#include "engine/core/time.h"
 #include "engine/core/trace.h"
 
 namespace engine {
@@ -137,6 +138,15 @@ void HeadlessControl::RegisterAppCommands() {
                return false;
              }
              Application::PauseFor(seconds);
+             return true;
+           });
+  // A silent device tells its clock: tools watching a table judge a stall by game time, which a
+  // busy machine slows down, not by real time.
+  Register("clock", "clock  trace the time now (the app's clock, the background included)",
+           [](auto&, std::string&) {
+             char appClock[32];
+             std::snprintf(appClock, sizeof appClock, "%.3f", Time::appTime());
+             Trace::Emit("clock", appClock);
              return true;
            });
   Register("quit", "quit  end the app as its quit does", [](auto&, std::string&) {

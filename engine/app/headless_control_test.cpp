@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "engine/app/headless_host.h"
 #include "engine/core/frame.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
+#include "engine/core/trace.h"
 
 namespace engine {
 namespace {
@@ -117,6 +121,31 @@ TEST_F(HeadlessControlTest, PauseGoesToTheBackgroundForItsSecondsOfTheAppsClock)
   EXPECT_GT(probe->updates, updates);
   EXPECT_TRUE(HeadlessControl::Execute("quit", &error));
   EXPECT_TRUE(Application::quitRequested());
+}
+
+TEST_F(HeadlessControlTest, ClockTracesTheGameTimeAndTheAppsClockWithTheBackground) {
+  HeadlessControl::RegisterAppCommands();
+  HeadlessHost host;
+  host.RunFor(2);
+  const double awayBefore = Time::appTime() - Time::time();
+  ASSERT_TRUE(HeadlessControl::Execute("pause 10"));
+  host.RunFor(10.1);
+  ASSERT_FALSE(Application::isPaused());
+  Trace::SetEnabled(true);
+  ::testing::internal::CaptureStdout();
+  EXPECT_TRUE(HeadlessControl::Execute("clock"));
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  Trace::SetEnabled(false);
+  // The stamp is game time, which stood still in the background; the field counts it.
+  char kind[16] = {};
+  double stamp = 0, appClock = 0;
+  const std::size_t clockLine = out.find("T ", out.find("command clock"));
+  ASSERT_NE(clockLine, std::string::npos) << out;
+  ASSERT_EQ(std::sscanf(out.c_str() + clockLine, "T %lf %15s %lf", &stamp, kind, &appClock), 3)
+      << out;
+  EXPECT_STREQ(kind, "clock");
+  EXPECT_NEAR(stamp, Time::time(), 1e-3);
+  EXPECT_NEAR(appClock - stamp - awayBefore, 10, 0.1);
 }
 
 }  // namespace

@@ -9,10 +9,11 @@
 //                [--verbose]
 //
 // Game I of a seed always draws the same faults, so `--first I --games 1` plays one game again.
-// A game is stalled when no device shows a new round state for Q game seconds (150), or when it
-// has not ended after B game seconds (2400).
+// A game is stalled when no device still at the table shows a new round state for Q seconds of
+// its own game clock (150), or when none has ended it after B game seconds (2400).
 // Prints one line per game and the run's figures; exits 1 on a stall or a disagreement, and 77
 // when no game could be played (the four devices never met at one table).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -28,13 +30,17 @@
 #include "engine/core/random.h"
 #include "game/simulation/game_record.h"
 #include "game/simulation/game_record_check.h"
+#include "tests/chaos/stall_watch.h"
 #include "tests/client_process.h"
 #include "tests/server_process.h"
 
 namespace {
 
 using varnel::testing::ClientProcess;
+using varnel::testing::DeviceClock;
+using varnel::testing::JudgeStall;
 using varnel::testing::ServerProcess;
+using varnel::testing::Stall;
 
 struct Options {
   int games = 1;
@@ -126,6 +132,25 @@ bool Fired(ClientProcess& d, const Fault& f) {
   return d.Output().find(" command at " + f.at + " ") != std::string::npos;
 }
 
+// A device's trace without the answers to the run's own clock questions.
+std::string WithoutClockLines(const std::string& trace) {
+  std::string kept;
+  std::size_t from = 0;
+  while (from < trace.size()) {
+    std::size_t end = trace.find('\n', from);
+    end = end == std::string::npos ? trace.size() : end + 1;
+    const std::string_view line(trace.data() + from, end - from);
+    // "T <time> clock <app clock>" and "T <time> command clock"
+    const std::size_t kind = line.find(' ', 2) + 1;
+    const bool clock = line.rfind("T ", 0) == 0 && kind != 0 &&
+                       (line.substr(kind).rfind("clock ", 0) == 0 ||
+                        line.substr(kind).rfind("command clock\n", 0) == 0);
+    if (!clock) kept.append(line);
+    from = end;
+  }
+  return kept;
+}
+
 struct Figures {
   int games = 0, finished = 0, faults = 0, fired = 0, stalls = 0, disagreements = 0;
   int clearEnds = 0;
@@ -179,37 +204,43 @@ bool PlayOneGame(const Options& o, int index, Figures& figures) {
   }
   figures.faults += static_cast<int>(faults.size());
 
-  // Wait until each device has finished its game or ended it clearly; a table that shows no
-  // new round state anywhere for long is stalled.
+  // Wait until each device has finished its game or ended it clearly. A table that shows no new
+  // round state anywhere for long is stalled, on the devices' own game clocks: a silent device
+  // is asked for its clock now and then. A device that stops answering at all is caught by a
+  // generous bound on real time.
   const double scale = std::atof(o.timeScale.c_str());
-  const auto quietLimit = std::chrono::duration<double>(o.quiet / scale);
-  const auto bound = std::chrono::duration<double>(o.bound / scale);
-  std::vector<std::size_t> seen(4, 0);
+  const auto wallBound = std::chrono::duration<double>(3 * o.bound / scale);
   const auto start = std::chrono::steady_clock::now();
-  auto lastProgress = start;
-  bool stalled = false;
+  auto lastAsked = start;
+  Stall stall = Stall::kNone;
+  bool hung = false;
+  std::vector<DeviceClock> clocks(4);
+  for (int i = 0; i < 4; ++i)
+    clocks[static_cast<std::size_t>(i)].joined =
+        devices[static_cast<std::size_t>(i)]->LastTime("room-joined").value_or(0);
   for (;;) {
-    bool allDone = true;
+    const auto now = std::chrono::steady_clock::now();
+    const bool ask = now - lastAsked > std::chrono::seconds(1);
+    if (ask) lastAsked = now;
     for (int i = 0; i < 4; ++i) {
       ClientProcess& d = *devices[static_cast<std::size_t>(i)];
-      const std::size_t states = d.Lines("game-state").size();
-      if (states != seen[static_cast<std::size_t>(i)]) {
-        seen[static_cast<std::size_t>(i)] = states;
-        lastProgress = std::chrono::steady_clock::now();
-      }
+      DeviceClock& c = clocks[static_cast<std::size_t>(i)];
+      c.now = d.LastTime().value_or(c.joined);
+      c.lastState = d.LastTime("game-state").value_or(c.joined);
       bool over = !d.Lines("game-recorded").empty() || EndedClearly(d);
       for (const Fault& f : faults)
         over = over || (f.device == i && f.endsTheDevicesGame && Fired(d, f));
-      allDone = allDone && over;
+      c.over = over;
+      if (ask && !over) d.Command("clock");
     }
-    if (allDone) break;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastProgress > quietLimit || now - start > bound) {
-      stalled = true;
+    stall = JudgeStall(clocks, o.quiet, o.bound);
+    hung = stall == Stall::kNone && now - start > wallBound;
+    if (std::all_of(clocks.begin(), clocks.end(), [](const DeviceClock& c) { return c.over; }) ||
+        stall != Stall::kNone || hung)
       break;
-    }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
+  const bool stalled = stall != Stall::kNone || hung;
 
   // The finished devices' records: the same game to the last card for devices never away
   // (each records what it was paid at its own seat), a sound one by the rules, and the same
@@ -237,8 +268,7 @@ bool PlayOneGame(const Options& o, int index, Figures& figures) {
       awayRecords.emplace_back(i, *record);
       continue;
     }
-    for (const std::string& problem : varnel::CheckGameRecord(*record))
-      why += who + problem + "\n";
+    for (const std::string& problem : varnel::CheckGameRecord(*record)) why += who + problem + "\n";
     if (!reference) {
       reference = record;
       continue;
@@ -250,9 +280,9 @@ bool PlayOneGame(const Options& o, int index, Figures& figures) {
       why += who + "another game than the first device never away\n";
   }
   for (const auto& [i, record] : awayRecords) {
-    if (reference && (record.totals.us != reference->totals.us ||
-                      record.totals.them != reference->totals.them ||
-                      record.winner != reference->winner))
+    if (reference &&
+        (record.totals.us != reference->totals.us || record.totals.them != reference->totals.them ||
+         record.winner != reference->winner))
       why += "device " + std::to_string(i) + ": other totals or winner\n";
   }
   const bool disagree = !why.empty();
@@ -265,12 +295,23 @@ bool PlayOneGame(const Options& o, int index, Figures& figures) {
   std::printf("game %d:", index);
   for (const Fault& f : faults)
     std::printf(" [device %d at %s %s]", f.device, f.at.c_str(), f.command.c_str());
-  std::printf(" -> %d finished, %d clear ends%s%s\n", finished, clear, stalled ? ", STALLED" : "",
+  const char* const stallWords = stall == Stall::kQuiet   ? ", STALLED (no new round state)"
+                                 : stall == Stall::kBound ? ", STALLED (no end within the bound)"
+                                 : hung                   ? ", STALLED (no end in real time)"
+                                                          : "";
+  std::printf(" -> %d finished, %d clear ends%s%s\n", finished, clear, stallWords,
               disagree ? ", DISAGREE" : "");
+  if (stalled)
+    for (int i = 0; i < 4; ++i) {
+      const DeviceClock& c = clocks[static_cast<std::size_t>(i)];
+      std::printf("device %d: %s, game time %.1f, last round state at %.1f\n", i,
+                  c.over ? "over" : "at the table", c.now, c.lastState);
+    }
   if (disagree) std::printf("%s", why.c_str());
   if ((stalled || disagree || o.verbose))
     for (int i = 0; i < 4; ++i)
-      std::printf("--- device %d\n%s", i, devices[static_cast<std::size_t>(i)]->Output().c_str());
+      std::printf("--- device %d\n%s", i,
+                  WithoutClockLines(devices[static_cast<std::size_t>(i)]->Output()).c_str());
   devices.clear();
   // The records of a failed game stay for a look.
   std::error_code ec;
