@@ -50,6 +50,29 @@ std::optional<std::string> ReadFile(const std::string& path) {
   return ss.str();
 }
 
+// The border a vector picture asks to be sliced with: the root element's data-slice attribute,
+// four numbers in the picture's own pixels (left, bottom, right, top). Anything else gives none.
+Sprite::Border SliceBorder(const std::string& svg) {
+  const std::size_t root = svg.find("<svg");
+  const std::size_t rootEnd = root == std::string::npos ? root : svg.find('>', root);
+  if (rootEnd == std::string::npos) return {};
+  const std::string_view tag = std::string_view(svg).substr(root, rootEnd - root);
+  std::size_t at = tag.find("data-slice=");
+  if (at == std::string_view::npos || at + 12 > tag.size()) return {};
+  const char quote = tag[at + 11];
+  const std::size_t close = tag.find(quote, at + 12);
+  if ((quote != '"' && quote != '\'') || close == std::string_view::npos) return {};
+  std::istringstream in(std::string(tag.substr(at + 12, close - at - 12)));
+  float v[4];
+  for (float& x : v) {
+    if (!(in >> x) || x < 0) {
+      VLOG_WARN("sprite slice border unreadable: " << tag.substr(at, close - at + 1));
+      return {};
+    }
+  }
+  return {v[0], v[1], v[2], v[3]};
+}
+
 SDL_Surface* RasteriseSvg(const std::string& svg, int w, int h) {
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   if (!rw) return nullptr;
@@ -164,6 +187,7 @@ SpritePtr Sprite::FromSvg(std::string name, std::string svgText) {
   s->width_ = natural->w;
   s->height_ = natural->h;
   SDL_FreeSurface(natural);
+  s->border_ = SliceBorder(svgText);
   s->svg_ = std::move(svgText);
   return s;
 }

@@ -15,9 +15,11 @@ namespace engine {
 
 class Sprite {
  public:
-  // Sliced drawing keeps these margins (in the picture's own pixels) unscaled.
+  // Sliced drawing keeps these margins (in the picture's own pixels) unscaled. A vector
+  // picture names them in its root element: data-slice="left bottom right top".
   struct Border {
     float left = 0, bottom = 0, right = 0, top = 0;
+    bool any() const { return left > 0 || bottom > 0 || right > 0 || top > 0; }
   };
 
   const std::string& name() const { return name_; }

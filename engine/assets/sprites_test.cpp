@@ -76,6 +76,35 @@ TEST_F(SpritesTest, MissingBrokenAndEscapingNamesGiveNothing) {
   EXPECT_FALSE(Sprites::FromSet("icons", "broken"));  // not in the set
 }
 
+TEST(SpriteBorders, AVectorPictureNamesItsSliceBorderInItsRootElement) {
+  struct Case {
+    const char* root;
+    Sprite::Border border;
+  };
+  const Case cases[] = {
+      {"<svg xmlns='http://www.w3.org/2000/svg' width='96' height='48' data-slice='24 8 20 6'>",
+       {24, 8, 20, 6}},
+      {"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"96\" height=\"48\" "
+       "data-slice=\"24 24 24 24\">",
+       {24, 24, 24, 24}},
+      {"<svg xmlns='http://www.w3.org/2000/svg' width='96' height='48'>", {}},
+      {"<svg xmlns='http://www.w3.org/2000/svg' width='96' height='48' data-slice='24 8'>", {}},
+      {"<svg xmlns='http://www.w3.org/2000/svg' width='96' height='48' data-slice='a b c d'>", {}},
+      {"<svg xmlns='http://www.w3.org/2000/svg' width='96' height='48' data-slice='-4 8 8 8'>",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.root);
+    SpritePtr sprite =
+        Sprite::FromSvg("test/sliced", std::string(c.root) + "<rect width='96' height='48'/></svg>");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->border().left, c.border.left);
+    EXPECT_EQ(sprite->border().bottom, c.border.bottom);
+    EXPECT_EQ(sprite->border().right, c.border.right);
+    EXPECT_EQ(sprite->border().top, c.border.top);
+  }
+}
+
 TEST(FontsTest, FontconfigFindsTheDefaultFamilyInEachStyle) {
   auto regular = Fonts::FindFile(Fonts::defaultFamily(), kFontRegular);
   auto bold = Fonts::FindFile(Fonts::defaultFamily(), kFontBold);

@@ -133,9 +133,11 @@ void Image::Populate(Mesh& mesh, float pixelScale) {
     Sprite::Border b = sprite_->border();
     const float sw = static_cast<float>(std::max(1, sprite_->width()));
     const float sh = static_cast<float>(std::max(1, sprite_->height()));
-    // Borders shrink together when the rectangle is smaller than both of them.
-    float kx = std::min(1.0f, r.width / std::max(1e-6f, b.left + b.right));
-    float ky = std::min(1.0f, r.height / std::max(1e-6f, b.bottom + b.top));
+    // A rectangle smaller than the borders shrinks all four by one factor, so that round
+    // corners stay round (a capsule drawn lower than its picture keeps half-circle ends).
+    const float k = std::min({1.0f, r.width / std::max(1e-6f, b.left + b.right),
+                              r.height / std::max(1e-6f, b.bottom + b.top)});
+    const float kx = k, ky = k;
     const float xs[4] = {r.xMin(), r.xMin() + b.left * kx, r.xMax() - b.right * kx, r.xMax()};
     const float ys[4] = {r.yMin(), r.yMin() + b.bottom * ky, r.yMax() - b.top * ky, r.yMax()};
     const float us[4] = {0, b.left / sw, 1 - b.right / sw, 1};

@@ -175,10 +175,10 @@ void BuildPauseScreen(GameSceneUIController* c, GameObject* root) {
       PanelScreen(c, root, "PauseScreen", UIScreens::PauseScreen, {1240, 660}, LKeys::GAMEPAUSED);
   Fill(Node("Rule", panel, {1144, 4}, {0, 194}), kPanelRule)->SetRaycastTarget(false);
   UIButton* resume =
-      Button(panel, "ResumeButton", LKeys::RESUME, {560, 110}, {-300, 90}, ButtonLook::Primary, 46);
+      Button(panel, "ResumeButton", LKeys::RESUME, {560, 96}, {-300, 90}, ButtonLook::Primary, 46);
   OnClick(resume, c, [c] { c->TogglePauseScreen(); });
   UIButton* quit =
-      Button(panel, "QuitButton", LKeys::QUIT, {560, 110}, {300, 90}, ButtonLook::Dark, 46);
+      Button(panel, "QuitButton", LKeys::QUIT, {560, 96}, {300, 90}, ButtonLook::Dark, 46);
   OnClick(quit, c, [c] { c->QuitGame(); });
   UIButton* music =
       ToggleRow(panel, "MusicButton", LKeys::MUSIC, {-300, -60}, c->_toggleMusicTickMark);
@@ -225,12 +225,12 @@ void BuildGameOverScreen(GameSceneUIController* c, GameObject* root) {
   c->_gameOverOutcomeLabel = line("Outcome", -70, 46, kInk, true);
   c->_gameOverCoinsLabel = line("Coins", -132, 38, kGameOverCoins, true);
   c->_gameOverCountdownLabel = line("Countdown", -190, 30, kGameOverWait, false);
-  UIButton* next = Button(panel, "ContinueButton", LKeys::CONTINUE, {380, 100}, {-210, -288},
+  UIButton* next = Button(panel, "ContinueButton", LKeys::CONTINUE, {380, 96}, {-210, -288},
                           ButtonLook::Primary, 42);
   OnClick(next, c, [c] { c->CloseGameOverScreen(); });
   c->_gameOverContinueButton = next->gameObject();
   UIButton* menuButton =
-      Button(panel, "MenuButton", LKeys::STR_MENU, {380, 100}, {210, -288}, ButtonLook::Dark, 42);
+      Button(panel, "MenuButton", LKeys::STR_MENU, {380, 96}, {210, -288}, ButtonLook::Dark, 42);
   OnClick(menuButton, c, [c] { c->QuitGame(); });
 }
 

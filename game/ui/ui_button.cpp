@@ -93,6 +93,11 @@ void UIButton::UpdateGraphic() {
     std::optional<std::string> sprite;
     if (skins) sprite = skins->currentGameData().assetsCollection().GetSprite(_style->_spriteName);
     image->SetSprite(sprite ? std::string_view(*sprite) : std::string_view());
+    // A picture with a border (a capsule) keeps its ends at its own shape at any width; drawn
+    // stretched, the ends would flatten into ovals.
+    const engine::SpritePtr& picture = image->sprite();
+    image->SetType(picture && picture->border().any() ? engine::Image::Type::Sliced
+                                                      : engine::Image::Type::Simple);
     image->SetColor(style->_normalColor);
   }
   UpdateButtonState();

@@ -77,6 +77,33 @@ TEST_F(UIButtonTest, StylesItselfFromTheSkinEntry) {
   EXPECT_EQ(layout->minHeight, 84);
 }
 
+TEST_F(UIButtonTest, ACapsulePictureKeepsHalfCircleEndsAtAnyWidthAndHeight) {
+  UIButton* button = MakeButton();
+  auto* image = button->gameObject()->GetComponent<engine::Image>();
+  ASSERT_TRUE(image->sprite() && image->sprite()->border().any());
+  EXPECT_EQ(image->type(), engine::Image::Type::Sliced);
+  const engine::Vector2 sizes[] = {{300, 84}, {560, 84}, {900, 60}, {120, 40}};
+  for (engine::Vector2 size : sizes) {
+    SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+    engine::RectOf(button->gameObject())->SetSizeDelta(size);
+    image->SetVerticesDirty();
+    // The left end's column is as wide as half the height drawn, whatever the width.
+    float left = 1e9f, capRight = 1e9f;
+    for (const engine::MeshPart& part : image->CachedMesh(1).parts)
+      for (const engine::Vertex& v : part.vertices) left = std::min(left, v.position.x);
+    for (const engine::MeshPart& part : image->CachedMesh(1).parts)
+      for (const engine::Vertex& v : part.vertices)
+        if (v.position.x > left + 0.5f) capRight = std::min(capRight, v.position.x);
+    EXPECT_NEAR(capRight - left, size.y / 2, 0.01f);
+  }
+  // A button whose picture has no border draws it as it is.
+  varnel::testing::UseOneSkin({"ui/button_primary", "ui/chat"});
+  style->_spriteName = "ui/chat";
+  button->SwapStyle(style);
+  ASSERT_TRUE(image->sprite());
+  EXPECT_EQ(image->type(), engine::Image::Type::Simple);
+}
+
 TEST_F(UIButtonTest, DisabledStatePaintsTheLabelAndPictureAtHalfAlpha) {
   UIButton* button = MakeButton();
   auto* image = button->gameObject()->GetComponent<engine::Image>();
