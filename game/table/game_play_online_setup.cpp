@@ -238,6 +238,9 @@ void GamePlayScript::onPlayersInfoReceived(const std::vector<std::string>& names
     return;
   }
   SetGameState(eGameDealCardsState);
+  // Seated, the search is over here too: should this device become master before the deck
+  // order comes, it must not seat the table again from the room's players of now.
+  if (PhotonManager* layer = PhotonManager::instance.get()) layer->didCallOnPlayersFound = true;
   std::vector<ComputerProfile> computers;
   for (std::size_t i = 0; i < names.size(); ++i) computers.push_back({names[i], avatars[i]});
   mAllPlayerList.clear();
@@ -269,7 +272,8 @@ void GamePlayScript::AllotPositionalSeats() {
       layer->UpdateCustomProperties(PhotonManager::PLAYERWENTTOBG, false);
     self->SetPlayFabID(PlayerProfile::playFabID());
   }
-  TraceSeats(SeatIdentities(), localSeat);
+  seating_ = SeatIdentities();
+  TraceSeats(seating_, localSeat);
 }
 
 void GamePlayScript::makeTeams() {

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <map>
 #include <numeric>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,9 +17,11 @@
 #include "game/core/game.h"
 #include "game/multiplayer/photon_manager.h"
 #include "game/multiplayer/room_test_devices.h"
+#include "game/simulation/game_record.h"
 #include "game/table/game_play_script.h"
 #include "game/table/table_room_link.h"
 #include "game/table/table_snapshot.h"
+#include "game/table/table_recording.h"
 #include "game/table/table_test_launch.h"
 #include "game/table/table_widgets.h"
 #include "game/table/timer.h"
@@ -39,6 +43,7 @@ class OnlineTableOnHub : public ::testing::Test {
     TableRoomLink::Install();
   }
   void TearDown() override {
+    TableRecording::SetRecorder(nullptr);
     engine::Frame::Reset();  // the layers and their clients go before the hub
     PhotonManager::clientFactory = nullptr;
     PhotonManager::continueToMainMenu = nullptr;
@@ -56,20 +61,30 @@ class OnlineTableOnHub : public ::testing::Test {
     return done();
   }
 
-  // The master's device opens the room; this device's table joins it and is seated at seat 1
-  // (or 0), beside the master at seat 0 (or 1) and two computer seats.
-  void SeatTable(int localSeat = 1) {
+  // The master's device, played by the test, opens the room.
+  void OpenRoomOnTheMastersDevice() {
     auto* object = engine::GameObject::Create("MasterDevice");
     engine::DontDestroyOnLoad(object);
     master_ = object->AddComponent<PhotonManager>(hub_.CreateClient(0.02), &masterTable_,
                                                   &masterPresence_);
     master_->Connect();
     ASSERT_TRUE(RunUntil([&] { return master_->inRoom(); }, 10));
+  }
+
+  // This device's table boots and joins the room.
+  void JoinTable() {
     table_ = testing::BootTable(host_, {.tableType = Constants::MULTIPLAYER});
     ASSERT_NE(table_, nullptr);
     PhotonManager::Create();
     ASSERT_TRUE(RunUntil([&] { return PhotonManager::instance && PhotonManager::instance->inRoom(); },
                          10));
+  }
+
+  // The master's device opens the room; this device's table joins it and is seated at seat 1
+  // (or 0), beside the master at seat 0 (or 1) and two computer seats.
+  void SeatTable(int localSeat = 1) {
+    ASSERT_NO_FATAL_FAILURE(OpenRoomOnTheMastersDevice());
+    ASSERT_NO_FATAL_FAILURE(JoinTable());
     const int masterActor = master_->client()->LocalPlayer().actorNumber;
     localActor_ = PhotonManager::LocalPlayerID();
     masterTable_.seats = {{localSeat, {localActor_, false, false}},
@@ -254,6 +269,105 @@ TEST_F(OnlineTableOnHub, ANewMasterAtTheFinalScoreStartsTheCountdownTheOldOneOwe
   RunUntil([] { return false; }, 1);
   EXPECT_EQ(countdowns, 1);
 }
+
+// The master goes at the first deal, after the seats were set and before its deck order reached
+// anyone, and one of the two players left takes over and deals. A device that learns of the
+// departure before it deals plays seat 0 as a computer seat from then on (at a random table; a
+// new master that learns of it first keeps a paused player's seat while the room keeps the
+// place), so what the seat is at a device's deal depends on timing: the record names the seats
+// as the table was seated, alike on every device. A new master keeps the seats it was given
+// (seating the room's players of now would move everyone a seat on its device alone).
+struct MasterGoesAtTheFirstDeal {
+  bool forGood;          // it leaves the room, or it drops and the room keeps its place
+  bool thisDeviceDeals;  // this device takes the master's role, or the other player does
+};
+
+void PrintTo(const MasterGoesAtTheFirstDeal& c, std::ostream* out) {
+  *out << (c.forGood ? "leaves, " : "drops, ") << (c.thisDeviceDeals ? "this device" : "the other")
+       << " takes over";
+}
+
+class SeatsOfTheRecord : public OnlineTableOnHub,
+                         public ::testing::WithParamInterface<MasterGoesAtTheFirstDeal> {};
+
+TEST_P(SeatsOfTheRecord, AreTheSeatsAsSeatedWhenTheMasterGoesAtTheFirstDeal) {
+  const MasterGoesAtTheFirstDeal& c = GetParam();
+  GameRecorder recorder(0, 0);
+  TableRecording::SetRecorder(&recorder);
+  // The room's order of arrival decides who is master next: the lowest actor left.
+  ASSERT_NO_FATAL_FAILURE(OpenRoomOnTheMastersDevice());
+  Peer& other = peers_.emplace_back();
+  auto joinOther = [&] {
+    auto* peerObject = engine::GameObject::Create("OtherDevice");
+    engine::DontDestroyOnLoad(peerObject);
+    other.layer = peerObject->AddComponent<PhotonManager>(hub_.CreateClient(0.02), &other.table,
+                                                          &other.presence);
+    other.layer->protocol().onReceived = [layer = other.layer](const platform::RoomCall& call) {
+      if (call.method == "transferPlayersInfo") layer->protocol().tableSet();
+      if (call.method == "setCardIndices") layer->protocol().onCardsUpdated();
+    };
+    other.layer->Connect();
+    return RunUntil([&] { return other.layer->inRoom(); }, 10);
+  };
+  if (!c.thisDeviceDeals) {
+    ASSERT_TRUE(joinOther());
+  }
+  ASSERT_NO_FATAL_FAILURE(JoinTable());
+  Game::SetUIState(UIScreens::GameplayScreen);  // a new master acts only there
+  if (c.thisDeviceDeals) {
+    ASSERT_TRUE(joinOther());
+  }
+  localActor_ = PhotonManager::LocalPlayerID();
+  const int masterActor = master_->client()->LocalPlayer().actorNumber;
+  const int otherActor = other.layer->client()->LocalPlayer().actorNumber;
+  const int computerId = std::max(localActor_, otherActor) + 1;
+  const int localSeat = localActor_ < otherActor ? 1 : 2;
+  std::map<int, SeatFacts> seats = {{0, {masterActor, false, false}},
+                                    {localSeat, {localActor_, false, false}},
+                                    {3 - localSeat, {otherActor, false, false}},
+                                    {3, {computerId, true, false}}};
+  masterTable_.seats = seats;
+  other.table.seats = seats;
+  master_->protocol().sendPlayersInfo({"Ada"}, {1}, {masterActor, std::min(localActor_, otherActor),
+                                                     std::max(localActor_, otherActor)});
+  ASSERT_TRUE(RunUntil([&] { return table_->mAllPlayerList.size() == 4u; }, 5));
+  ASSERT_EQ(table_->GetRealPlayerObject()->mPlayerSeatID, localSeat);
+
+  if (c.forGood) {
+    master_->LeaveRoom();
+  } else {
+    std::string error;
+    ASSERT_TRUE(master_->DropConnection(error)) << error;
+  }
+  if (c.thisDeviceDeals) {
+    ASSERT_TRUE(RunUntil([&] { return PhotonManager::IsMasterClient(); }, 10));
+  } else {
+    ASSERT_TRUE(RunUntil([&] { return other.layer->isMasterClient(); }, 10));
+    ASSERT_TRUE(RunUntil([&] { return table_->GetPlayerObject(0)->mPaused; }, 10));
+    std::vector<int> order(41);
+    std::iota(order.begin(), order.end(), 0);
+    other.layer->protocol().updateCardIndices(order);
+    RunUntil([] { return false; }, 1);
+    other.layer->protocol().callAdditionalDealCardRPC();
+  }
+  ASSERT_TRUE(RunUntil([&] { return table_->mGameState == eGameBiddingState; }, 30))
+      << "state " << table_->mGameState;
+  // The seats stand as the old master set them: a new master does not seat the table again.
+  EXPECT_EQ(table_->GetRealPlayerObject()->mPlayerSeatID, localSeat);
+  EXPECT_EQ(table_->GetPlayerObject(0)->mPlayerID, masterActor);
+  EXPECT_TRUE(table_->GetPlayerObject(0)->mPaused) << "the master plays the seat of the player who went";
+  EXPECT_EQ(recorder.record().seats,
+            (std::vector<SeatRecord>{{masterActor, false},
+                                     {std::min(localActor_, otherActor), false},
+                                     {std::max(localActor_, otherActor), false},
+                                     {computerId, true}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherWay, SeatsOfTheRecord,
+                         ::testing::Values(MasterGoesAtTheFirstDeal{true, true},
+                                           MasterGoesAtTheFirstDeal{false, true},
+                                           MasterGoesAtTheFirstDeal{true, false},
+                                           MasterGoesAtTheFirstDeal{false, false}));
 
 }  // namespace
 }  // namespace varnel

@@ -284,8 +284,10 @@ class GamePlayScript : public engine::Component {
   void onTimeToShuffle();
   void updateCardIndices(const std::vector<int>& cards);
   engine::Routine updateCardsRoutine(std::vector<int> cards);
-  // The seat list as the set-up made it (the same on every device).
+  // The seat list as it stands now: a seat taken over since the set-up is a computer seat.
   std::vector<SeatIdentity> SeatIdentities() const;
+  // The seat list as the set-up made it, the same on every device whenever a player went.
+  const std::vector<SeatIdentity>& Seating() const { return seating_; }
   // The local seat's screen place scheme: a seat's place, and the seat at a place.
   int LocalSeatId() const;
   int PlaceOfSeat(int seat) const { return ScreenPlaceOfSeat(seat, LocalSeatId()); }
@@ -576,6 +578,7 @@ class GamePlayScript : public engine::Component {
   void BindSeatToPlace(VarnelPlayer& seat, int place);
   // The skin's computer identities, drawn without repeats at this table.
   static std::vector<PlayerProfileCC> ComputerProfilePool();
+  std::vector<SeatIdentity> seating_;
   // The auction's first turn of the round has been recorded.
   bool openerRecorded_ = false;
   // The master has named the winner of the trick on the table.

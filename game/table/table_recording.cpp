@@ -41,10 +41,12 @@ void TableRecording::Deal(const GamePlayScript& table) {
     }
   }
   if (IsOnlineTable(GamePlayScript::mTableType)) {
+    // The seats as the table was seated: a player who went before this device dealt (and whose
+    // seat the computer plays by then on some devices, not yet on others) is still a player.
     std::vector<SeatRecord> seats(TOTAL_PLAYERS);
-    for (const auto& seat : table.mAllPlayerList) {
-      if (seat->mPlayerSeatID >= 0 && seat->mPlayerSeatID < TOTAL_PLAYERS)
-        seats[static_cast<std::size_t>(seat->mPlayerSeatID)] = {seat->mPlayerID, seat->mIsAIPlayer};
+    for (const SeatIdentity& seat : table.Seating()) {
+      if (seat.seatId >= 0 && seat.seatId < TOTAL_PLAYERS)
+        seats[static_cast<std::size_t>(seat.seatId)] = {seat.playerId, seat.isComputer};
     }
     gRecorder->OnSeats(seats);
   }
