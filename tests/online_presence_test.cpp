@@ -11,14 +11,15 @@ namespace {
 
 using OnlinePresence = OnlinePresenceFixture;
 
-TEST_F(OnlinePresence, LossesInTheAuctionGiveTheTableUpAndASeventyFiveSecondCutGivesUp) {
-  ASSERT_NO_FATAL_FAILURE(FourDevices({{}, {"at 2#1 cut 20"}, {"at 8#2 cut 75"}}));
+TEST_F(OnlinePresence, LossesInTheAuctionGiveTheTableUpAndANinetySecondCutGivesUp) {
+  ASSERT_NO_FATAL_FAILURE(FourDevices({{}, {"at 2#1 cut 20"}, {"at 8#2 cut 90"}}));
   ExpectRoundsAlike({0, 3}, 2);
   // Before trick play a lost connection leaves the table: no rejoin.
   EXPECT_TRUE(Device(1).WaitFor(" disconnected 8", 5)) << Device(1).Output();
   EXPECT_EQ(Device(1).Output().find(" rejoin start"), std::string::npos);
-  // In trick play with the network out for 75 s (noticed after the 10-s liveness limit): thirteen
-  // failed attempts, then the dialog.
+  // In trick play with the network out for 90 s: noticed after the 10-s liveness limit (later on a
+  // busy machine, whose own stalls the check leaves out), then thirteen attempts 5 s apart fail
+  // and the dialog shows. A cut only a little longer than that could end before the last one.
   EXPECT_TRUE(Device(2).WaitFor(" rejoin given-up", 5)) << Device(2).Output();
   EXPECT_TRUE(Device(2).WaitFor(" rejoin failed 13", 1));
 }
@@ -69,17 +70,20 @@ TEST_F(OnlinePresence, BackAfterFiftyNineSecondsAPlayerIsAnsweredAndAfterSixtyOn
 }
 
 TEST_F(OnlinePresence, RequestsThatReachTheMasterWhileItDecidesATrickAreAnsweredAfterIt) {
-  // The master's network is held up for 6 s as the third trick's last card comes, so whatever
+  // The master's network is held up for 4 s as the third trick's last card comes, so whatever
   // the others send meanwhile reaches it at once, while it still decides the trick: the
-  // acknowledgements and the snapshot requests of two players back from a 1-s pause.
+  // acknowledgements and the snapshot requests of two players back from a 1-s pause (sent 2 s
+  // in). The cut stays well inside the 10-s liveness limit: on a busy machine the game's clock
+  // falls behind the connection's, and a longer cut could drop the master instead.
   ASSERT_NO_FATAL_FAILURE(
-      FourDevices({{"at 10#3 cut 6"}, {"at 10#3 pause 1"}, {"at 10#3 pause 1"}}));
+      FourDevices({{"at 10#3 cut 4"}, {"at 10#3 pause 1"}, {"at 10#3 pause 1"}}));
   // A pause message that came just as the network went out shows the master the no-network
   // notice; its player closes it once the network is back.
   ASSERT_TRUE(Device(0).WaitFor(" network back", kPresenceRoundsBound)) << Device(0).Output();
   const std::string master = Device(0).Output();
-  if (master.find(" dialog-shown ", master.find(" network out")) != std::string::npos)
+  if (master.find(" dialog-shown ", master.find(" network out")) != std::string::npos) {
     ASSERT_NO_FATAL_FAILURE(TapDialogOk(0));
+  }
   const GameRecord game = ExpectGameAlike({0, 3});
   ExpectRoundsAlike({0, 1, 2, 3}, game.rounds.size());
   // Both requests waited for the trick's winner and were both answered, with the table moved on

@@ -369,5 +369,37 @@ INSTANTIATE_TEST_SUITE_P(EitherWay, SeatsOfTheRecord,
                                            MasterGoesAtTheFirstDeal{true, false},
                                            MasterGoesAtTheFirstDeal{false, false}));
 
+// This device came back while a trick was being decided and asked the master for the table;
+// the master's word on the trick came while it waited, and the master went before it answered.
+// This device is the master now: it stops waiting, ends the trick as the others did, and the
+// next trick starts.
+TEST_F(OnlineTableOnHub, ANewMasterThatWaitedForASnapshotEndsTheTrickTheOldOneDecided) {
+  ASSERT_NO_FATAL_FAILURE(SeatTable());
+  std::vector<int> first(41);
+  std::iota(first.begin(), first.end(), 0);
+  ASSERT_NO_FATAL_FAILURE(Deal(first));
+  // A full first trick on the table, one card of each seat's hand.
+  table_->mTrick.clear();
+  for (int seat = 0; seat < 4; ++seat) {
+    VarnelPlayer* player = table_->GetPlayerObject(seat);
+    ASSERT_NE(player, nullptr);
+    ASSERT_FALSE(player->mPlayCards.empty());
+    table_->mTrick.push_back({seat, player->mPlayCards.front()});
+  }
+  Game::SetUIState(UIScreens::GameplayScreen);  // the HUD's, which this table has not
+  table_->SetGameState(eGamePlayDecideTrickRoundWinnerState);
+  table_->mRequesting = true;  // back from a pause, its request on the way to the master
+  master_->protocol().setTrickRoundCompleted(table_->GetTrickRoundWinner());
+  RunUntil([] { return false; }, 2);
+  ASSERT_EQ(table_->mGameState, eGamePlayDecideTrickRoundWinnerState);  // the word was dropped
+  master_->LeaveRoom();
+  ASSERT_TRUE(RunUntil([&] { return PhotonManager::IsMasterClient(); }, 10));
+  EXPECT_TRUE(RunUntil([&] { return table_->mTrickRoundCount == 1; }, 5))
+      << "still in state " << table_->mGameState;
+  EXPECT_FALSE(table_->mRequesting);
+  EXPECT_TRUE(table_->mTrick.empty());
+  EXPECT_NE(table_->mGameState, eGamePlayDecideTrickRoundWinnerState);
+}
+
 }  // namespace
 }  // namespace varnel

@@ -101,12 +101,16 @@ class TablePresenceController : public engine::Component, public TablePresence {
  private:
   GamePlayScript* table() const;
   bool onlineTable() const;
-  // The snapshot answer of Algorithm 7 itself: deferred (true) or sent.
+  // The master's answer to a snapshot request: deferred (true) or sent.
   bool AnswerOrDefer(int playerID);
   void SendSnapshot(int playerID);
   void ApplySnapshot(const std::string& gamePlayData, const std::string& bidGameplaydata,
                      float timeInSecs);
   bool ShouldDeferSnapshot() const;
+  void AskMasterForSnapshot();
+  // This device is the master now while it waited for the old master's snapshot: nobody is
+  // left to send one, and its own table is the table.
+  void StopWaitingForSnapshot();
   void ShowLongPauseDialog();
   void ShowToast(const std::string& text);
 
@@ -118,6 +122,10 @@ class TablePresenceController : public engine::Component, public TablePresence {
   // message runs the same checks with its own flag, but a master that never changed may
   // already have sent its decision, whose echo is still on its way.
   bool takingOver_ = false;
+  // This device has sent its snapshot request and waits for the answer. A master that goes
+  // before it answers never will: the request is sent again to the new master, and a device
+  // that becomes the master itself stops waiting.
+  bool snapshotAsked_ = false;
   std::vector<std::function<void()>> unsubscribe_;
 };
 

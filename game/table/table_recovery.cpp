@@ -67,6 +67,12 @@ void TablePresenceController::CheckForNeedAdditionalCalls(bool isMCSwith) {
         // The old master went before it decided the full trick: nobody else would.
         engine::Trace::Emit("recovery", "undecided trick");
         t->onAllPlayersAckDiscardCard();
+      } else if (takingOver_ && static_cast<int>(t->mTrick.size()) == TOTAL_PLAYERS) {
+        // The old master's word on the trick came, but the trick did not end here: the word
+        // was dropped while this device waited for a snapshot, or its step was stopped by the
+        // device's return. The others have ended it; this device ends it too, alone.
+        engine::Trace::Emit("recovery", "trick end finished");
+        t->onSetTrickRoundCompleted(t->GetTrickRoundWinner());
       }
       return;
     case eGameEndState:
@@ -88,8 +94,14 @@ void TablePresenceController::CheckForNeedAdditionalCalls(bool isMCSwith) {
 
 void TablePresenceController::onMCSwitched(int masterClientID) {
   GamePlayScript* t = table();
-  if (!t || masterClientID != PhotonManager::LocalPlayerID()) return;
+  if (!t) return;
+  if (masterClientID != PhotonManager::LocalPlayerID()) {
+    // A request the old master took with it is asked of the new one.
+    if (t->mRequesting && snapshotAsked_) AskMasterForSnapshot();
+    return;
+  }
   engine::Trace::Emit("recovery", "new master in state " + std::to_string(t->mGameState));
+  StopWaitingForSnapshot();
   if (t->mGameState == eGameDealCardsState) {
     if (PhotonManager::instance && PhotonManager::instance->needToCallOnPlayersFound()) {
       PhotonManager::instance->onPlayersFound();

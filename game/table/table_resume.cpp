@@ -211,8 +211,28 @@ void TablePresenceController::handleUnpause(bool /*isPause*/) {
   if (!DialogBox::showingLoadingScreen())
     DialogBox::ShowLoadingScreen(Game::GetLocTxt(LKeys::PLEASEWAIT), false);
   t->mRequesting = true;
+  AskMasterForSnapshot();
+}
+
+void TablePresenceController::AskMasterForSnapshot() {
+  GamePlayScript* t = table();
+  VarnelPlayer* self = t ? t->GetRealPlayerObject() : nullptr;
+  if (!self) return;
+  snapshotAsked_ = true;
   engine::Trace::Emit("snapshot-request", std::to_string(self->mPlayerID));
   PhotonManager::Protocol().requestGamePlayDataInfoFromMaster(self->mPlayerID);
+}
+
+void TablePresenceController::StopWaitingForSnapshot() {
+  GamePlayScript* t = table();
+  if (!t || !t->mRequesting) return;
+  t->mRequesting = false;
+  snapshotAsked_ = false;
+  engine::Trace::Emit("recovery", "no snapshot to wait for");
+  if (VarnelPlayer* self = t->GetRealPlayerObject())
+    PhotonManager::Protocol().setPlayerPauseState(self->mPlayerSeatID, false);
+  if (DialogBox::showingLoadingScreen()) DialogBox::HideLoadingScreen();
+  ShowOverlayBg(false);
 }
 
 // ---------------------------------------------------------------- the master's answer
@@ -347,6 +367,7 @@ void TablePresenceController::onGamePlayDataInfoFromMasterReceived(
     DialogBox::HideLoadingScreen();
   ShowOverlayBg(false);
   t->mRequesting = false;
+  snapshotAsked_ = false;
 }
 
 void TablePresenceController::ApplySnapshot(const std::string& gamePlayData,
