@@ -16,6 +16,7 @@
 //   same run, and the relay latency.
 // Every run is bounded to a few seconds.
 #include <benchmark/benchmark.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include <chrono>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -258,6 +260,15 @@ class EchoServer {
     thread_.join();
   }
   std::uint16_t port() const { return acceptor_.local_endpoint().port(); }
+  // CPU seconds the echo's one thread has used.
+  double CpuSeconds() {
+    clockid_t clock{};
+    timespec t{};
+    if (pthread_getcpuclockid(thread_.native_handle(), &clock) != 0 ||
+        clock_gettime(clock, &t) != 0)
+      return 0;
+    return t.tv_sec + t.tv_nsec / 1e9;
+  }
 
  private:
   struct Session : std::enable_shared_from_this<Session> {
@@ -293,10 +304,17 @@ class EchoServer {
   std::thread thread_;
 };
 
-// Round trips per second of `clients`, each with one call in flight, for `seconds`.
-double RoundTrips(std::vector<std::shared_ptr<LoadClient>>& clients, net::io_context& ioc,
-                  double seconds) {
+struct RoundTripRate {
+  double perSecond = 0;
+  double perServerCpuSecond = 0;  // what one core of the server answers, whatever shares it
+};
+
+// Round trips of `clients`, each with one call in flight, for `seconds`; `serverCpu` reads the
+// CPU seconds the server has used.
+RoundTripRate RoundTrips(std::vector<std::shared_ptr<LoadClient>>& clients, net::io_context& ioc,
+                         double seconds, const std::function<double()>& serverCpu) {
   std::atomic<bool> stop{false};
+  const double cpuBefore = serverCpu();
   auto start = Clock::now();
   for (auto& c : clients) c->Start(0.0, 1, stop);
   // Enough client threads that the clients, which read four frames per round trip through the
@@ -306,11 +324,12 @@ double RoundTrips(std::vector<std::shared_ptr<LoadClient>>& clients, net::io_con
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   stop = true;
   double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  const double cpu = serverCpu() - cpuBefore;
   for (auto& c : clients) c->Finish();
   for (auto& t : threads) t.join();
   std::int64_t own = 0;
   for (auto& c : clients) own += c->ownReceived;
-  return own / elapsed;
+  return {own / elapsed, cpu > 0 ? own / cpu : 0};
 }
 
 void BM_RelayAgainstEcho(benchmark::State& state) {
@@ -324,7 +343,8 @@ void BM_RelayAgainstEcho(benchmark::State& state) {
       if (!echoClients.back()->EnterEcho(echo.port()))
         return state.SkipWithError("the echo server did not answer");
     }
-    double echoRate = RoundTrips(echoClients, echoIoc, 2.0);
+    RoundTripRate echoRate =
+        RoundTrips(echoClients, echoIoc, 2.0, [&] { return echo.CpuSeconds(); });
 
     varnel::testing::ServerProcess server({"--threads", "1", "--room-rate-limit", "100000"});
     if (!server.port()) return state.SkipWithError("varnel-server did not start");
@@ -337,10 +357,16 @@ void BM_RelayAgainstEcho(benchmark::State& state) {
           return state.SkipWithError("a client could not enter its room");
         clients.push_back(c);
       }
-    double roomRate = RoundTrips(clients, ioc, 2.0);
-    state.counters["room_round_trips_per_s"] = roomRate;
-    state.counters["echo_round_trips_per_s"] = echoRate;
-    state.counters["vs_echo"] = roomRate / echoRate;
+    RoundTripRate roomRate =
+        RoundTrips(clients, ioc, 2.0, [&] { return ProcessCpuSeconds(server.pid()); });
+    state.counters["room_round_trips_per_s"] = roomRate.perSecond;
+    state.counters["echo_round_trips_per_s"] = echoRate.perSecond;
+    state.counters["vs_echo"] = roomRate.perSecond / echoRate.perSecond;
+    state.counters["room_per_server_cpu_s"] = roomRate.perServerCpuSecond;
+    state.counters["echo_per_server_cpu_s"] = echoRate.perServerCpuSecond;
+    state.counters["vs_echo_per_cpu_s"] =
+        echoRate.perServerCpuSecond > 0 ? roomRate.perServerCpuSecond / echoRate.perServerCpuSecond
+                                        : 0;
   }
 }
 
@@ -512,8 +538,8 @@ void BM_SpreadOverProcesses(benchmark::State& state) {
   tables -= tables % kSpreadProcesses;
   const int each = tables / kSpreadProcesses;
   for (auto _ : state) {
-    varnel::testing::ServerProcess server({"--threads", "1", "--room-rate-limit", "100000",
-                                           "--rooms-per-address", "100000"});
+    varnel::testing::ServerProcess server(
+        {"--threads", "1", "--room-rate-limit", "100000", "--rooms-per-address", "100000"});
     if (!server.port()) return state.SkipWithError("varnel-server did not start");
     struct Child {
       pid_t pid = -1;
@@ -562,9 +588,12 @@ void BM_SpreadOverProcesses(benchmark::State& state) {
       ::close(c.fromChild);
       ::waitpid(c.pid, nullptr, 0);
     }
-    if (!ready || all.empty()) return state.SkipWithError("a client process could not seat its tables");
+    if (!ready || all.empty())
+      return state.SkipWithError("a client process could not seat its tables");
     std::sort(all.begin(), all.end());
-    auto pct = [&](double q) { return all[static_cast<std::size_t>(q * (all.size() - 1))] / 1000.0; };
+    auto pct = [&](double q) {
+      return all[static_cast<std::size_t>(q * (all.size() - 1))] / 1000.0;
+    };
     auto [coreCpu, coreP99] = CoreSecond(tables);
     double share = cpu / elapsed;
     state.counters["tables"] = tables;

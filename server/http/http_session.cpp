@@ -102,8 +102,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         WriteError(404, R"({"code":404,"error":"not found"})");
         return;
       }
+      // The WebSocket stream keeps its own time-outs: the socket alone goes on.
       stream_.expires_never();
-      StartWebSocketSession(std::move(stream_), std::move(req), std::move(endpoint), context_,
+      StartWebSocketSession(stream_.release_socket(), std::move(req), std::move(endpoint), context_,
                             remoteAddress_);
       return;
     }

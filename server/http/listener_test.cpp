@@ -53,9 +53,38 @@ class EchoEndpoint : public server::http::WebSocketEndpoint {
   int closed_ = 0;
 };
 
+// Answers "go" with a burst of frames of the sizes around each frame header's boundaries, and
+// "end" with a close.
+class BurstEndpoint : public server::http::WebSocketEndpoint {
+ public:
+  static std::vector<std::string> Burst() {
+    std::vector<std::string> frames;
+    for (std::size_t size : {0, 1, 125, 126, 127, 65535, 65536, 70000})
+      frames.push_back(std::string(size, static_cast<char>('a' + frames.size())));
+    for (int i = 0; i < 50; ++i) frames.push_back("small " + std::to_string(i));
+    return frames;
+  }
+  void OnOpen(std::uint64_t, std::shared_ptr<server::http::WebSocketLink> link) override {
+    link_ = link;
+  }
+  void OnMessage(std::uint64_t, std::string_view frame) override {
+    auto link = link_.lock();
+    if (!link) return;
+    if (frame == "go")
+      for (auto& out : Burst()) link->Send(std::make_shared<const std::string>(out));
+    else
+      link->Close();
+  }
+  void OnClose(std::uint64_t) override {}
+
+ private:
+  std::weak_ptr<server::http::WebSocketLink> link_;
+};
+
 struct Fixture {
   Router router;
   std::shared_ptr<EchoEndpoint> echo = std::make_shared<EchoEndpoint>();
+  std::shared_ptr<BurstEndpoint> burst = std::make_shared<BurstEndpoint>();
   std::unique_ptr<Listener> listener;
   std::uint16_t port = 0;
 
@@ -64,6 +93,7 @@ struct Fixture {
       return Response::Json(200, r.query.count("x") ? r.query.at("x") : "none");
     });
     router.AddWebSocket("/v1/echo-ws", echo);
+    router.AddWebSocket("/v1/burst-ws", burst);
     ListenerOptions options;
     options.maxFrameBytes = 1024;
     listener = std::make_unique<Listener>(router, options);
@@ -122,6 +152,37 @@ TEST(Listener, WebSocketEchoesAndOversizedFrameClosesOnlyThatSession) {
   a.write(net::buffer(std::string("still here")));
   a.read(buffer);
   EXPECT_EQ(beast::buffers_to_string(buffer.data()), "still here");
+}
+
+TEST(Listener, AWebSocketBurstArrivesWholeAndInOrderWithThePongAndThenTheClose) {
+  Fixture f;
+  net::io_context ioc;
+  websocket::stream<tcp::socket> ws(ioc);
+  ws.next_layer().connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), f.port));
+  ws.handshake("127.0.0.1", "/v1/burst-ws");
+  ws.binary(true);
+  ws.write(net::buffer(std::string("go")));
+  ws.ping({});  // answered by the server's read while its frames go out
+  ws.write(net::buffer(std::string("end")));
+  bool pong = false;
+  ws.control_callback([&](websocket::frame_type kind, beast::string_view) {
+    if (kind == websocket::frame_type::pong) pong = true;
+  });
+  std::vector<std::string> got;
+  beast::error_code ec;
+  for (;;) {
+    beast::flat_buffer buffer;
+    ws.read(buffer, ec);
+    if (ec) break;
+    got.push_back(beast::buffers_to_string(buffer.data()));
+  }
+  EXPECT_EQ(ec, websocket::error::closed);  // a close frame after the last frame
+  EXPECT_EQ(ws.reason().code, websocket::close_code::normal);
+  const auto want = BurstEndpoint::Burst();
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i)
+    EXPECT_TRUE(got[i] == want[i]) << "frame " << i << " of " << want[i].size() << " bytes";
+  EXPECT_TRUE(pong);
 }
 
 TEST(Listener, UpgradeAtUnknownPathIsRefused) {

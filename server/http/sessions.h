@@ -24,7 +24,7 @@ struct SessionContext {
 void StartHttpSession(tcp::socket socket, std::shared_ptr<SessionContext> context);
 
 // Takes over a connection whose upgrade request was read.
-void StartWebSocketSession(beast::tcp_stream stream,
+void StartWebSocketSession(tcp::socket socket,
                            beast::http::request<beast::http::string_body> upgrade,
                            std::shared_ptr<WebSocketEndpoint> endpoint,
                            std::shared_ptr<SessionContext> context, std::string remoteAddress);

@@ -1,8 +1,8 @@
-// One WebSocket connection of an endpoint: binary frames up to the listener's cap, one write in
-// flight, a bounded outbound queue.
-#include <deque>
-#include <mutex>
+// One WebSocket connection of an endpoint: binary frames up to the listener's cap in, and out a
+// bounded buffer whose frames written while a send is on its way leave together in one send.
+#include <array>
 
+#include "server/http/coalescing_stream.h"
 #include "server/http/sessions.h"
 
 namespace server::http::detail {
@@ -11,12 +11,37 @@ namespace {
 
 namespace websocket = beast::websocket;
 
+// The header of one whole binary frame as a server sends it: final, unmasked.
+class FrameHeader {
+ public:
+  explicit FrameHeader(std::size_t size) {
+    bytes_[0] = 0x82;
+    if (size < 126) {
+      bytes_[1] = static_cast<unsigned char>(size);
+      length_ = 2;
+    } else if (size <= 0xFFFF) {
+      bytes_[1] = 126;
+      for (int i = 0; i < 2; ++i) bytes_[2 + i] = static_cast<unsigned char>(size >> (8 - 8 * i));
+      length_ = 4;
+    } else {
+      bytes_[1] = 127;
+      for (int i = 0; i < 8; ++i) bytes_[2 + i] = static_cast<unsigned char>(size >> (56 - 8 * i));
+      length_ = 10;
+    }
+  }
+  net::const_buffer Buffer() const { return net::buffer(bytes_.data(), length_); }
+
+ private:
+  std::array<unsigned char, 10> bytes_{};
+  std::size_t length_ = 0;
+};
+
 class WebSocketSession : public WebSocketLink,
                          public std::enable_shared_from_this<WebSocketSession> {
  public:
-  WebSocketSession(beast::tcp_stream stream, std::shared_ptr<WebSocketEndpoint> endpoint,
+  WebSocketSession(tcp::socket socket, std::shared_ptr<WebSocketEndpoint> endpoint,
                    std::shared_ptr<SessionContext> context, std::string remoteAddress)
-      : ws_(std::move(stream)),
+      : ws_(std::move(socket)),
         endpoint_(std::move(endpoint)),
         context_(std::move(context)),
         remoteAddress_(std::move(remoteAddress)),
@@ -39,15 +64,15 @@ class WebSocketSession : public WebSocketLink,
 
   void Send(std::shared_ptr<const std::string> frame) override {
     if (!frame) return;
-    net::post(ws_.get_executor(), [self = shared_from_this(), frame = std::move(frame)] {
-      self->Enqueue(std::move(frame));
-    });
+    net::post(ws_.get_executor(),
+              [self = shared_from_this(), frame = std::move(frame)] { self->Enqueue(*frame); });
   }
 
   void Close() override {
     net::post(ws_.get_executor(), [self = shared_from_this()] {
+      // The close frame goes after every frame written before it.
       self->closeAfterWrites_ = true;
-      if (!self->writing_) self->DoClose();
+      self->DoClose();
     });
   }
 
@@ -72,36 +97,21 @@ class WebSocketSession : public WebSocketLink,
     Read();
   }
 
-  void Enqueue(std::shared_ptr<const std::string> frame) {
-    if (finished_ || closeAfterWrites_) return;
-    queuedBytes_ += frame->size();
-    if (queuedBytes_ > context_->options.maxQueuedBytes) {
+  void Enqueue(const std::string& frame) {
+    // Once the WebSocket stream closes or fails, it would refuse the frame itself.
+    if (finished_ || closeAfterWrites_ || !ws_.is_open()) return;
+    auto& out = ws_.next_layer();
+    if (out.BufferedBytes() + frame.size() > context_->options.maxQueuedBytes) {
       // A peer that does not read would make the server hold its frames for ever.
       beast::error_code ec;
-      beast::get_lowest_layer(ws_).socket().close(ec);
+      beast::get_lowest_layer(ws_).close(ec);
       return;
     }
-    queue_.push_back(std::move(frame));
-    if (!writing_) WriteNext();
-  }
-
-  void WriteNext() {
-    if (queue_.empty()) {
-      writing_ = false;
-      if (closeAfterWrites_) DoClose();
-      return;
-    }
-    writing_ = true;
-    ws_.async_write(net::buffer(*queue_.front()),
-                    [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                      self->queuedBytes_ -= self->queue_.front()->size();
-                      self->queue_.pop_front();
-                      if (ec) {
-                        self->writing_ = false;
-                        return;  // the read side reports the failure
-                      }
-                      self->WriteNext();
-                    });
+    // Framed here rather than by a write of the WebSocket stream each: frames written while a
+    // send is on its way then leave together in the next one. A failed send has already ended
+    // the read, which reports it.
+    FrameHeader header(frame.size());
+    out.Write(std::array<net::const_buffer, 2>{header.Buffer(), net::buffer(frame)});
   }
 
   void DoClose() {
@@ -109,7 +119,7 @@ class WebSocketSession : public WebSocketLink,
     closing_ = true;
     ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {
       beast::error_code ec;
-      beast::get_lowest_layer(self->ws_).socket().close(ec);
+      beast::get_lowest_layer(self->ws_).close(ec);
     });
   }
 
@@ -119,16 +129,13 @@ class WebSocketSession : public WebSocketLink,
     if (open_) endpoint_->OnClose(id_);
   }
 
-  websocket::stream<beast::tcp_stream> ws_;
+  websocket::stream<CoalescingStream<tcp::socket>> ws_;
   beast::flat_buffer buffer_;
   std::shared_ptr<WebSocketEndpoint> endpoint_;
   std::shared_ptr<SessionContext> context_;
   std::string remoteAddress_;
   std::uint64_t id_;
-  std::deque<std::shared_ptr<const std::string>> queue_;
-  std::size_t queuedBytes_ = 0;
   bool open_ = false;
-  bool writing_ = false;
   bool closeAfterWrites_ = false;
   bool closing_ = false;
   bool finished_ = false;
@@ -136,11 +143,11 @@ class WebSocketSession : public WebSocketLink,
 
 }  // namespace
 
-void StartWebSocketSession(beast::tcp_stream stream,
+void StartWebSocketSession(tcp::socket socket,
                            beast::http::request<beast::http::string_body> upgrade,
                            std::shared_ptr<WebSocketEndpoint> endpoint,
                            std::shared_ptr<SessionContext> context, std::string remoteAddress) {
-  std::make_shared<WebSocketSession>(std::move(stream), std::move(endpoint), std::move(context),
+  std::make_shared<WebSocketSession>(std::move(socket), std::move(endpoint), std::move(context),
                                      std::move(remoteAddress))
       ->Run(std::move(upgrade));
 }
