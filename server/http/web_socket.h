@@ -12,7 +12,8 @@ namespace server::http {
 class WebSocketLink {
  public:
   virtual ~WebSocketLink() = default;
-  // Queues one binary frame; frames go out in call order, one write in flight at a time.
+  // Queues one binary frame; frames go out in call order, those queued while a send is on its
+  // way together in the next send.
   virtual void Send(std::shared_ptr<const std::string> frame) = 0;
   // Sends the frames queued so far, then closes the connection.
   virtual void Close() = 0;

@@ -1,6 +1,8 @@
 // One WebSocket connection of an endpoint: binary frames up to the listener's cap in, and out a
 // bounded buffer whose frames written while a send is on its way leave together in one send.
 #include <array>
+#include <mutex>
+#include <vector>
 
 #include "server/http/coalescing_stream.h"
 #include "server/http/sessions.h"
@@ -63,18 +65,11 @@ class WebSocketSession : public WebSocketLink,
   }
 
   void Send(std::shared_ptr<const std::string> frame) override {
-    if (!frame) return;
-    net::post(ws_.get_executor(),
-              [self = shared_from_this(), frame = std::move(frame)] { self->Enqueue(*frame); });
+    if (frame) Post(std::move(frame));
   }
 
-  void Close() override {
-    net::post(ws_.get_executor(), [self = shared_from_this()] {
-      // The close frame goes after every frame written before it.
-      self->closeAfterWrites_ = true;
-      self->DoClose();
-    });
-  }
+  // The close frame goes after every frame sent before it.
+  void Close() override { Post(nullptr); }
 
   const std::string& RemoteAddress() const override { return remoteAddress_; }
 
@@ -97,21 +92,62 @@ class WebSocketSession : public WebSocketLink,
     Read();
   }
 
-  void Enqueue(const std::string& frame) {
-    // Once the WebSocket stream closes or fails, it would refuse the frame itself.
-    if (finished_ || closeAfterWrites_ || !ws_.is_open()) return;
+  // Frames, and the close as an empty entry, wait here until the session's strand takes all of
+  // them at once: one hand-over for every frame that came meanwhile, and one write.
+  void Post(std::shared_ptr<const std::string> entry) {
+    {
+      std::lock_guard<std::mutex> lock(outboxMutex_);
+      outbox_.push_back(std::move(entry));
+      if (drainPosted_) return;
+      drainPosted_ = true;
+    }
+    net::post(ws_.get_executor(), [self = shared_from_this()] { self->Drain(); });
+  }
+
+  void Drain() {
+    {
+      std::lock_guard<std::mutex> lock(outboxMutex_);
+      taken_.swap(outbox_);
+      drainPosted_ = false;
+    }
+    headers_.clear();
+    buffers_.clear();
+    std::size_t bytes = 0;
+    bool close = false;
+    for (const auto& frame : taken_) {
+      if (!frame) {
+        close = true;
+        break;
+      }
+      headers_.emplace_back(frame->size());
+      bytes += frame->size();
+    }
+    for (std::size_t i = 0; i < headers_.size(); ++i) {
+      buffers_.push_back(headers_[i].Buffer());
+      buffers_.push_back(net::buffer(*taken_[i]));
+    }
+    Write(bytes);
+    taken_.clear();
+    if (close && !closeAfterWrites_) {
+      closeAfterWrites_ = true;
+      DoClose();
+    }
+  }
+
+  // Framed here rather than by a write of the WebSocket stream each: frames written while a send
+  // is on its way then leave together in the next one. A failed send has already ended the read,
+  // which reports it.
+  void Write(std::size_t bytes) {
+    // Once the WebSocket stream closes or fails, it would refuse the frames itself.
+    if (buffers_.empty() || finished_ || closeAfterWrites_ || !ws_.is_open()) return;
     auto& out = ws_.next_layer();
-    if (out.BufferedBytes() + frame.size() > context_->options.maxQueuedBytes) {
+    if (out.BufferedBytes() + bytes > context_->options.maxQueuedBytes) {
       // A peer that does not read would make the server hold its frames for ever.
       beast::error_code ec;
       beast::get_lowest_layer(ws_).close(ec);
       return;
     }
-    // Framed here rather than by a write of the WebSocket stream each: frames written while a
-    // send is on its way then leave together in the next one. A failed send has already ended
-    // the read, which reports it.
-    FrameHeader header(frame.size());
-    out.Write(std::array<net::const_buffer, 2>{header.Buffer(), net::buffer(frame)});
+    out.Write(buffers_);
   }
 
   void DoClose() {
@@ -135,6 +171,13 @@ class WebSocketSession : public WebSocketLink,
   std::shared_ptr<SessionContext> context_;
   std::string remoteAddress_;
   std::uint64_t id_;
+  std::mutex outboxMutex_;
+  std::vector<std::shared_ptr<const std::string>> outbox_;  // guarded by outboxMutex_
+  bool drainPosted_ = false;                                // guarded by outboxMutex_
+  // The strand's own, kept between drains for their storage.
+  std::vector<std::shared_ptr<const std::string>> taken_;
+  std::vector<FrameHeader> headers_;
+  std::vector<net::const_buffer> buffers_;
   bool open_ = false;
   bool closeAfterWrites_ = false;
   bool closing_ = false;
