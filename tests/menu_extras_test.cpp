@@ -18,6 +18,7 @@
 #include "engine/assets/sprites.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
+#include "engine/core/trace.h"
 #include "engine/render/render_backend.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_renderer.h"
@@ -27,6 +28,7 @@
 #include "game/menus/fortune_wheel_rules.h"
 #include "game/menus/game_redirect_system.h"
 #include "game/menus/menu_extras_rules.h"
+#include "game/ui/share_window.h"
 #include "platform/ads/simulated_ad_networks.h"
 #include "tests/menu_test_fixture.h"
 #include "tests/picture_server.h"
@@ -89,6 +91,8 @@ class MenuExtrasTest : public MenuTest {
   void TearDown() override {
     FortuneWheelManager::nowTicks = FortuneWheelManager::SystemNowTicks;
     GameRedirectSystem::showingRedirectDilaog = false;
+    platform::NativeBridge::SetShareSheet(nullptr);
+    ShareWindow::Close();
     engine::UIRenderer::SetBackend(nullptr);
     engine::Screen::SetSize(1920, 1080);
     MenuTest::TearDown();
@@ -473,13 +477,17 @@ TEST_F(MenuExtrasTest, FreeCoinsWithoutAVideoRestTheButton) {
 
 // --- sharing ---
 
+// The store links of each skin, the online skin's second.
+constexpr const char* kShareLinks =
+    R"([{"message": "Solo: https://example.com/solo"},
+        {"message": "Android: https://example.com/get\niPhone: https://example.com/online"}])";
+
 TEST_F(MenuExtrasTest, TheShareTextsGoToTheShareSheet) {
-  ASSERT_NO_FATAL_FAILURE(BootOnline(
-      {{Game::TD_APP_SHARE_URLS, R"(["https://example.com/get", "https://example.com/online"])"}},
-      {}, 3));
+  ASSERT_NO_FATAL_FAILURE(BootOnline({{Game::TD_APP_SHARE_URLS, kShareLinks}}, {}, 3));
   const std::string name = PlayerProfile::playerName();
   const std::string title = GameSkinData::gameSkin()->currentGameData().gameTitle();
   const std::string links = PlayFabManager::shareUrlAvailablePlatformsMessage();
+  ASSERT_EQ(links, "Android: https://example.com/get\niPhone: https://example.com/online");
   const std::string subject = ShareSubjectText(name, title);
   ASSERT_TRUE(Tap("MainMenu/Buttons/ShareButton"));
   ASSERT_TRUE(host_.RunUntil([&] { return !Calls("share").empty(); }, 1));
@@ -500,6 +508,48 @@ TEST_F(MenuExtrasTest, TheShareTextsGoToTheShareSheet) {
   IntroScreenUIController::ShareRoomCode("0457");
   EXPECT_EQ(Calls("share")[2],
             subject + "\n" + subject + "\n" + ShareRoomCodeText(title, links, "0457", name));
+}
+
+// The menu's Share reaches the desktop's share window, as the app installs it at boot: the
+// window shows the recommendation word for word, Copy puts exactly that on the clipboard, and
+// its close button gives the menu back.
+TEST_F(MenuExtrasTest, TheMenusShareOpensTheShareWindowAndCopyTakesTheWholeText) {
+  ASSERT_NO_FATAL_FAILURE(BootOnline({{Game::TD_APP_SHARE_URLS, kShareLinks}}, {}, 3));
+  ShareWindow::InstallAsShareSheet();
+  const std::string title = GameSkinData::gameSkin()->currentGameData().gameTitle();
+  const std::string subject = ShareSubjectText(PlayerProfile::playerName(), title);
+  const std::string text =
+      ShareTheGameText(title, PlayFabManager::shareUrlAvailablePlatformsMessage());
+  ASSERT_NE(text.find("https://example.com/online"), std::string::npos) << text;
+
+  engine::Trace::SetEnabled(true);
+  ::testing::internal::CaptureStdout();
+  const bool tapped = Tap("MainMenu/Buttons/ShareButton");
+  const bool opened = host_.RunUntil([] { return ShareWindow::IsOpen(); }, 1);
+  const std::string trace = ::testing::internal::GetCapturedStdout();
+  engine::Trace::SetEnabled(false);
+  ASSERT_TRUE(tapped);
+  ASSERT_TRUE(opened);
+  std::string oneLine = text;
+  std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+  EXPECT_NE(trace.find(" share " + subject + "\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find(" share-text " + oneLine + "\n"), std::string::npos) << trace;
+  EXPECT_EQ(ShareWindow::Current()->subject(), subject);
+  EXPECT_EQ(ShareWindow::Current()->text(), text);
+
+  host_.RunFor(0.6);  // the buttons grow in
+  Pictures("menu_share_window");
+  ASSERT_TRUE(host_.Tap("ShareCanvas/Screen/Window/CopyButton"));
+  host_.RunFor(0.5);
+  EXPECT_EQ(bridge_->ClipboardText(), text);
+  EXPECT_EQ(DialogBox::currentToast(),
+            platform::LocalizationTable::Shared().Lookup(ShareWindow::kCopiedKey));
+
+  ASSERT_TRUE(host_.Tap("ShareCanvas/Screen/Window/CloseButton"));
+  host_.RunFor(0.5);
+  EXPECT_FALSE(ShareWindow::IsOpen());
+  EXPECT_EQ(Game::uiScreen(), UIScreens::MainMenuScreen);
+  EXPECT_TRUE(Tap("MainMenu/Buttons/ShareButton")) << "the menu takes taps again";
 }
 
 TEST_F(MenuExtrasTest, NoShareWithoutANetwork) {

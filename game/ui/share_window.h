@@ -41,8 +41,12 @@ class ShareWindow : public engine::Component {
 
  private:
   static engine::Ref<ShareWindow>& Instance();
+  // Sizes and places the window's parts for the window's orientation.
+  void LayOut(bool portrait);
 
   std::string subject_, text_;
+  bool portrait_ = false;
+  engine::Ref<engine::GameObject> box_, title_, subjectLine_, sheet_;
   engine::Ref<engine::GameObject> copyButton_, emailButton_, closeButton_;
 };
 
