@@ -27,7 +27,8 @@ class AskToQuit : public engine::Component {
   }
 };
 
-// Opens the fortune wheel over the start screen with its free spin ready, and spins it.
+// Opens the menu's own fortune wheel over the start screen with its free spin ready, and spins
+// it.
 class SpinTheWheel : public engine::Component {
  public:
   engine::Ref<FortuneWheelManager> wheel;
@@ -51,9 +52,8 @@ void RegisterUIPreviewScenes() {
   engine::SceneManager::Register(
       kDialogPreviewScene, [] { BuildIntroScene()->gameObject()->AddComponent<AskToQuit>(); });
   engine::SceneManager::Register(kFortuneWheelPreviewScene, [] {
-    engine::GameObject* root = BuildIntroScene()->gameObject();
-    FortuneWheelManager* wheel = BuildFortuneWheelWindow(root);
-    root->AddComponent<SpinTheWheel>()->wheel = wheel;
+    IntroScreenUIController* menu = BuildIntroScene();
+    menu->gameObject()->AddComponent<SpinTheWheel>()->wheel = menu->_freeRewardManager;
   });
 }
 
