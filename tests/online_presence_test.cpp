@@ -27,7 +27,7 @@ TEST_F(OnlinePresence, LossesInTheAuctionGiveTheTableUpAndANinetySecondCutGivesU
 TEST_F(OnlinePresence, TheMasterLeavesInTrickPlayAndAPlayerBackFromThePauseIsAnsweredByTheNew) {
   ASSERT_NO_FATAL_FAILURE(FourDevices({{"at 8#4 leave"}, {"at 8#14 pause 30"}}));
   ExpectRoundsAlike({1, 2, 3}, 2);
-  for (int i = 1; i < 4; ++i) EXPECT_FALSE(Device(i).Lines("master").empty()) << i;
+  for (int i = 1; i < 4; ++i) ASSERT_FALSE(Device(i).Lines("master").empty()) << i;
   EXPECT_EQ(Device(2).Lines("master").front(), "master 2");
   // The returning device asked for the table and rebuilt it from the new master's answer.
   EXPECT_FALSE(Device(1).Lines("snapshot-applied").empty()) << Device(1).Output();
