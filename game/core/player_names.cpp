@@ -9,6 +9,13 @@ namespace varnel {
 namespace {
 constexpr int kFirstNumber = 100;
 constexpr int kNumbers = 899;  // 100 to 998
+
+// FNV-1a: the same for one id on every device and standard library.
+std::uint32_t IdHash(std::string_view playerId) {
+  std::uint32_t hash = 2166136261u;
+  for (unsigned char ch : playerId) hash = (hash ^ ch) * 16777619u;
+  return hash;
+}
 }  // namespace
 
 bool IsUnnamedPlayer(std::string_view name) {
@@ -21,9 +28,14 @@ std::string FallbackPlayerName() {
 }
 
 std::string FallbackPlayerName(std::string_view playerId) {
-  std::uint32_t hash = 2166136261u;  // FNV-1a: the same on every device and standard library
-  for (unsigned char ch : playerId) hash = (hash ^ ch) * 16777619u;
-  return "Player_" + std::to_string(kFirstNumber + static_cast<int>(hash % kNumbers));
+  return "Player_" + std::to_string(kFirstNumber + static_cast<int>(IdHash(playerId) % kNumbers));
+}
+
+int ShownAvatarIndex(int chosenIndex, std::string_view playerId, int avatarCount) {
+  if (avatarCount <= 0) return -1;
+  if (chosenIndex >= 0 && chosenIndex < avatarCount) return chosenIndex;
+  if (avatarCount == 1) return 0;
+  return static_cast<int>(IdHash(playerId) % static_cast<std::uint32_t>(avatarCount - 1));
 }
 
 }  // namespace varnel

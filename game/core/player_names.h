@@ -1,7 +1,7 @@
 #pragma once
-// The names shown for players who have none: the default name a new device starts with, and
-// the "Player_" fallbacks the lists and the card table use so that such players can be told
-// apart.
+// What is shown for players who chose nothing: the default name a new device starts with, the
+// "Player_" fallbacks and the stand-in pictures the lists and the card table use so that such
+// players can be told apart.
 #include <string>
 #include <string_view>
 
@@ -19,5 +19,10 @@ std::string FallbackPlayerName();
 // The same form with the number taken from the player's id, so that every device shows one
 // unnamed player under one name.
 std::string FallbackPlayerName(std::string_view playerId);
+
+// The picture a player shows out of `avatarCount`: the chosen index when it is one of them;
+// otherwise one of the first avatarCount - 1, picked from the player's id so that every device
+// gives one player one face. -1 when there are no pictures.
+int ShownAvatarIndex(int chosenIndex, std::string_view playerId, int avatarCount);
 
 }  // namespace varnel

@@ -1,7 +1,5 @@
 #include "game/menus/social_list.h"
 
-#include <cstdint>
-
 #include "engine/ui/image.h"
 #include "game/core/game_skin_data.h"
 #include "game/menus/menu_widgets.h"
@@ -11,13 +9,7 @@
 namespace varnel::menu {
 
 int ListAvatarIndex(const std::string& avatarText, const std::string& playerId, int avatarCount) {
-  if (avatarCount <= 0) return -1;
-  const int index = PlayFabManager::ParseAvatarIndex(avatarText);
-  if (index >= 0 && index < avatarCount) return index;
-  if (avatarCount == 1) return 0;
-  std::uint32_t hash = 2166136261u;  // FNV-1a: the same id gives the same face on every device
-  for (unsigned char ch : playerId) hash = (hash ^ ch) * 16777619u;
-  return static_cast<int>(hash % static_cast<std::uint32_t>(avatarCount - 1));
+  return ShownAvatarIndex(PlayFabManager::ParseAvatarIndex(avatarText), playerId, avatarCount);
 }
 
 engine::SpritePtr ListAvatar(const std::string& avatarText, const std::string& playerId) {

@@ -18,8 +18,8 @@ using varnel::FallbackPlayerName;
 
 // The guest avatar a row shows for an avatar text: the index the text holds; for text that
 // holds none (empty, not a number, negative, a web address) or an index past the skin's list,
-// one of the first avatarCount - 1 pictures, chosen by the player's id so that a row keeps its
-// face while the list scrolls and between openings. -1 when the skin has no avatars.
+// the stand-in picture the table shows too (ShownAvatarIndex), so that a row keeps its face
+// while the list scrolls and between openings. -1 when the skin has no avatars.
 int ListAvatarIndex(const std::string& avatarText, const std::string& playerId, int avatarCount);
 engine::SpritePtr ListAvatar(const std::string& avatarText, const std::string& playerId);
 

@@ -26,6 +26,17 @@ void Listen(std::vector<std::function<void()>>& unsubscribe, engine::Event<Args.
   unsubscribe.push_back([&event, token] { event.Unsubscribe(token); });
 }
 
+SeatIdentity IdentityOf(const VarnelPlayer& p) {
+  return {p.mPlayerSeatID, p.mPlayerID, p.mIsAIPlayer, p.mName,
+          p.guestAvatarIndex, p.mPlayFabID, p.mBetAmount};
+}
+
+// How many pictures the seats of an online table are shown from.
+int OnlinePictureCount() {
+  const GameSkins* skins = GameSkinData::gameSkin();
+  return skins ? static_cast<int>(skins->currentGameData().onlineFakePlayerAvatars().size()) : 0;
+}
+
 platform::RoomClient* RoomClientOrNull() {
   PhotonManager* layer = PhotonManager::instance.get();
   return layer ? layer->client() : nullptr;
@@ -140,10 +151,7 @@ VarnelPlayer* GamePlayScript::AddSeat(const SeatIdentity& identity) {
 
 std::vector<SeatIdentity> GamePlayScript::SeatIdentities() const {
   std::vector<SeatIdentity> seats;
-  for (const auto& p : mAllPlayerList) {
-    seats.push_back({p->mPlayerSeatID, p->mPlayerID, p->mIsAIPlayer, p->mName, p->guestAvatarIndex,
-                     p->mPlayFabID, p->mBetAmount});
-  }
+  for (const auto& p : mAllPlayerList) seats.push_back(IdentityOf(*p));
   return seats;
 }
 
@@ -187,8 +195,12 @@ void GamePlayScript::OnPlayersJoined(const std::vector<platform::RoomPlayer>& pl
 void GamePlayScript::AllotPlayerSeats(const std::vector<platform::RoomPlayer>& players) {
   mAllPlayerList.clear();
   std::vector<ComputerProfile> computers;
-  if (players.size() < static_cast<std::size_t>(TOTAL_PLAYERS))
-    computers = GetRandomAIPlayers(TOTAL_PLAYERS - static_cast<int>(players.size()));
+  if (players.size() < static_cast<std::size_t>(TOTAL_PLAYERS)) {
+    std::vector<int> shown;
+    for (const SeatIdentity& human : BuildSeatList(players, {}))
+      shown.push_back(SeatAvatarIndex(human, OnlinePictureCount()));
+    computers = GetRandomAIPlayers(TOTAL_PLAYERS - static_cast<int>(players.size()), shown);
+  }
   std::vector<std::string> names;
   std::vector<int> avatars;
   for (const SeatIdentity& seat : BuildSeatList(players, computers)) {
@@ -201,15 +213,17 @@ void GamePlayScript::AllotPlayerSeats(const std::vector<platform::RoomPlayer>& p
   if (IsOnlineTable(mTableType)) SendAiPlayersInfo(names, avatars);
 }
 
-std::vector<ComputerProfile> GamePlayScript::GetRandomAIPlayers(int reqCount) {
+std::vector<ComputerProfile> GamePlayScript::GetRandomAIPlayers(
+    int reqCount, const std::vector<int>& shownPictures) {
   mProfileAvatarIDs.clear();
   std::vector<PlayerProfileCC> pool = ComputerProfilePool();
   std::vector<ComputerProfile> profiles;
   for (int i = 0; i < reqCount; ++i) {
     // A scratch seat draws the profile as a computer seat's own would.
     VarnelPlayer draw;
-    mProfileAvatarIDs.push_back(
-        draw.FetchAndSetRandomAvatarToProfile(pool, mProfileAvatarIDs, mTableType));
+    std::vector<int> taken = shownPictures;
+    taken.insert(taken.end(), mProfileAvatarIDs.begin(), mProfileAvatarIDs.end());
+    mProfileAvatarIDs.push_back(draw.FetchAndSetRandomAvatarToProfile(pool, taken, mTableType));
     profiles.push_back({draw.mName, draw.guestAvatarIndex});
   }
   return profiles;
@@ -258,13 +272,16 @@ void GamePlayScript::AllotPositionalSeats() {
       if (!p->mIsAIPlayer && p->mPlayerID == actor) localSeat = p->mPlayerSeatID;
   }
   for (auto& p : mAllPlayerList) p->mIsPlayerYOU = false;
+  const int pictures = OnlinePictureCount();
   for (int place = 0; place < TOTAL_PLAYERS; ++place) {
     VarnelPlayer* seat = GetPlayerObject(SeatAtScreenPlace(place, localSeat));
     if (!seat) continue;
     BindSeatToPlace(*seat, place);
     seat->SetPlayerScoreText("0");
     seat->SetAvatarAndNameToProfile();
-    seat->ShowProfilePicture(PlayerProfile::GetProfileSprite(seat->guestAvatarIndex, true));
+    // A guest who chose no picture shows the stand-in every device picks for him.
+    seat->ShowProfilePicture(
+        PlayerProfile::GetProfileSprite(SeatAvatarIndex(IdentityOf(*seat), pictures), true));
   }
   if (VarnelPlayer* self = GetPlayerObject(localSeat)) {
     self->mIsPlayerYOU = true;

@@ -9,14 +9,20 @@
 #include <map>
 #include <numeric>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/app/headless_host.h"
 #include "engine/core/frame.h"
+#include "engine/core/random.h"
+#include "engine/ui/image.h"
+#include "game/core/app_preferences.h"
 #include "game/core/game.h"
+#include "game/core/game_skin_data.h"
 #include "game/multiplayer/photon_manager.h"
 #include "game/multiplayer/room_test_devices.h"
+#include "game/services/player_profile.h"
 #include "game/simulation/game_record.h"
 #include "game/table/game_play_script.h"
 #include "game/table/table_room_link.h"
@@ -247,6 +253,43 @@ TEST_F(OnlineTableOnHub, SeatZeroBidsOnlyOnTheMastersTurn) {
   EXPECT_FALSE(IsInteractable(table_->widgets().bidButton.get()));
   master_->protocol().setBidTurn(0);
   EXPECT_TRUE(RunUntil([&] { return IsInteractable(table_->widgets().bidButton.get()); }, 5));
+}
+
+// Guests who never chose a picture (both devices of this table) each show a stand-in picked
+// from their seat's player, not the "P" of their "Player_" names; the computer seats the master
+// draws take none of the pictures the humans show.
+TEST_F(OnlineTableOnHub, GuestsWithoutAPictureShowAStandInThatNoComputerSeatShowsToo) {
+  AppPreferences::UseMemoryStore();
+  PlayerProfile::guestAvatarIndex(-1);
+  ASSERT_NO_FATAL_FAILURE(SeatTableAsMaster(1));
+  std::vector<engine::SpritePtr> humans, computers;
+  for (const auto& seat : table_->mAllPlayerList) {
+    SCOPED_TRACE("seat " + std::to_string(seat->mPlayerSeatID));
+    ASSERT_TRUE(seat->mProfilePicImage);
+    const engine::SpritePtr picture =
+        seat->mProfilePicImage->GetComponent<engine::Image>()->sprite();
+    EXPECT_TRUE(picture);
+    EXPECT_FALSE(seat->mProfilePicImage->Find("initial")->activeSelf());
+    if (!seat->mIsAIPlayer) EXPECT_EQ(seat->guestAvatarIndex, -1);
+    (seat->mIsAIPlayer ? computers : humans).push_back(picture);
+  }
+  ASSERT_EQ(humans.size(), 2u);
+  for (const engine::SpritePtr& picture : computers)
+    EXPECT_EQ(std::count(humans.begin(), humans.end(), picture), 0);
+  // However the draw falls: with the humans showing every computer picture but one, a computer
+  // seat gets that one.
+  std::set<int> pictures;
+  for (const AIPlayerProfile& p : GameSkinData::gameSkin()->currentGameData().aiPlayerProfiles())
+    pictures.insert(p.avatarID());
+  ASSERT_GT(pictures.size(), 1u);
+  const int free = *pictures.rbegin();
+  const std::vector<int> shown(pictures.begin(), std::prev(pictures.end()));
+  for (std::uint64_t seed : {1u, 2u, 3u, 4u}) {
+    engine::Random::SeedAll(seed);
+    const std::vector<ComputerProfile> drawn = table_->GetRandomAIPlayers(1, shown);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].avatarIndex, free) << "seed " << seed;
+  }
 }
 
 // The master leaves while the final score shows, before its own acknowledgement: this device,

@@ -272,7 +272,9 @@ class GamePlayScript : public engine::Component {
   // The online table: seating, teams and the shared deal, driven by the room layer's events.
   void OnPlayersJoined(const std::vector<platform::RoomPlayer>& players);
   void AllotPlayerSeats(const std::vector<platform::RoomPlayer>& players);
-  std::vector<ComputerProfile> GetRandomAIPlayers(int reqCount);
+  // `shownPictures`: the pictures the human seats show, which no computer seat takes too.
+  std::vector<ComputerProfile> GetRandomAIPlayers(int reqCount,
+                                                  const std::vector<int>& shownPictures);
   void SendAiPlayersInfo(const std::vector<std::string>& names, const std::vector<int>& avatars);
   void onPlayersInfoReceived(const std::vector<std::string>& names, const std::vector<int>& avatars,
                              const std::optional<std::vector<int>>& actorsInSeatOrder);

@@ -22,6 +22,14 @@ int IntProperty(const platform::RoomValue& props, const char* key, int fallback)
 
 }  // namespace
 
+std::string SeatPlayerKey(const SeatIdentity& seat) {
+  return seat.playFabId.empty() ? "actor" + std::to_string(seat.playerId) : seat.playFabId;
+}
+
+int SeatAvatarIndex(const SeatIdentity& seat, int avatarCount) {
+  return ShownAvatarIndex(seat.avatarIndex, SeatPlayerKey(seat), avatarCount);
+}
+
 std::vector<SeatIdentity> BuildSeatList(const std::vector<platform::RoomPlayer>& humans,
                                         const std::vector<ComputerProfile>& computers) {
   std::vector<SeatIdentity> seats;
@@ -37,10 +45,7 @@ std::vector<SeatIdentity> BuildSeatList(const std::vector<platform::RoomPlayer>&
     seat.playFabId = TextProperty(props, "playfabID");
     // Guests who never chose a name would all be "Player" with a "P": each gets a name of its
     // own, from its account (or its place in the room), the same on every device.
-    if (IsUnnamedPlayer(seat.name)) {
-      seat.name = FallbackPlayerName(
-          seat.playFabId.empty() ? "actor" + std::to_string(player.actorNumber) : seat.playFabId);
-    }
+    if (IsUnnamedPlayer(seat.name)) seat.name = FallbackPlayerName(SeatPlayerKey(seat));
     seat.bet = IntProperty(props, "bet", kComputerSeatBet);
     highest = std::max(highest, player.actorNumber);
     seats.push_back(seat);

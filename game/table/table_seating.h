@@ -33,6 +33,13 @@ struct ComputerProfile {
 // The stake of a computer seat, and of a human seat whose player property says nothing.
 inline constexpr int kComputerSeatBet = 500;
 
+// The id that stands for a seat's player alike on every device: the account id, or the actor
+// number for a player without one.
+std::string SeatPlayerKey(const SeatIdentity& seat);
+// The picture a seat shows out of `avatarCount`: its own index, or for a player who chose none
+// a stand-in picked from SeatPlayerKey, so that guests are told apart by face too.
+int SeatAvatarIndex(const SeatIdentity& seat, int avatarCount);
+
 // The seat list: one human seat per player, in the order given, then one computer seat per
 // profile. A computer seat's id is the highest actor number among the humans plus 1, 2, ...
 std::vector<SeatIdentity> BuildSeatList(const std::vector<platform::RoomPlayer>& humans,

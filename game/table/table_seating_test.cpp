@@ -111,6 +111,35 @@ TEST(TableSeating, GuestsWithoutANameAreToldApartAlikeOnEveryDevice) {
   EXPECT_EQ(MasterSeats(room, {}), master);
 }
 
+TEST(TableSeating, GuestsWithoutAPictureShowAStandInThatEveryDevicePicksAlike) {
+  constexpr int kPictures = 12;
+  std::vector<platform::RoomPlayer> room = {Human(1, "Player"), Human(2, "Player"), Human(3, "Cat")};
+  room[0].customProperties["playfabID"] = "6C1F0E2B9A7D4C11";
+  room[1].customProperties.erase("playfabID");  // nothing but its place in the room
+  room[0].customProperties["avatarindex"] = -1;  // never chose one
+  room[1].customProperties["avatarindex"] = -1;
+  room[2].customProperties["avatarindex"] = 5;
+  const auto master = MasterSeats(room, {kComputers[0]});
+  const auto other = ReceiverSeats(room, master);
+  for (std::size_t seat = 0; seat < master.size(); ++seat) {
+    SCOPED_TRACE("seat " + std::to_string(seat));
+    const int shown = SeatAvatarIndex(master[seat], kPictures);
+    EXPECT_GE(shown, 0);
+    EXPECT_LT(shown, kPictures);
+    EXPECT_EQ(SeatAvatarIndex(other[seat], kPictures), shown);
+  }
+  EXPECT_EQ(SeatAvatarIndex(master[2], kPictures), 5);
+  EXPECT_EQ(SeatAvatarIndex(master[3], kPictures), kComputers[0].avatarIndex);
+  // A picture this skin does not have gets a stand-in too.
+  SeatIdentity beyond = master[2];
+  beyond.avatarIndex = kPictures;
+  EXPECT_LT(SeatAvatarIndex(beyond, kPictures), kPictures);
+  // The stand-in follows the player, not the place he sits in.
+  const auto swapped = MasterSeats({room[1], room[0], room[2]}, {kComputers[0]});
+  EXPECT_EQ(SeatAvatarIndex(swapped[1], kPictures), SeatAvatarIndex(master[0], kPictures));
+  EXPECT_EQ(SeatAvatarIndex(master[0], 0), -1);
+}
+
 TEST(TableSeating, APlayerLeavingBeforeTheMessageArrivesShiftsNoSeat) {
   const std::vector<platform::RoomPlayer> room = {Human(1, "Ann"), Human(2, "Ben"),
                                                   Human(3, "Cat")};
