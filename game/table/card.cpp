@@ -4,6 +4,7 @@
 
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
 #include "game/table/table_widgets.h"
 
 namespace varnel {
@@ -90,20 +91,50 @@ GameObject* BuildCardTemplate(GameObject* parent) {
   return root;
 }
 
-void SizeCardColourText(GameObject* card, float pixelScale) {
+namespace {
+// Where the colour name stands: under the corner number, or under the centre number.
+constexpr float kCornerNameY = 42;
+constexpr float kSummaryNameY = -52;
+// The summary face's name, before a small window raises it.
+constexpr float kSummaryTextSize = 30;
+// The narrowest a long name is squeezed to fit its room.
+constexpr float kLeastSqueeze = 0.7f;
+}  // namespace
+
+void ShowCardColourText(GameObject* card, float canvasScale, float cardScale, CardFace face) {
   GameObject* text = card ? card->Find("cardFace/color_text") : nullptr;
   auto* label = text ? text->GetComponent<engine::Label>() : nullptr;
+  const float pixelScale = canvasScale * cardScale;
   if (!label || pixelScale <= 0) return;
+  if (auto* c = card->GetComponent<Card>()) {
+    c->colourTextFace = face;
+    c->colourTextScale = cardScale;
+  }
+  const float cardWidth = Card::kWidth * kPixelsPerUnit;
+  // The Dunlo card has no colour name and keeps its corner numbers.
+  const bool summary = face == CardFace::Summary && label->text() != " ";
+  SetActive(card->Find("cardFace/bottom_num"), !summary);
+  SetActive(card->Find("cardFace/top_num"), !summary);
+  const float room = summary ? cardWidth * 0.92f : Card::kColourTextRoom;
+  engine::RectTransform* rect = engine::RectOf(text);
+  rect->SetSizeDelta({room, summary ? 60.0f : 30.0f});
+  // Held at its left end in a hand, so that a squeeze keeps it clear of the next card.
+  rect->SetPivot({summary ? 0.5f : 0.0f, 0.5f});
+  rect->SetAnchoredPosition(summary
+                                ? engine::Vector2{0, kSummaryNameY}
+                                : engine::Vector2{-cardWidth / 2 + Card::kColourTextInset, kCornerNameY});
+  label->SetAlignment(summary ? engine::TextAlign::Center : engine::TextAlign::Left);
   const float least = Card::kColourTextMinPixels / pixelScale;
-  float size = std::max(Card::kColourTextSize, least);
-  // A long name ("Vermelho") in a small window gives up a little of its size to stay inside
-  // the card's edge.
-  const float room = Card::kWidth * kPixelsPerUnit * 0.92f;
+  float size = std::max(summary ? kSummaryTextSize : Card::kColourTextSize, least);
   label->SetFontSize(size);
-  while (size > Card::kColourTextSize && label->PreferredSize(0).x > room) {
-    size -= 1;
+  // A long name ("Vermelho") gives up size down to the least that reads, then width.
+  while (size > least && label->PreferredSize(0).x > room) {
+    size = std::max(least, size - 1);
     label->SetFontSize(size);
   }
+  const float width = label->PreferredSize(0).x;
+  text->transform()->SetLocalScale(
+      {width > room ? std::max(kLeastSqueeze, room / width) : 1.0f, 1, 1});
 }
 
 }  // namespace varnel

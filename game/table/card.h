@@ -12,6 +12,11 @@
 
 namespace varnel {
 
+// Where a card shows its colour name: in a hand or a trick under the corner number, where a
+// fan leaves it uncovered; on a card drawn small and apart (a pick in the nest, the result
+// panel's point cards), large under the centre number, the corner numbers hidden.
+enum class CardFace { Hand, Summary };
+
 class Card : public engine::Component {
  public:
   // Raised by onRotationCompleted with the card object.
@@ -24,6 +29,11 @@ class Card : public engine::Component {
   // may come to on the screen in a small window (window pixels).
   static constexpr float kColourTextSize = 17;
   static constexpr float kColourTextMinPixels = 10;
+  // In a hand the colour name stands under the corner number, this far in from the card's left
+  // edge, within the strip that the narrowest fan (fourteen cards in portrait) leaves uncovered
+  // (the card's own reference pixels).
+  static constexpr float kColourTextInset = 6;
+  static constexpr float kColourTextRoom = 58;
 
   void Start() override;
 
@@ -38,6 +48,10 @@ class Card : public engine::Component {
   void onRotationCompleted();
 
   CardName Name() const { return mName; }
+
+  // How the colour name was last laid out (ShowCardColourText), kept for a change of window.
+  CardFace colourTextFace = CardFace::Hand;
+  float colourTextScale = 1;
 
   Constants::CardSymbols mCardSuite = Constants::Black;
   bool mIsFaceVisible = true;
@@ -56,9 +70,11 @@ class Card : public engine::Component {
 // Builds one card object (its Card component is added by Deck::setCardNumberValue).
 engine::GameObject* BuildCardTemplate(engine::GameObject* parent);
 
-// Sizes a card's colour name for a canvas drawn at `pixelScale` window pixels per reference
-// pixel: the reference size, raised in a small window so that the name stays readable (it is
-// how a colour-blind player tells the colours apart), but never wider than the card.
-void SizeCardColourText(engine::GameObject* card, float pixelScale);
+// Lays out a card's colour name for the face given, the card drawn at `cardScale` on a canvas
+// of `canvasScale` window pixels per reference pixel: the reference size, raised in a small
+// window so that the name stays readable (it is how a colour-blind player tells the colours
+// apart), smaller or a little narrower only where it would not fit its room.
+void ShowCardColourText(engine::GameObject* card, float canvasScale, float cardScale,
+                        CardFace face);
 
 }  // namespace varnel

@@ -42,7 +42,7 @@ GameObject* Deck::CreateCardObject(CardName name) {
   object->transform()->SetLocalScale(Vector3::One());
   object->SetName(name.ToString());
   setCardNumberValue(object, name);
-  SizeCardColourText(object, PixelScale());
+  ShowCardColourText(object, PixelScale(), 1, CardFace::Hand);
   engine::Ref<GameObject> ref(object);
   SetOnClick(object, [this, ref] {
     if (ref && onCardTapped) onCardTapped(ref.get());
@@ -61,10 +61,15 @@ void Deck::LateUpdate() {
   const float scale = PixelScale();
   if (scale == textScale_) return;
   textScale_ = scale;
-  for (auto& card : mCardObjects) SizeCardColourText(card.get(), scale);
+  for (auto& card : mCardObjects) {
+    if (const Card* c = card ? card->GetComponent<Card>() : nullptr)
+      ShowCardColourText(card.get(), scale, c->colourTextScale, c->colourTextFace);
+  }
 }
 
 void Deck::PlaceAtSpawn(GameObject* object, bool resetParent) {
+  // A card back from the result panel or the nest is dealt with the face of a hand card.
+  ShowCardColourText(object, PixelScale(), 1, CardFace::Hand);
   object->transform()->SetLocalScale({0.5f, 0.5f, 1});
   object->transform()->SetPosition(kSpawnPoint);
   if (resetParent) object->SetParent(mDeckParent.get(), true);

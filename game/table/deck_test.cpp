@@ -39,29 +39,43 @@ class DeckObjects : public ::testing::Test {
   Deck* deck = nullptr;
 };
 
-TEST_F(DeckObjects, AColourNameGrowsInASmallWindowButStaysInsideItsCard) {
+TEST_F(DeckObjects, AColourNameGrowsInASmallWindowButStaysInItsRoom) {
   GameObject* card = deck->getCardOfType(std::string("y9"), true);
-  auto* label = card->Find("cardFace/color_text")->GetComponent<engine::Label>();
+  GameObject* text = card->Find("cardFace/color_text");
+  auto* label = text->GetComponent<engine::Label>();
   struct Case {
     const char* name;
-    float pixelScale;
+    float canvasScale, cardScale;
+    CardFace face;
     float least, most;  // the font size, reference pixels
   };
+  const float kPanel = 2.f / 3.f;  // the result panel's point cards at 1280x720
   const Case cases[] = {
-      {"Yellow", 1.f, 17, 17},             // a full-size window keeps the design's size
-      {"Yellow", 2.f / 3.f, 17, 17},       // 1280x720 already shows it at 11 pixels
-      {"Yellow", 450.f / 1080.f, 24, 24},  // 800x450: raised to 10 pixels on the screen
-      {"Vermelho", 450.f / 1080.f, 17, 24},
-      {"Yellow", 0.2f, 17, 50},  // as big as fits, no bigger than the card
+      {"Yellow", 1.f, 1, CardFace::Hand, 17, 17},        // a full-size window keeps the design's size
+      {"Yellow", 2.f / 3.f, 1, CardFace::Hand, 17, 17},  // 1280x720 already shows it at 11 pixels
+      {"Yellow", 450.f / 1080.f, 1, CardFace::Hand, 24, 24},  // 800x450: raised to 10 pixels
+      {"Vermelho", 2.f / 3.f, 1, CardFace::Hand, 15, 17},     // smaller, then narrower, to fit
+      {"Vermelho", 1.f, 1, CardFace::Hand, 10, 17},
+      {"Yellow", kPanel, 0.42f, CardFace::Summary, 35.7f, 36},  // 10 pixels on a small card
+      {"Green", 1.f, 0.42f, CardFace::Summary, 30, 30},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.pixelScale));
+    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.canvasScale * c.cardScale));
     label->SetText(c.name);
-    SizeCardColourText(card, c.pixelScale);
+    ShowCardColourText(card, c.canvasScale, c.cardScale, c.face);
     EXPECT_GE(label->fontSize(), c.least - 0.01f);
     EXPECT_LE(label->fontSize(), c.most + 0.01f);
-    EXPECT_LE(label->PreferredSize(0).x, Card::kWidth * kPixelsPerUnit);
+    const float room =
+        c.face == CardFace::Hand ? Card::kColourTextRoom : Card::kWidth * kPixelsPerUnit * 0.92f;
+    EXPECT_LE(label->PreferredSize(0).x * text->transform()->localScale().x, room + 0.01f);
+    // A summary shows the number and the name in the middle, without the corner numbers.
+    EXPECT_EQ(card->Find("cardFace/top_num")->activeSelf(), c.face == CardFace::Hand);
+    EXPECT_EQ(card->GetComponent<Card>()->colourTextFace, c.face);
   }
+  // Dealt again, a point card is a hand card.
+  deck->getCardOfType(std::string("y9"), true);
+  EXPECT_TRUE(card->Find("cardFace/top_num")->activeSelf());
+  EXPECT_EQ(card->GetComponent<Card>()->colourTextFace, CardFace::Hand);
 }
 
 TEST_F(DeckObjects, ARebuildBeforeTheFirstDealNeverMakesTwoObjectsOfOneName) {

@@ -140,9 +140,10 @@ void GamePlayScript::PutCardInSlot(GameObject* card, GameObject* slot, float sca
   card->SetParent(slot, false);
   t->SetLocalPosition({0, 0, 0});
   t->SetLocalScale({scale, scale, 1});
-  // A pick is drawn smaller: its colour name keeps its size on the screen.
+  // A pick is drawn smaller, apart from the others: it shows its number and colour name large.
   if (const engine::Canvas* canvas = engine::Canvas::Of(card))
-    SizeCardColourText(card, canvas->scaleFactor() * scale);
+    ShowCardColourText(card, canvas->scaleFactor(), scale,
+                       scale < 1 ? CardFace::Summary : CardFace::Hand);
   const engine::Vector3 to = t->position();
   const engine::Vector3 way = to - from;
   if (!glide || !shown || way.x * way.x + way.y * way.y < 1e-4f) return;

@@ -1,11 +1,13 @@
 // The round result and final score panels, and the flows from them to the next round and the
 // next match.
+#include <algorithm>
 #include <string>
 
 #include "engine/core/routine.h"
 #include "engine/core/scene_manager.h"
 #include "engine/tween/easing.h"
 #include "engine/tween/tween_targets.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/extension_utils.h"
@@ -36,6 +38,7 @@ std::string Total(int total) {
 }
 
 constexpr int kPointCardsPerRow = 7;
+constexpr float kPointCardScale = 0.42f;
 constexpr engine::Color kWinnerGold{0.96f, 0.77f, 0.26f, 1};
 constexpr engine::Color kLoserGrey{0.6f, 0.62f, 0.66f, 1};
 
@@ -192,7 +195,14 @@ void GamePlayScript::SetupResultScreenData() {
         card->transform()->SetLocalPosition(Vector3{-1.98f + step * static_cast<float>(column),
                                                     -0.86f * static_cast<float>(line), 0} *
                                             kPixelsPerUnit);
-        card->transform()->SetLocalScale({0.42f, 0.42f, 1});
+        card->transform()->SetLocalScale({kPointCardScale, kPointCardScale, 1});
+        // Too small for its corners: the number and the colour name large in the middle.
+        if (const engine::Canvas* canvas = engine::Canvas::Of(card)) {
+          ShowCardColourText(card, canvas->scaleFactor(),
+                             kPointCardScale * row->transform()->lossyScale().x /
+                                 std::max(1e-6f, canvas->transform()->lossyScale().x),
+                             CardFace::Summary);
+        }
         card->transform()->SetLocalEulerAngles({0, 0, 0});
         card->SetSiblingIndex(i);
         ++i;

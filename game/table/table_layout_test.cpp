@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -68,17 +69,33 @@ bool DrawsBefore(const GameObject* a, const GameObject* b) {
   return path(a) < path(b);
 }
 
-// A card's colour name reads in any window: big enough on the screen and inside the card.
+// A card's colour name reads in any window: big enough on the screen and inside its room (in a
+// hand the strip a fan leaves uncovered, on a point card the card).
 void ExpectColourNameReadable(GameObject* card, const std::string& what) {
   GameObject* text = card->Find("cardFace/color_text");
   ASSERT_NE(text, nullptr) << what;
   auto* label = text->GetComponent<engine::Label>();
   if (label->text() == " ") return;  // the Dunlo card has none
-  // A pick in the nest is drawn at its slot's smaller size.
-  const float scale =
-      engine::Canvas::Of(card)->scaleFactor() * card->transform()->localScale().x;
+  // A pick in the nest and a point card are drawn smaller than a hand card.
+  const engine::Canvas* canvas = engine::Canvas::Of(card);
+  const float scale = canvas->scaleFactor() * card->transform()->lossyScale().x /
+                      canvas->transform()->lossyScale().x;
   EXPECT_GE(label->fontSize() * scale, Card::kColourTextMinPixels - 0.01f) << what;
-  EXPECT_LE(label->PreferredSize(0).x, Card::kWidth * kPixelsPerUnit) << what;
+  const bool summary = card->GetComponent<Card>()->colourTextFace == CardFace::Summary;
+  const float room = summary ? Card::kWidth * kPixelsPerUnit : Card::kColourTextRoom;
+  EXPECT_LE(label->PreferredSize(0).x * text->transform()->localScale().x, room + 0.01f) << what;
+}
+
+// Each card of a fan leaves its colour name uncovered by the card laid over it.
+void ExpectColourNamesUncovered(std::vector<GameObject*> cards, const std::string& what) {
+  auto left = [](GameObject* o) { return engine::UIRenderer::ScreenRectOf(engine::RectOf(o)).x; };
+  std::sort(cards.begin(), cards.end(), [&](GameObject* a, GameObject* b) { return left(a) < left(b); });
+  for (std::size_t i = 0; i + 1 < cards.size(); ++i) {
+    GameObject* text = cards[i]->Find("cardFace/color_text");
+    const engine::ClipRect name = engine::UIRenderer::ScreenRectOf(engine::RectOf(text));
+    EXPECT_LE(name.x + name.width, left(cards[i + 1]) + 0.5f)
+        << what << ": the colour name of " << cards[i]->name() << " under " << cards[i + 1]->name();
+  }
 }
 
 class TableAtAnySize : public ::testing::Test {
@@ -130,12 +147,18 @@ class TableAtAnySize : public ::testing::Test {
   void ExpectTheHandOnScreen(const std::string& where) {
     const TableWidgets& w = table_->widgets();
     const GameObject* plate = w.places[0].profilePic->Find("plate");
+    std::vector<GameObject*> fan;
     for (GameObject* card : table_->GetRealPlayerObject()->PlayCardObjects()) {
       if (!card->activeInHierarchy()) continue;
       ExpectOnScreen(card, where + " card " + card->name());
       EXPECT_FALSE(Overlap(card, plate)) << where << " a card under the player's name";
       ExpectColourNameReadable(card, where + " colour name of " + card->name());
+      // Picks wait in the nest's slots, apart.
+      const bool picked = std::any_of(w.discardSlots.begin(), w.discardSlots.end(),
+                                      [card](const auto& slot) { return card->parent() == slot.get(); });
+      if (!picked) fan.push_back(card);
     }
+    ExpectColourNamesUncovered(fan, where);
   }
 
   engine::HeadlessHost host_;
@@ -227,6 +250,14 @@ TEST_F(TableAtAnySize, TheDiscardATrickAndTheResultPanelStayOnScreenAndApart) {
 
     ASSERT_TRUE(host_.RunUntil([&] { return table_->mResultPanelReady; }, 200));
     ExpectOnScreen(w.resultPanel.get(), where + " result panel");
+    for (const GameObject* row : {w.resultUsCards.get(), w.resultThemCards.get()}) {
+      for (GameObject* card : row->children()) {
+        ExpectColourNameReadable(card, where + " point card " + card->name());
+        EXPECT_FALSE(card->Find("cardFace/top_num")->activeSelf() &&
+                     card->Find("cardFace/color_text")->GetComponent<engine::Label>()->text() != " ")
+            << where << " corner numbers on the point card " << card->name();
+      }
+    }
     ExpectOnScreen(w.resultNextButton.get(), where + " next");
     for (const GameObject* panel : {w.scoreBgLeft.get(), w.scoreBgRight.get()}) {
       if (panel->activeInHierarchy()) {
