@@ -10,7 +10,6 @@
 
 #include "engine/app/headless_host.h"
 #include "engine/core/frame.h"
-#include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/screen.h"
 #include "engine/ui/label.h"
@@ -22,7 +21,7 @@
 #include "game/services/player_profile.h"
 #include "game/table/card.h"
 #include "game/table/game_play_script.h"
-#include "game/table/table_scene.h"
+#include "game/table/table_test_launch.h"
 #include "game/table/table_widgets.h"
 #include "game/ui/game_scene_hud_link.h"
 
@@ -69,11 +68,6 @@ class HudBesideTheTable : public ::testing::Test {
     Game::ResetForTests();
     AppPreferences::UseMemoryStore();
     PlayerProfile::ResetForTests();
-    GamePlayScript::mTableType = Constants::OFFLINE;
-    GamePlayScript::mBetAmount = 500;
-    GamePlayScript::isSavedGameExists = false;
-    GamePlayScript::mAutopilot = false;
-    RegisterTableScenes();
     engine::SceneManager::Register(Game::GAMESCENEHUDNAME, BuildGameSceneHud);
   }
   void TearDown() override {
@@ -84,12 +78,7 @@ class HudBesideTheTable : public ::testing::Test {
 
   void Open(std::pair<int, int> size) {
     engine::Screen::SetSize(size.first, size.second);
-    engine::Random::SeedAll(11);
-    host_.Boot(Game::GAMESCENENAME);
-    engine::SceneManager::LoadScene(Game::GAMESCENEHUDNAME, engine::LoadSceneMode::Additive);
-    host_.Step();
-    host_.Step();
-    table_ = GamePlayScript::mObjInstance.get();
+    table_ = testing::BootTable(host_, {.seed = 11, .withHud = true});
     ASSERT_NE(table_, nullptr);
     ASSERT_NE(GameSceneHudLink::Get(), nullptr);
   }

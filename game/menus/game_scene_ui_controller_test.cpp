@@ -13,7 +13,6 @@
 #include "engine/app/headless_host.h"
 #include "engine/audio/null_audio_device.h"
 #include "engine/core/paths.h"
-#include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
@@ -35,7 +34,7 @@
 #include "game/menus/ui_game_over_panel.h"
 #include "game/services/player_profile.h"
 #include "game/table/game_play_script.h"
-#include "game/table/table_scene.h"
+#include "game/table/table_test_launch.h"
 #include "game/table/table_widgets.h"
 #include "game/ui/dialog_box.h"
 #include "game/ui/dialog_probe.h"
@@ -62,11 +61,6 @@ class GameSceneHud : public ::testing::Test {
     platform::LocalizationTable::Shared().SetLanguage("en");
     GameSkinData::Reset();
     ASSERT_EQ(GameSkinData::Init(std::nullopt), "");
-    GamePlayScript::mTableType = Constants::OFFLINE;
-    GamePlayScript::mBetAmount = 500;
-    GamePlayScript::isSavedGameExists = false;
-    GamePlayScript::mAutopilot = false;
-    RegisterTableScenes();
     engine::SceneManager::Register(Game::GAMESCENEHUDNAME, BuildGameSceneHud);
     engine::SceneManager::Register(Game::INTROSCENENAME, [this] {
       ++menuLoads_;
@@ -84,13 +78,8 @@ class GameSceneHud : public ::testing::Test {
   }
 
   // The table and the HUD beside it, as the menu opens them; the table's auction has begun.
-  void Open(bool waitForAuction = true) {
-    engine::Random::SeedAll(11);
-    host_.Boot(Game::GAMESCENENAME);
-    engine::SceneManager::LoadScene(Game::GAMESCENEHUDNAME, engine::LoadSceneMode::Additive);
-    host_.Step();
-    host_.Step();
-    table_ = GamePlayScript::mObjInstance.get();
+  void Open(bool waitForAuction = true, bool autopilot = false) {
+    table_ = testing::BootTable(host_, {.seed = 11, .autopilot = autopilot, .withHud = true});
     hud_ = dynamic_cast<GameSceneUIController*>(GameSceneHudLink::Get());
     ASSERT_NE(table_, nullptr);
     ASSERT_NE(hud_, nullptr);
@@ -462,9 +451,8 @@ TEST_F(GameSceneHud, TheGameOverPanelPlaysItsClipOnceThenLoopsAndCountsNothing) 
 TEST_F(GameSceneHud, AWholeAutopilotGameEndsOnTheGameOverScreenWithItsWordsAndGoesOnPastIt) {
   // Coins enough for the next game's stake, whatever the first one cost.
   PlayerPreference::coins(10000);
-  GamePlayScript::mAutopilot = true;
   engine::Time::SetTimeScale(8);
-  ASSERT_NO_FATAL_FAILURE(Open(false));
+  ASSERT_NO_FATAL_FAILURE(Open(false, true));
   GameObject* panel = HeadlessHost::Find(Hud("GameOverScreen/Panel"));
   ASSERT_NE(panel, nullptr);
   auto* over = panel->GetComponent<UIGameOverPanel>();

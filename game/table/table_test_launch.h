@@ -1,10 +1,13 @@
 #pragma once
 // Test shorthand: the launch settings the menu hands the table, then the table scene booted on
-// a headless host, as a tap on a table's button would.
+// a headless host, as a tap on a table's button would; with the HUD, the game scene's HUD loaded
+// beside it in the same frame, as the menu loads both (its builder registered by the caller).
 #include <cstdint>
 
 #include "engine/app/headless_host.h"
 #include "engine/core/random.h"
+#include "engine/core/scene_manager.h"
+#include "game/core/game.h"
 #include "game/table/constants.h"
 #include "game/table/game_play_script.h"
 #include "game/table/table_scene.h"
@@ -17,6 +20,7 @@ struct TableLaunch {
   int stake = 500;
   bool savedGame = false;  // the menu's resume question answered yes
   bool autopilot = false;
+  bool withHud = false;
 };
 
 // Returns the table's controller, or null when the scene made none.
@@ -27,7 +31,12 @@ inline GamePlayScript* BootTable(engine::HeadlessHost& host, const TableLaunch& 
   GamePlayScript::isSavedGameExists = launch.savedGame;
   GamePlayScript::mAutopilot = launch.autopilot;
   RegisterTableScenes();
-  host.Boot("GameScene");
+  host.Boot(Game::GAMESCENENAME);
+  if (launch.withHud) {
+    engine::SceneManager::LoadScene(Game::GAMESCENEHUDNAME, engine::LoadSceneMode::Additive);
+    host.Step();
+    host.Step();
+  }
   engine::GameObject* root = engine::HeadlessHost::Find("Table");
   return root ? root->GetComponent<GamePlayScript>() : nullptr;
 }
