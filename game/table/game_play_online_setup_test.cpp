@@ -32,6 +32,7 @@
 #include "game/table/table_widgets.h"
 #include "game/table/timer.h"
 #include "game/table/varnel_player.h"
+#include "game/ui/dialog_box.h"
 #include "platform/device_facts.h"
 #include "platform/rooms/room_hub.h"
 
@@ -442,6 +443,29 @@ TEST_F(OnlineTableOnHub, ANewMasterThatWaitedForASnapshotEndsTheTrickTheOldOneDe
   EXPECT_FALSE(table_->mRequesting);
   EXPECT_TRUE(table_->mTrick.empty());
   EXPECT_NE(table_->mGameState, eGamePlayDecideTrickRoundWinnerState);
+}
+
+// A player back after more than 60 s is told that the game is over for it. Its table runs on
+// under the dialog until the player answers it; the seat is the master's to play meanwhile, so
+// the device leaves the room at once and never plays the seat beside the master. (The room
+// layer's own background calls: the app itself stays awake, as the master's device must.)
+TEST_F(OnlineTableOnHub, APlayerBackPastTheLimitLeavesTheRoomAndNoLongerPlaysItsSeat) {
+  ASSERT_NO_FATAL_FAILURE(SeatTable());
+  std::vector<int> first(41);
+  std::iota(first.begin(), first.end(), 0);
+  ASSERT_NO_FATAL_FAILURE(Deal(first));
+  Game::SetUIState(UIScreens::GameplayScreen);  // the HUD's, which this table has not
+  PhotonManager::instance->OnPaused(true, true, false);
+  RunUntil([] { return false; }, 61);
+  PhotonManager::instance->OnPaused(false, true, false);
+  ASSERT_TRUE(RunUntil([] { return DialogBox::showingDialog(); }, 5));
+  const std::size_t bids = Count("setBidAmountRPC");
+  // The seat's turn comes and its time runs out under the dialog.
+  master_->protocol().setBidTurn(1);
+  RunUntil([] { return false; }, 30);
+  EXPECT_EQ(Count("setBidAmountRPC"), bids);
+  EXPECT_FALSE(PhotonManager::instance->inRoom());
+  EXPECT_TRUE(DialogBox::showingDialog());
 }
 
 }  // namespace

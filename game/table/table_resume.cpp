@@ -84,6 +84,9 @@ void TablePresenceController::handlePause(bool pause, bool shouldMute, bool isRe
   const double away = engine::Time::appTime() - mPauseTime;
   engine::Trace::Emit("returned", std::to_string(static_cast<int>(away)));
   if (away > BG_TIMEOUT && !isRejoining) {
+    // The game is over for this player and the master plays the seat. The table runs on under
+    // the dialog until it is answered; out of the room, it can no longer play the seat too.
+    PhotonManager::LeaveCurrentRoom();
     ShowOverlayBg(true);
     Invoke("ShowLongPauseDialog", 0.5, [this] { ShowLongPauseDialog(); });
     return;
