@@ -352,16 +352,24 @@ void GamePlayScript::updateCardIndices(const std::vector<int>& cards) {
 }
 
 engine::Routine GamePlayScript::updateCardsRoutine(std::vector<int> cards) {
+  orderToLay_ = std::move(cards);
   if (mGameState != eGameDealCardsState) {
     co_await engine::Until([this] { return mGameState == eGameDealCardsState; });
     mShuffledCardsReceived = true;
   }
   co_await engine::Seconds(0.5);
-  if (!mCardsDeck) co_return;
-  mCardsDeck->createVarnelCardDeck();
-  mCardsDeck->UpdateDeck(cards);
-  mCurrentCardDeckIndices = cards;
+  // Laid already by the deal: the count of acknowledgements was complete without this one.
+  if (!orderToLay_ || !mCardsDeck) co_return;
+  LayReceivedOrder();
   if (IsOnlineTable(mTableType)) PhotonManager::Protocol().onCardsUpdated();
+}
+
+void GamePlayScript::LayReceivedOrder() {
+  if (!orderToLay_ || !mCardsDeck) return;
+  mCardsDeck->createVarnelCardDeck();
+  mCardsDeck->UpdateDeck(*orderToLay_);
+  mCurrentCardDeckIndices = std::move(*orderToLay_);
+  orderToLay_.reset();
 }
 
 }  // namespace varnel

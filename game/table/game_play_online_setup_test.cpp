@@ -24,6 +24,7 @@
 #include "game/multiplayer/room_test_devices.h"
 #include "game/services/player_profile.h"
 #include "game/simulation/game_record.h"
+#include "game/table/deck_rules.h"
 #include "game/table/game_play_script.h"
 #include "game/table/table_room_link.h"
 #include "game/table/table_snapshot.h"
@@ -32,6 +33,7 @@
 #include "game/table/table_widgets.h"
 #include "game/table/timer.h"
 #include "game/table/varnel_player.h"
+#include "game/table/varnel_player_state.h"
 #include "game/ui/dialog_box.h"
 #include "platform/device_facts.h"
 #include "platform/rooms/room_hub.h"
@@ -162,6 +164,15 @@ class OnlineTableOnHub : public ::testing::Test {
     ASSERT_TRUE(PhotonManager::IsMasterClient());
   }
 
+  // The deck in its unshuffled order, and the same reversed: two rounds' orders.
+  static std::vector<int> InOrder() {
+    std::vector<int> order(41);
+    std::iota(order.begin(), order.end(), 0);
+    return order;
+  }
+  const std::vector<int> first_ = InOrder();
+  const std::vector<int> reversed_{first_.rbegin(), first_.rend()};
+
   std::size_t Count(const std::string& method) const {
     return static_cast<std::size_t>(std::count(received_.begin(), received_.end(), method));
   }
@@ -187,15 +198,12 @@ class OnlineTableOnHub : public ::testing::Test {
 // acknowledges the order, so the master's deal can go on.
 TEST_F(OnlineTableOnHub, ADeviceShownTheResultFollowsTheMastersNextRound) {
   ASSERT_NO_FATAL_FAILURE(SeatTable());
-  std::vector<int> first(41);
-  std::iota(first.begin(), first.end(), 0);
-  ASSERT_NO_FATAL_FAILURE(Deal(first));
+  ASSERT_NO_FATAL_FAILURE(Deal(first_));
 
   ASSERT_NO_FATAL_FAILURE(ShowResult());
 
-  std::vector<int> next(first.rbegin(), first.rend());
-  ASSERT_NO_FATAL_FAILURE(Deal(next));
-  EXPECT_EQ(table_->mCurrentCardDeckIndices, next);
+  ASSERT_NO_FATAL_FAILURE(Deal(reversed_));
+  EXPECT_EQ(table_->mCurrentCardDeckIndices, reversed_);
   EXPECT_FALSE(table_->mIsShowingResultScene);
 }
 
@@ -204,9 +212,7 @@ TEST_F(OnlineTableOnHub, ADeviceShownTheResultFollowsTheMastersNextRound) {
 // goes on with the round it was dealt.
 TEST_F(OnlineTableOnHub, AReadyStepCompletedAgainAfterTheDealChangesNothing) {
   ASSERT_NO_FATAL_FAILURE(SeatTable());
-  std::vector<int> first(41);
-  std::iota(first.begin(), first.end(), 0);
-  ASSERT_NO_FATAL_FAILURE(Deal(first));
+  ASSERT_NO_FATAL_FAILURE(Deal(first_));
   ASSERT_NO_FATAL_FAILURE(ShowResult());
   // Two of the two devices' acknowledgements complete the step; the master sends them all.
   auto completeReady = [this] {
@@ -214,12 +220,11 @@ TEST_F(OnlineTableOnHub, AReadyStepCompletedAgainAfterTheDealChangesNothing) {
   };
   completeReady();
   ASSERT_TRUE(RunUntil([&] { return table_->mGameState == eGameDealCardsState; }, 5));
-  std::vector<int> next(first.rbegin(), first.rend());
-  ASSERT_NO_FATAL_FAILURE(Deal(next));
+  ASSERT_NO_FATAL_FAILURE(Deal(reversed_));
   completeReady();
   RunUntil([] { return false; }, 2);
   EXPECT_EQ(table_->mGameState, eGameBiddingState);
-  EXPECT_EQ(table_->mCurrentCardDeckIndices, next);
+  EXPECT_EQ(table_->mCurrentCardDeckIndices, reversed_);
 }
 
 // The player at seat 1 lets its bidding turn run out and then leaves the table for good before
@@ -247,9 +252,7 @@ TEST_F(OnlineTableOnHub, APlayerWhoseBidTimeRanOutLeavesAndTheComputerBidsForItA
 // the master's turn has come: a bid sent before would reach the others ahead of the turn.
 TEST_F(OnlineTableOnHub, SeatZeroBidsOnlyOnTheMastersTurn) {
   ASSERT_NO_FATAL_FAILURE(SeatTable(0));
-  std::vector<int> first(41);
-  std::iota(first.begin(), first.end(), 0);
-  ASSERT_NO_FATAL_FAILURE(Deal(first));
+  ASSERT_NO_FATAL_FAILURE(Deal(first_));
   RunUntil([] { return false; }, 1);
   EXPECT_FALSE(IsInteractable(table_->widgets().bidButton.get()));
   master_->protocol().setBidTurn(0);
@@ -298,9 +301,7 @@ TEST_F(OnlineTableOnHub, GuestsWithoutAPictureShowAStandInThatNoComputerSeatShow
 // countdown, as at the round's result. The score screen is a state of its own online.
 TEST_F(OnlineTableOnHub, ANewMasterAtTheFinalScoreStartsTheCountdownTheOldOneOwed) {
   ASSERT_NO_FATAL_FAILURE(SeatTable());
-  std::vector<int> first(41);
-  std::iota(first.begin(), first.end(), 0);
-  ASSERT_NO_FATAL_FAILURE(Deal(first));
+  ASSERT_NO_FATAL_FAILURE(Deal(first_));
   int countdowns = 0;
   engine::Event<>::Subscription counted(PhotonManager::events.onStartScoreSceneCountdown,
                                         [&] { ++countdowns; });
@@ -419,9 +420,7 @@ INSTANTIATE_TEST_SUITE_P(EitherWay, SeatsOfTheRecord,
 // next trick starts.
 TEST_F(OnlineTableOnHub, ANewMasterThatWaitedForASnapshotEndsTheTrickTheOldOneDecided) {
   ASSERT_NO_FATAL_FAILURE(SeatTable());
-  std::vector<int> first(41);
-  std::iota(first.begin(), first.end(), 0);
-  ASSERT_NO_FATAL_FAILURE(Deal(first));
+  ASSERT_NO_FATAL_FAILURE(Deal(first_));
   // A full first trick on the table, one card of each seat's hand.
   table_->mTrick.clear();
   for (int seat = 0; seat < 4; ++seat) {
@@ -445,15 +444,34 @@ TEST_F(OnlineTableOnHub, ANewMasterThatWaitedForASnapshotEndsTheTrickTheOldOneDe
   EXPECT_NE(table_->mGameState, eGamePlayDecideTrickRoundWinnerState);
 }
 
+// The master deals once enough acknowledgements of its order have come, and a paused player's
+// device acknowledges too: the deal can reach this device before its half second's wait has
+// laid the order. It deals from the order it received, not from the last round's, and sends
+// no acknowledgement after the deal that the next round would count.
+TEST_F(OnlineTableOnHub, ADealBeforeTheOrderIsLaidDealsFromThatOrder) {
+  ASSERT_NO_FATAL_FAILURE(SeatTable());
+  ASSERT_NO_FATAL_FAILURE(Deal(first_));
+  ASSERT_NO_FATAL_FAILURE(ShowResult());
+  const std::size_t acks = Count("acknowledgeCardShuffle");
+  master_->protocol().updateCardIndices(reversed_);
+  master_->protocol().callAdditionalDealCardRPC();
+  ASSERT_TRUE(RunUntil([&] { return table_->mGameState == eGameBiddingState; }, 10));
+  Hand dealt = DealCardsToAllPlayers(reversed_)->hands[1];
+  SortPlayingCards(dealt);
+  EXPECT_EQ(table_->GetRealPlayerObject()->mPlayCards, dealt);
+  RunUntil([] { return false; }, 2);
+  EXPECT_EQ(table_->GetRealPlayerObject()->mPlayCards, dealt);
+  EXPECT_EQ(table_->mCurrentCardDeckIndices, reversed_);
+  EXPECT_EQ(Count("acknowledgeCardShuffle"), acks);
+}
+
 // A player back after more than 60 s is told that the game is over for it. Its table runs on
 // under the dialog until the player answers it; the seat is the master's to play meanwhile, so
 // the device leaves the room at once and never plays the seat beside the master. (The room
 // layer's own background calls: the app itself stays awake, as the master's device must.)
 TEST_F(OnlineTableOnHub, APlayerBackPastTheLimitLeavesTheRoomAndNoLongerPlaysItsSeat) {
   ASSERT_NO_FATAL_FAILURE(SeatTable());
-  std::vector<int> first(41);
-  std::iota(first.begin(), first.end(), 0);
-  ASSERT_NO_FATAL_FAILURE(Deal(first));
+  ASSERT_NO_FATAL_FAILURE(Deal(first_));
   Game::SetUIState(UIScreens::GameplayScreen);  // the HUD's, which this table has not
   PhotonManager::instance->OnPaused(true, true, false);
   RunUntil([] { return false; }, 61);

@@ -242,6 +242,10 @@ void GamePlayScript::dealCards() {
   if (!mIsShowingNocoinsDialog && DialogBox::showingDialog())
     DialogBox::CloseDialogWithCancelCallback();
   mDialogState = eGameDialogStateNone;
+  // The master deals once enough acknowledgements of its order have come, and a paused
+  // player's device may acknowledge too: the deal can come before this device laid the order
+  // it received. The room's one order of calls has brought it here first.
+  LayReceivedOrder();
   DealFromCurrentOrder();
 }
 

@@ -583,6 +583,10 @@ class GamePlayScript : public engine::Component {
   std::vector<SeatIdentity> seating_;
   // The auction's first turn of the round has been recorded.
   bool openerRecorded_ = false;
+  // The master's deck order as received, until it is laid (half a second later, or by a deal
+  // that comes first).
+  std::optional<DeckOrder> orderToLay_;
+  void LayReceivedOrder();
   // The master has named the winner of the trick on the table.
   bool trickWinnerReceived_ = false;
   // The trick (by the round and its count in it) whose end this device has announced as the
