@@ -102,6 +102,30 @@ TEST_F(ConnectionLossTest, InTrickPlayTheDeviceRejoinsItsPlaceAndAsksForTheSnaps
   EXPECT_TRUE(d.presence.Called("handlePause false rejoining"));
 }
 
+// A player goes to the background while this device is away: its pause message is missed, but
+// the room shows its background flag, and the rejoined device counts it paused as the others
+// do (else it waits for an acknowledgement that never comes).
+TEST_F(ConnectionLossTest, ARejoinedDeviceCountsAPlayerWhoWentToTheBackgroundMeanwhilePaused) {
+  SetState(8);
+  RoomDevice& d = Device(1);
+  std::vector<std::pair<int, bool>> pausesSeen;
+  d.events().onSetPlayerPauseState.Subscribe([&](int seat, bool paused) {
+    pausesSeen.push_back({seat, paused});
+  });
+  // Nothing reaches this device from the pause on until its link breaks.
+  hub.SetFrozen(1, true);
+  Device(2).layer->OnPaused(true, true, false);
+  Run(0.3);
+  Cut(1);
+  hub.SetFrozen(1, false);
+  ASSERT_TRUE(RunUntil([&] { return d.layer->RejoiningRoom; }, 2));
+  ASSERT_TRUE(RunUntil([&] { return d.client().InRoom() && !d.layer->RejoiningRoom; }, 2));
+  EXPECT_TRUE(d.layer->protocol().presence().IsPaused(Device(2).actor()));
+  EXPECT_FALSE(d.layer->protocol().presence().IsPaused(Device(3).actor()));
+  EXPECT_EQ(d.layer->protocol().getAcksRequired(), 3);
+  EXPECT_EQ(pausesSeen, (std::vector<std::pair<int, bool>>{{2, true}}));
+}
+
 TEST_F(ConnectionLossTest,
        ARejoinedDeviceThatWasPausedSendsNoRejoinStateAndASnapshotStopsTheCheck) {
   SetState(7);

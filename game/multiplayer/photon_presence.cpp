@@ -1,6 +1,9 @@
 // PhotonManager's side of presence: a lost connection sorted by its cause and the table's
 // progress, the reconnect-and-rejoin loop, the background flag, and the headless control's
 // network commands of this device.
+#include <optional>
+#include <vector>
+
 #include "engine/app/headless_control.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
@@ -24,6 +27,20 @@ constexpr int kLastStateBeforeTrickPlay = 6;
 bool AtTableScreen() {
   const UIScreens screen = Game::uiScreen();
   return screen == UIScreens::GameplayScreen || screen == UIScreens::PauseScreen;
+}
+
+// The other players whose published background flag is set.
+std::vector<int> PlayersInTheBackground(const platform::RoomClient& client) {
+  std::vector<int> actors;
+  const platform::Bytes inBackground = platform::Compression::SerializeBoxedBoolean(true);
+  for (const platform::RoomPlayer& player : client.PlayerList()) {
+    if (player.isInactive || player.actorNumber == client.LocalPlayer().actorNumber) continue;
+    const auto flag = player.customProperties.find(PhotonManager::PLAYERWENTTOBG);
+    if (flag == player.customProperties.end() || !flag->is_binary()) continue;
+    const std::optional<platform::Bytes> value = platform::Compression::Gunzip(flag->get_binary());
+    if (value && *value == inBackground) actors.push_back(player.actorNumber);
+  }
+  return actors;
 }
 
 }  // namespace
@@ -229,8 +246,10 @@ void PhotonManager::OnRejoinedRoom() {
     if (presence()) presence()->ShowOverlayBg(false);
     return;
   }
-  // Who is here now is the room's word; the counts missed what happened meanwhile.
+  // Who is here now, and who of them is in the background, is the room's word; the counts
+  // missed what happened meanwhile.
   protocol_.SetActivePlayersFromRoom();
+  protocol_.PausePlayersInTheBackground(PlayersInTheBackground(*client_));
   if (isMasterClient() && presence()) presence()->FindAndMakeRealPlayerAsMasterClient();
   RejoiningRoom = false;
   if (!presence()) return;

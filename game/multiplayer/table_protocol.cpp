@@ -543,6 +543,16 @@ void TableProtocol::SetActivePlayersFromRoom() {
   presence_.ResetTo(present);
 }
 
+void TableProtocol::PausePlayersInTheBackground(const std::vector<int>& actors) {
+  for (int actor : actors) {
+    if (!presence_.IsActive(actor) || presence_.IsPaused(actor)) continue;
+    presence_.SetPaused(actor, true);
+    if (!link_) continue;
+    if (const std::optional<int> seat = link_->SeatOfPlayer(actor))
+      events_.onSetPlayerPauseState.Raise(*seat, true);
+  }
+}
+
 void TableProtocol::ResetActivePlayerToOne() {
   if (presence_.activeCount() < 2) return;
   presence_.ResetToOne(client_ ? client_->LocalPlayer().actorNumber : -1);

@@ -44,6 +44,9 @@ class TableProtocol {
   void ResetForConnect();
   // The active players become the room's present players (joining, table set, search end).
   void SetActivePlayersFromRoom();
+  // Players the room shows in the background count as paused, as their pause messages made
+  // them on the other devices (a device back from a lost connection missed those messages).
+  void PausePlayersInTheBackground(const std::vector<int>& actors);
   // Presence changes the room session reports.
   void PlayerEntered(int actor) { presence_.Enter(actor); }
   void PlayerGone(int actor) { presence_.Remove(actor); }
