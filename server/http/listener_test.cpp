@@ -185,6 +185,54 @@ TEST(Listener, AWebSocketBurstArrivesWholeAndInOrderWithThePongAndThenTheClose) 
   EXPECT_TRUE(pong);
 }
 
+// Answers every frame with 256 KiB of frames.
+class FloodEndpoint : public server::http::WebSocketEndpoint {
+ public:
+  void OnOpen(std::uint64_t, std::shared_ptr<server::http::WebSocketLink> link) override {
+    link_ = link;
+  }
+  void OnMessage(std::uint64_t, std::string_view) override {
+    auto frame = std::make_shared<const std::string>(16 * 1024, 'x');
+    if (auto link = link_.lock())
+      for (int i = 0; i < 16; ++i) link->Send(frame);
+  }
+  void OnClose(std::uint64_t) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closed_ = true;
+    changed_.notify_all();
+  }
+  bool WaitClosed() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return closed_; });
+  }
+
+ private:
+  std::weak_ptr<server::http::WebSocketLink> link_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool closed_ = false;
+};
+
+TEST(Listener, APeerThatStopsReadingIsDroppedOnceWhatWaitsForItPassesTheCap) {
+  Router router;
+  auto flood = std::make_shared<FloodEndpoint>();
+  router.AddWebSocket("/v1/flood-ws", flood);
+  ListenerOptions options;
+  options.maxQueuedBytes = 1024 * 1024;
+  Listener listener(router, options);
+  auto port = listener.Start(nullptr);
+  ASSERT_TRUE(port);
+  net::io_context ioc;
+  websocket::stream<tcp::socket> ws(ioc);
+  ws.next_layer().connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), *port));
+  ws.handshake("127.0.0.1", "/v1/flood-ws");
+  ws.binary(true);
+  // Asks for far more than the socket buffers hold and the cap allows, and reads none of it.
+  beast::error_code ec;
+  for (int i = 0; i < 200 && !ec; ++i) ws.write(net::buffer(std::string("more")), ec);
+  EXPECT_TRUE(flood->WaitClosed());
+}
+
 TEST(Listener, UpgradeAtUnknownPathIsRefused) {
   Fixture f;
   net::io_context ioc;
