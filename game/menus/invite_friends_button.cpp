@@ -37,9 +37,11 @@ void InviteFriendsButton::Refresh() {
 namespace menu {
 
 void BuildInviteFriendsButton(engine::GameObject* hudRoot) {
+  // At the bottom's middle, under the code screen: the top's middle is the seat opposite in a
+  // wide window, and before the deal no hand lies at the bottom.
   engine::GameObject* holder = Node("InviteFriends", hudRoot, {0, 0});
-  engine::RectOf(holder)->SetAnchors({0.5f, 1}, {0.5f, 1});
-  UIButton* b = Button(holder, "InviteFriendsButton", LKeys::INVITEFRIENDS, {420, 100}, {0, -90},
+  engine::RectOf(holder)->SetAnchors({0.5f, 0}, {0.5f, 0});
+  UIButton* b = Button(holder, "InviteFriendsButton", LKeys::INVITEFRIENDS, {420, 100}, {0, 90},
                        ButtonLook::Gold, 40);
   auto* watcher = holder->AddComponent<InviteFriendsButton>();
   watcher->button = b->gameObject();
