@@ -70,13 +70,13 @@ TEST_F(OnlinePresence, BackAfterFiftyNineSecondsAPlayerIsAnsweredAndAfterSixtyOn
 }
 
 TEST_F(OnlinePresence, RequestsThatReachTheMasterWhileItDecidesATrickAreAnsweredAfterIt) {
-  // The master's network is held up for 4 s as the third trick's last card comes, so whatever
+  // The master's network is held up for 6 s as the third trick's last card comes, so whatever
   // the others send meanwhile reaches it at once, while it still decides the trick: the
-  // acknowledgements and the snapshot requests of two players back from a 1-s pause (sent 2 s
-  // in). The cut stays well inside the 10-s liveness limit: on a busy machine the game's clock
-  // falls behind the connection's, and a longer cut could drop the master instead.
+  // acknowledgements and the snapshot requests of two players back from a 1-s pause, sent about
+  // 2 s after each device's own entry to the state. A shorter cut can end before a slower
+  // device's request is sent.
   ASSERT_NO_FATAL_FAILURE(
-      FourDevices({{"at 10#3 cut 4"}, {"at 10#3 pause 1"}, {"at 10#3 pause 1"}}));
+      FourDevices({{"at 10#3 cut 6"}, {"at 10#3 pause 1"}, {"at 10#3 pause 1"}}));
   // A pause message that came just as the network went out shows the master the no-network
   // notice; its player closes it once the network is back.
   ASSERT_TRUE(Device(0).WaitFor(" network back", kPresenceRoundsBound)) << Device(0).Output();
