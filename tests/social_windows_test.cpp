@@ -8,6 +8,8 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/screen.h"
 #include "engine/ui/image.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/ui_renderer.h"
 #include "game/menus/invite_friends_button.h"
 #include "game/menus/social_list.h"
 #include "game/services/push_notification_manager.h"
@@ -91,7 +93,7 @@ TEST_F(SocialWindowsTest, BoardsShowStandingsTheOwnRowAndAreFetchedOncePerOpenin
   EXPECT_EQ(board->globalLeaderboard.size(), 13u);
 }
 
-TEST_F(SocialWindowsTest, AHundredRowsScrollThroughAHandfulOfCells) {
+TEST_F(SocialWindowsTest, AHundredRowsDraggedThroughToTheEndUseAHandfulOfCells) {
   SocialSeed seed = Seed();
   Me();
   for (int i = 0; i < 105; ++i)
@@ -103,18 +105,84 @@ TEST_F(SocialWindowsTest, AHundredRowsScrollThroughAHandfulOfCells) {
   UILeaderboardPanel* board = Board();
   ASSERT_EQ(board->globalLeaderboard.size(), 100u);  // the top 100 only
   UILeaderboardPanelScrollView* list = board->globalLeaderboardScrollView.get();
+  engine::ScrollRect* scroll = list->scrollRect();
+  const std::string listPath = Path("Windows/LeaderboardWindow/Panel/Body/GlobalList");
   std::set<int> seen;
   std::size_t most = 0;
-  // From the top to the bottom in steps of a little under one row.
-  for (int step = 0; step <= 130; ++step) {
-    list->scrollRect()->SetVerticalNormalizedPosition(1.0f - step / 130.0f);
-    host_.Step();
+  auto look = [&] {
     for (auto* row : Rows<UILeaderboardItem>(list)) seen.insert(row->item->position);
     most = std::max(most, list->cells().size());
+  };
+  // A finger flicks the list up again and again, each time until it comes to rest, and the
+  // rows are read every frame on the way.
+  int flicks = 0;
+  for (; flicks < 60 && scroll->verticalNormalizedPosition() > 0.0001f; ++flicks) {
+    ASSERT_TRUE(host_.Drag(listPath, {0, -240}, 0.25));
+    ASSERT_TRUE(host_.RunUntil(
+        [&] {
+          look();
+          return !engine::HeadlessHost::dragging() && !scroll->dragging() &&
+                 scroll->velocity() == engine::Vector2{};
+        },
+        10));
   }
+  EXPECT_GT(flicks, 5);  // flicks of a finger's length, not one throw to the end
   EXPECT_EQ(seen.size(), 100u);
   EXPECT_TRUE(seen.count(1) && seen.count(100));
   EXPECT_LE(most, 9u);
+  // The last row rests inside the list's window, the only cells those around it.
+  const engine::ClipRect view = engine::UIRenderer::ScreenRectOf(engine::RectOf(list->gameObject()));
+  bool lastShown = false;
+  for (auto* row : Rows<UILeaderboardItem>(list)) {
+    if (row->item->position != 100) continue;
+    const engine::ClipRect r = engine::UIRenderer::ScreenRectOf(engine::RectOf(row->gameObject()));
+    lastShown = r.y >= view.y && r.y + r.height <= view.y + view.height;
+  }
+  EXPECT_TRUE(lastShown);
+  // And a flick the other way starts back up the board.
+  ASSERT_TRUE(host_.Drag(listPath, {0, 240}, 0.25));
+  ASSERT_TRUE(host_.RunUntil([&] { return !engine::HeadlessHost::dragging(); }, 2));
+  host_.RunFor(2);
+  EXPECT_GT(scroll->verticalNormalizedPosition(), 0.02f);
+}
+
+TEST_F(SocialWindowsTest, RowsFollowALanguageChangeWhileTheirWindowStaysOpen) {
+  SocialSeed seed = Seed();
+  SocialSeed::Player me = Me();
+  SeedBoards(seed);
+  seed.Wins(me, "WeeklyLeaderboard", 20);
+  seed.FriendsWithPushIds(me, {"Ada", "Bruno"});
+  BootOnlineWithSavedLogin();
+  IntroScreenUIController* menu = GameManager::instance->introScreenUIController.get();
+  ASSERT_TRUE(menu);
+
+  ASSERT_TRUE(Tap("MainMenu/Buttons/FriendsButton"));
+  ASSERT_TRUE(host_.RunUntil([&] { return WindowOpen(UIWindows::FriendsWindow); }, 2));
+  Loaded();
+  auto friends = Rows<UIFriendItem>(Friends()->friendsPanelScrollView.get());
+  ASSERT_EQ(friends.size(), 2u);
+  EXPECT_EQ(friends[0]->buttonText->text(), "Unfollow");
+  menu->ChangeLanguage(LanguageCode::de);
+  host_.Step();
+  for (auto* row : Rows<UIFriendItem>(Friends()->friendsPanelScrollView.get()))
+    EXPECT_EQ(row->buttonText->text(), "Entfolgen");
+  Close(UIWindows::FriendsWindow);
+
+  ASSERT_TRUE(OpenLeaderboard());
+  Loaded();
+  ASSERT_TRUE(Tap("Windows/LeaderboardWindow/Panel/Body/WeeklyTab"));
+  Loaded();
+  auto own = Rows<UILeaderboardItem>(Board()->weeklyLeaderboardScrollView.get());
+  ASSERT_FALSE(own.empty());
+  ASSERT_TRUE(own[0]->isOwnRow());
+  EXPECT_EQ(own[0]->nameLabel->text(), "Du");
+  menu->ChangeLanguage(LanguageCode::fr);
+  host_.Step();
+  own = Rows<UILeaderboardItem>(Board()->weeklyLeaderboardScrollView.get());
+  EXPECT_EQ(own[0]->nameLabel->text(), "Vous");
+  EXPECT_EQ(own[0]->nameLabel->fontSize(), UILeaderboardItem::kOwnNameSize);
+  EXPECT_EQ(own[0]->standingLabel->text(), "1");  // re-bound in place, the same rows
+  EXPECT_EQ(backend_->SentCount("GetLeaderboard"), 2);
 }
 
 TEST_F(SocialWindowsTest, AFailedOrEmptyBoardSaysSoKeepsTheWindowAndAsksAgainNextTime) {

@@ -114,9 +114,17 @@ TEST(HeadlessHost, TapAndDragByPathReachTheNearestHandler) {
   EXPECT_TRUE(host.Tap("Canvas/Button"));
   host.Step();
   EXPECT_EQ(c->log, "ducduc");
-  EXPECT_TRUE(host.Drag("Canvas/Button", {0, 40}));
+  // A drag is a finger's: pressed through the hit test, moved frame by frame, lifted.
+  EXPECT_TRUE(host.Drag("Canvas/Button", {0, 40}, 0.125));
+  host.Step();
+  EXPECT_FLOAT_EQ(c->dragged.y, 0);
+  EXPECT_TRUE(host.RunUntil([] { return !HeadlessHost::dragging(); }, 1));
   host.Step();
   EXPECT_FLOAT_EQ(c->dragged.y, 40);
+  EXPECT_EQ(c->log, "ducducduc");  // dragged by itself, the button still counts the press
+  cover->SetActive(true);
+  EXPECT_FALSE(host.Drag("Canvas/Button", {0, 40}));
+  cover->SetActive(false);
   EXPECT_FALSE(host.Tap("Canvas/Nothing"));
   button->SetActive(false);
   EXPECT_FALSE(host.Tap("Canvas/Button"));

@@ -1,6 +1,10 @@
 #include "engine/app/headless_host.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <deque>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,12 +32,9 @@ Pacing& P() {
   return p;
 }
 
-struct PendingDrag {
-  Ref<GameObject> target;
-  Vector2 delta;
-};
-std::vector<PendingDrag>& Pending() {
-  static std::vector<PendingDrag> v;
+// The pointer events of a drag still to come, one a frame.
+std::deque<PointerEvent>& Pending() {
+  static std::deque<PointerEvent> v;
   return v;
 }
 }  // namespace
@@ -58,14 +59,12 @@ HeadlessHost::HeadlessHost() {
   Frame::Reset();
   MainThread::BindToCurrentThread();
   Pending().clear();
+  // Queued now, an event is handled by the next frame's input step: one move a frame, as a
+  // finger's moves come.
   inputHook_ = Frame::AddHook(FramePhase::Input, [] {
-    auto actions = std::move(Pending());
-    Pending().clear();
-    for (auto& a : actions) {
-      GameObject* o = a.target.get();
-      if (!o || !o->activeInHierarchy()) continue;
-      DeliverDrag(o, a.delta);
-    }
+    if (Pending().empty()) return;
+    Input::QueuePointer(Pending().front());
+    Pending().pop_front();
   });
 }
 
@@ -154,11 +153,26 @@ bool HeadlessHost::Tap(std::string_view path) {
   return EventSystem::Tap(Find(path));
 }
 
-bool HeadlessHost::Drag(std::string_view path, Vector2 delta) {
-  GameObject* o = Find(path);
-  if (!o || !o->activeInHierarchy()) return false;
-  Pending().push_back({o, delta});
+bool HeadlessHost::Drag(std::string_view path, Vector2 delta, double seconds) {
+  const std::optional<Vector2> from = EventSystem::DragPoint(Find(path));
+  if (!from) return false;
+  auto event = [](PointerEvent::Type type, Vector2 at) {
+    PointerEvent e;
+    e.type = type;
+    e.position = at;
+    return e;
+  };
+  Input::QueuePointer(event(PointerEvent::Type::Down, *from));
+  const int moves = std::max(1, static_cast<int>(std::lround(seconds / kHeadlessStep)));
+  for (int i = 1; i <= moves; ++i)
+    Pending().push_back(event(PointerEvent::Type::Move,
+                              *from + delta * (static_cast<float>(i) / static_cast<float>(moves))));
+  Pending().push_back(event(PointerEvent::Type::Up, *from + delta));
   return true;
+}
+
+bool HeadlessHost::dragging() {
+  return !Pending().empty();
 }
 
 void HeadlessHost::PressBack() {

@@ -50,8 +50,14 @@ class HeadlessHost {
   // phase through the hit test. False, and nothing sent, when the path names no active object
   // or no point of it takes a tap (covered by a modal or another element, off the window).
   bool Tap(std::string_view path);
-  // A drag delivered straight to the nearest drag handler, with no hit test.
-  bool Drag(std::string_view path, Vector2 delta);
+  // A finger pressed on the object, moved by delta window pixels at an even speed over
+  // `seconds` (one move a frame) and lifted there, through the event system: the press goes
+  // through the hit test and the drag to the handler beneath it (a list's scroll view under its
+  // rows), so a list scrolls, and flings on at the finger's speed, as under a finger. False,
+  // and nothing sent, when no point of the object reaches a drag handler.
+  bool Drag(std::string_view path, Vector2 delta, double seconds = 0.25);
+  // A drag is still on its way.
+  static bool dragging();
   void PressBack();
 
  private:

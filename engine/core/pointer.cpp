@@ -16,21 +16,4 @@ void DeliverTapSkippingHitTest(GameObject* target) {
     ExecuteEvent<IPointerClickHandler>(clickTarget, [&](auto& h) { h.OnPointerClick(data); });
 }
 
-void DeliverDrag(GameObject* target, Vector2 delta) {
-  if (!target || !target->activeInHierarchy()) return;
-  GameObject* dragTarget = GetEventHandler<IDragHandler>(target);
-  if (!dragTarget) return;
-  PointerEventData data;
-  data.pointerDrag = dragTarget;
-  data.dragging = true;
-  if (GameObject* begin = GetEventHandler<IBeginDragHandler>(target))
-    ExecuteEvent<IBeginDragHandler>(begin, [&](auto& h) { h.OnBeginDrag(data); });
-  data.delta = delta;
-  data.position = delta;
-  ExecuteEvent<IDragHandler>(dragTarget, [&](auto& h) { h.OnDrag(data); });
-  data.delta = {};
-  if (GameObject* end = GetEventHandler<IEndDragHandler>(target))
-    ExecuteEvent<IEndDragHandler>(end, [&](auto& h) { h.OnEndDrag(data); });
-}
-
 }  // namespace engine

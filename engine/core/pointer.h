@@ -97,7 +97,5 @@ bool ExecuteEvent(GameObject* target, Fn&& fn) {
 // no hit test: nothing in front of it, no modal and no canvas group can stop it. Taps as a
 // person makes them go through the event system (EventSystem::Tap).
 void DeliverTapSkippingHitTest(GameObject* target);
-// A drag of delta window pixels, delivered as begin, one drag step and end.
-void DeliverDrag(GameObject* target, Vector2 delta);
 
 }  // namespace engine

@@ -168,9 +168,17 @@ bool Reaches(GameObject* hit, GameObject* target) {
   return handler && GetEventHandler<IPointerClickHandler>(hit) == handler;
 }
 
-}  // namespace
+// A press there would be dragged by the drag handler `target` reaches (the scroll view
+// beneath a row, even where a row's button takes the press).
+bool DragReaches(GameObject* hit, GameObject* target) {
+  GameObject* handler = GetEventHandler<IDragHandler>(target);
+  return hit && handler && GetEventHandler<IDragHandler>(hit) == handler;
+}
 
-std::optional<Vector2> EventSystem::TapPoint(GameObject* target) {
+// The target's centre when a hit there satisfies `reaches`, else the first such point of a grid
+// over its rectangle, row by row (a fanned card, a half-covered button).
+template <class Reach>
+std::optional<Vector2> FirstPointThatReaches(GameObject* target, Reach reaches) {
   if (!target || !target->activeInHierarchy()) return std::nullopt;
   const RectTransform* rt = RectOf(target);
   if (!rt) return std::nullopt;
@@ -180,8 +188,7 @@ std::optional<Vector2> EventSystem::TapPoint(GameObject* target) {
   if (r.width <= 0 || r.height <= 0) return std::nullopt;
   const Vector2 centre{static_cast<float>(r.x) + static_cast<float>(r.width) / 2.f,
                        static_cast<float>(r.y) + static_cast<float>(r.height) / 2.f};
-  if (Reaches(Raycast(centre), target)) return centre;
-  // A fanned card or a half-covered button: the first visible part of it, row by row.
+  if (reaches(EventSystem::Raycast(centre), target)) return centre;
   constexpr int kSteps = 6;
   for (int row = 0; row < kSteps; ++row) {
     for (int column = 0; column < kSteps; ++column) {
@@ -189,10 +196,20 @@ std::optional<Vector2> EventSystem::TapPoint(GameObject* target) {
                                                      (static_cast<float>(column) + 0.5f) / kSteps,
                        static_cast<float>(r.y) + static_cast<float>(r.height) *
                                                      (static_cast<float>(row) + 0.5f) / kSteps};
-      if (Reaches(Raycast(at), target)) return at;
+      if (reaches(EventSystem::Raycast(at), target)) return at;
     }
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Vector2> EventSystem::TapPoint(GameObject* target) {
+  return FirstPointThatReaches(target, Reaches);
+}
+
+std::optional<Vector2> EventSystem::DragPoint(GameObject* target) {
+  return FirstPointThatReaches(target, DragReaches);
 }
 
 void EventSystem::QueueTap(Vector2 screenPixel) {

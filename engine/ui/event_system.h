@@ -37,6 +37,10 @@ class EventSystem {
   // counts when it is the target, inside it, or reaches the same click handler. Empty when the
   // target is hidden, off the window, covered (a modal, another element) or takes no hits.
   static std::optional<Vector2> TapPoint(GameObject* target);
+  // A window pixel where a finger pressed on `target` is dragged by the drag handler that the
+  // target reaches (the scroll view under a list's rows), through the hit test; empty when no
+  // point of it gets there.
+  static std::optional<Vector2> DragPoint(GameObject* target);
   // A pointer down and up at a window pixel, handled by the next frame's input step the way a
   // finger's would be.
   static void QueueTap(Vector2 screenPixel);
