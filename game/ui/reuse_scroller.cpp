@@ -1,6 +1,7 @@
 #include "game/ui/reuse_scroller.h"
 
 #include "engine/core/log.h"
+#include "platform/localization_table.h"
 
 namespace varnel::ReuseScroller {
 
@@ -170,6 +171,12 @@ void BaseCellGeometry::SetOffsetHorizontal(float left, float right) {
 
 void BaseControllerCore::Awake() {
   SetUp();
+  // Rows show localised words ("You", "Unfollow"): a language change binds the live cells again
+  // in place, as the window's other texts follow it.
+  languageChanged_ = engine::Event<>::Subscription(
+      platform::LocalizationTable::Shared().onLanguageChanged, [this] {
+        if (!cells_.empty()) ReloadData(false);
+      });
 }
 
 bool BaseControllerCore::SetUp() {

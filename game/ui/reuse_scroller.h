@@ -171,6 +171,7 @@ class BaseControllerCore : public engine::Component {
   engine::Ref<engine::RectTransform> rectTransform_;
   engine::Ref<engine::ScrollRect> scrollRect_;
   engine::Event<engine::Vector2>::Subscription scrolled_;
+  engine::Event<>::Subscription languageChanged_;
   engine::Vector2 scrollPosition_;
   std::list<BaseCellGeometry*> cells_;
 };
