@@ -15,6 +15,7 @@
 #include "game/menus/social_list.h"
 #include "game/services/playfab_manager.h"
 #include "game/services/push_notification_manager.h"
+#include "game/table/game_play_script.h"
 #include "game/ui/dialog_box.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/ui_links.h"
@@ -175,6 +176,20 @@ void UIFriendsPanel::OnEnable() {
 
 void UIFriendsPanel::OnDisable() {
   ++generation_;
+  // The invite window opened from the waiting screen took that screen down (both are the dialog
+  // layer's); once the window has gone, the table waits on it again. A frame later, through the
+  // table itself, so that nothing comes back while the scenes are being unloaded.
+  if (!isPrivateGameInvitePanel) return;
+  GamePlayScript* table = GamePlayScript::mObjInstance.get();
+  ExtensionUtils::InvokeDelayed(
+      table,
+      [table = engine::Ref<GamePlayScript>(table), window = engine::Ref<UIWindow>(friendsWindow)] {
+        if (!table || (window && window->IsActive())) return;
+        if (table->mDialogState != eGamePrivateModePlayerWaitingDialog) return;
+        if (DialogBox::showingDialog() || DialogBox::showingLoadingScreen()) return;
+        table->ShowPrivateModePlayerWaitingScreen();
+      },
+      0);
 }
 
 void UIFriendsPanel::Load() {
@@ -353,14 +368,22 @@ void BuildFriendsWindow(IntroScreenUIController* c, GameObject* parent) {
   BuildPanel(w, panel, false);
 }
 
-void BuildFriendsInviteWindow(GameObject* parent) {
+UIWindow* BuildFriendsInviteWindow(GameObject* parent) {
   UIWindow* w = nullptr;
   GameObject* panel =
       WindowFrame(parent, UIWindows::FriendsWindow, LKeys::INVITEFRIENDS, {1400, 900}, &w);
   BuildPanel(w, panel, true);
   UILinks::Get().showInviteFriendsPanel = [window = engine::Ref<UIWindow>(w)] {
-    if (window && !window->IsActive()) window->ShowWindow();
+    if (!window || window->IsActive()) return;
+    // The waiting screen is the dialog layer's loading overlay, above this window: it steps
+    // aside while the window is open (the panel puts it back when the window closes).
+    GamePlayScript* table = GamePlayScript::mObjInstance.get();
+    if (table && table->mDialogState == eGamePrivateModePlayerWaitingDialog &&
+        DialogBox::showingLoadingScreen())
+      DialogBox::HideLoadingScreen();
+    window->ShowWindow();
   };
+  return w;
 }
 
 }  // namespace menu

@@ -114,7 +114,7 @@ namespace menu {
 // The main menu's friends window (unfollow).
 void BuildFriendsWindow(IntroScreenUIController* c, engine::GameObject* parent);
 // The game scene's invite window (invite), opened through UILinks::showInviteFriendsPanel.
-void BuildFriendsInviteWindow(engine::GameObject* parent);
+UIWindow* BuildFriendsInviteWindow(engine::GameObject* parent);
 }  // namespace menu
 
 }  // namespace varnel

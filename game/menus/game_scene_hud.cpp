@@ -319,10 +319,10 @@ void BuildGameSceneHud() {
   BuildRulesWindow(c, root, UIWindows::GameRulesWindow, LKeys::GAMERULES);
   BuildRulesWindow(c, root, UIWindows::HowToPlayWindow, LKeys::HOWTOPLAY);
   BuildChatWindow(c, root);
-  // While a private table waits, a button that opens the invite window below.
-  menu::BuildInviteFriendsButton(root);
-  // The friends window that invites to this table; its own link opens it.
-  menu::BuildFriendsInviteWindow(Stretched("Windows", root));
+  // The friends window that invites to this table, and the button that opens it while a private
+  // table waits.
+  UIWindow* invite = menu::BuildFriendsInviteWindow(Stretched("Windows", root));
+  menu::BuildInviteFriendsButton(invite->gameObject());
   BuildNoticeBanner(root);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The game scene's "Invite friends" button: it shows while a private table shows its room code
-// or waits for players, and opens the invite-friends window.
+// or waits for players, and opens the invite-friends window. The waiting screen is the dialog
+// layer's loading overlay, so the button has a canvas of its own above that layer; it steps
+// aside while a dialog or the invite window itself shows.
 #include "engine/core/object.h"
 
 namespace varnel {
@@ -11,6 +13,7 @@ bool ShowInviteFriendsButton(int tableType, int dialogState);
 class InviteFriendsButton : public engine::Component {
  public:
   engine::Ref<engine::GameObject> button;
+  engine::Ref<engine::GameObject> inviteWindow;
 
   void Start() override;
   void LateUpdate() override;
@@ -21,7 +24,7 @@ class InviteFriendsButton : public engine::Component {
 };
 
 namespace menu {
-void BuildInviteFriendsButton(engine::GameObject* hudRoot);
+void BuildInviteFriendsButton(engine::GameObject* inviteWindow);
 }
 
 }  // namespace varnel

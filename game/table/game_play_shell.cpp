@@ -187,6 +187,7 @@ void GamePlayScript::ShowPrivateModePlayerWaitingScreen() {
   mDialogState = eGamePrivateModePlayerWaitingDialog;
   ShowLoading(Game::GetLocTxt(LKeys::WAITINGFOROTHERS) + " \n" +
               Game::GetLocTxt(LKeys::STR_ROOM_CODE) + " " + CodeWithoutRoomPrefix(mJoinRoomCode));
+  engine::Trace::Emit("waiting-screen", CodeWithoutRoomPrefix(mJoinRoomCode));
 }
 
 // The room code of a new private table.
