@@ -26,6 +26,8 @@ constexpr std::size_t kMaxUserDataKeysPerWrite = 10;
 constexpr std::size_t kMaxDisplayNameChars = 64;
 constexpr int kMaxLeaderboardResults = 100;
 constexpr std::size_t kMaxCachedSessions = 100'000;
+constexpr std::size_t kMaxRememberedAsks = 64;
+constexpr std::size_t kMaxRememberedAskBytes = 512;
 constexpr int kMaxNews = 100;
 constexpr std::uint64_t kPurgeEveryLogins = 1000;
 
@@ -280,15 +282,12 @@ std::optional<CallResult> BackendService::AnswerFromMemory(std::string_view name
   if (!MayAnswerFromMemory(name) || maintenance_ || !store_ || context.ticket.empty() ||
       body.size() > kMaxBodyBytes)
     return std::nullopt;
-  auto session = CachedSession(Sha256Hex(context.ticket), clock_());
-  if (!session) return std::nullopt;
-  json req = body.empty() ? json::object() : json::parse(body, nullptr, false);
-  if (req.is_discarded() || !req.is_object()) return std::nullopt;
-  CallResult error;
-  auto board = ReadBoardRequest(req, session->titleId, &error);
-  if (!board) return std::nullopt;  // Call() gives the error, so it is written in one place
+  std::string titleId;
+  if (!CachedSessionTitle(Sha256Hex(context.ticket), clock_(), &titleId)) return std::nullopt;
+  auto ask = BoardAskOf(body);
+  if (!ask) return std::nullopt;  // Call() gives the error, so it is written in one place
   BoardState state;
-  auto text = CachedBoard(*board, &state);
+  auto text = CachedBoard(ForTitle(*ask, titleId), &state);
   if (!text) return std::nullopt;
   return CallResult{200, nullptr, std::move(text)};
 }
@@ -301,6 +300,19 @@ std::optional<store::SessionRecord> BackendService::CachedSession(const std::str
   if (cached->second.expires > now) return cached->second;
   sessions_.erase(cached);
   return std::nullopt;
+}
+
+bool BackendService::CachedSessionTitle(const std::string& ticketHash, std::int64_t now,
+                                        std::string* titleId) {
+  std::lock_guard lock(sessionMutex_);
+  auto cached = sessions_.find(ticketHash);
+  if (cached == sessions_.end()) return false;
+  if (cached->second.expires > now) {
+    *titleId = cached->second.titleId;
+    return true;
+  }
+  sessions_.erase(cached);
+  return false;
 }
 
 store::StoreResult<store::SessionRecord> BackendService::LookupSession(std::string_view ticket) {
@@ -605,8 +617,8 @@ CallResult BackendService::UpdateStatistics(const json& req, const Session& s, c
   return Ok({{"statistics", std::move(out)}});
 }
 
-std::optional<BackendService::BoardRequest> BackendService::ReadBoardRequest(
-    const json& req, const std::string& titleId, CallResult* error) const {
+std::optional<BackendService::BoardAsk> BackendService::ReadBoardAsk(const json& req,
+                                                                     CallResult* error) const {
   auto name = StringMember(req, "statisticName", 64);
   const StatisticDef* def = name ? FindStatistic(*name) : nullptr;
   if (!def) {
@@ -625,9 +637,33 @@ std::optional<BackendService::BoardRequest> BackendService::ReadBoardRequest(
                                                  " and maxResultsCount 1 to 100");
     return std::nullopt;
   }
-  BoardRequest board{def, start, count, VersionOf(*def, clock_()), {}};
-  board.key = titleId + '\n' + def->name + '\n' + std::to_string(board.version) + '\n' +
-              std::to_string(start) + '\n' + std::to_string(count);
+  return BoardAsk{def, start, count};
+}
+
+std::optional<BackendService::BoardAsk> BackendService::BoardAskOf(std::string_view body) {
+  std::string text(body);
+  {
+    std::lock_guard lock(askMutex_);
+    auto known = asks_.find(text);
+    if (known != asks_.end()) return known->second;
+  }
+  json req = body.empty() ? json::object() : json::parse(body, nullptr, false);
+  if (req.is_discarded() || !req.is_object()) return std::nullopt;
+  CallResult error;
+  auto ask = ReadBoardAsk(req, &error);
+  if (!ask || text.size() > kMaxRememberedAskBytes) return ask;
+  std::lock_guard lock(askMutex_);
+  // Clients send a few bodies; anything past that is some client's own and is parsed each time.
+  if (asks_.size() >= kMaxRememberedAsks) asks_.clear();
+  asks_.emplace(std::move(text), *ask);
+  return ask;
+}
+
+BackendService::BoardRequest BackendService::ForTitle(const BoardAsk& ask,
+                                                      const std::string& titleId) const {
+  BoardRequest board{ask, VersionOf(*ask.def, clock_()), {}};
+  board.key = titleId + '\n' + ask.def->name + '\n' + std::to_string(board.version) + '\n' +
+              std::to_string(ask.start) + '\n' + std::to_string(ask.count);
   return board;
 }
 
@@ -636,7 +672,7 @@ std::shared_ptr<const std::string> BackendService::CachedBoard(const BoardReques
   // Read before the store: a write that lands meanwhile moves it on, so an answer built now is
   // never reused after that write.
   std::lock_guard lock(boardMutex_);
-  *state = BoardStateLocked(board.def->name);
+  *state = BoardStateLocked(board.ask.def->name);
   auto cached = boards_.find(board.key);
   if (cached != boards_.end() && cached->second.state == *state) return cached->second.text;
   return nullptr;
@@ -644,15 +680,16 @@ std::shared_ptr<const std::string> BackendService::CachedBoard(const BoardReques
 
 CallResult BackendService::GetLeaderboard(const json& req, const Session& s, const CallContext&) {
   CallResult error;
-  auto request = ReadBoardRequest(req, s.titleId, &error);
-  if (!request) return error;
-  const StatisticDef* def = request->def;
-  const std::int64_t start = request->start;
-  const std::int64_t version = request->version;
+  auto ask = ReadBoardAsk(req, &error);
+  if (!ask) return error;
+  const BoardRequest request = ForTitle(*ask, s.titleId);
+  const StatisticDef* def = ask->def;
+  const std::int64_t start = ask->start;
+  const std::int64_t version = request.version;
   BoardState state;
-  if (auto text = CachedBoard(*request, &state)) return {200, nullptr, std::move(text)};
+  if (auto text = CachedBoard(request, &state)) return {200, nullptr, std::move(text)};
   auto rows = store_->GetLeaderboard(s.titleId, {def->name, version}, static_cast<int>(start),
-                                     static_cast<int>(request->count));
+                                     static_cast<int>(ask->count));
   if (!rows.ok()) return StoreFailure("leaderboard");
   json board = json::array();
   std::int64_t position = start;
@@ -671,7 +708,7 @@ CallResult BackendService::GetLeaderboard(const json& req, const Session& s, con
   {
     std::lock_guard lock(boardMutex_);
     if (boards_.size() >= 64) boards_.clear();  // a few boards are read; deep pages are rare
-    boards_[request->key] = {state, answer.text};
+    boards_[request.key] = {state, answer.text};
   }
   return answer;
 }

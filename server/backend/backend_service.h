@@ -165,16 +165,23 @@ class BackendService {
     std::shared_ptr<const std::string> text;
   };
   BoardState BoardStateLocked(const std::string& statistic);
-  struct BoardRequest {
+  // What a leaderboard call's body asks for, whatever the title and the week.
+  struct BoardAsk {
     const StatisticDef* def = nullptr;
     std::int64_t start = 0;
     std::int64_t count = 0;
+  };
+  struct BoardRequest {
+    BoardAsk ask;
     std::int64_t version = 0;
     std::string key;  // of the cached answer
   };
-  // The board a leaderboard call asks for, or empty with `error` set.
-  std::optional<BoardRequest> ReadBoardRequest(const nlohmann::json& req, const std::string& titleId,
-                                               CallResult* error) const;
+  // The board a leaderboard call's body asks for, or empty with `error` set.
+  std::optional<BoardAsk> ReadBoardAsk(const nlohmann::json& req, CallResult* error) const;
+  // The same from the body's text, remembered for the few bodies that clients send, so that a
+  // read from memory parses no JSON. Empty when the body asks for no valid board.
+  std::optional<BoardAsk> BoardAskOf(std::string_view body);
+  BoardRequest ForTitle(const BoardAsk& ask, const std::string& titleId) const;
   // The cached answer while it is current, else null; `state` gets the state read.
   std::shared_ptr<const std::string> CachedBoard(const BoardRequest& board, BoardState* state);
   // After a write: the boards of these statistics changed, or with none, every board's profiles.
@@ -183,12 +190,16 @@ class BackendService {
   std::map<std::string, std::uint64_t> statisticWrites_;
   std::uint64_t profileWrites_ = 0;
   std::map<std::string, BoardAnswer> boards_;
+  std::mutex askMutex_;
+  std::unordered_map<std::string, BoardAsk> asks_;  // by body text
 
   // Live sessions by ticket hash, so that a call need not ask the store. A ticket is created
   // only by a login and ends only at its expiry, so a cached one holds until then.
   store::StoreResult<store::SessionRecord> LookupSession(std::string_view ticket);
   // A live session from memory only: empty when unseen (the store may still know it) or expired.
   std::optional<store::SessionRecord> CachedSession(const std::string& ticketHash, std::int64_t now);
+  // The same, giving only the session's title (no copy of the record).
+  bool CachedSessionTitle(const std::string& ticketHash, std::int64_t now, std::string* titleId);
   std::mutex sessionMutex_;
   std::unordered_map<std::string, store::SessionRecord> sessions_;
 };

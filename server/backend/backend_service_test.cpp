@@ -215,7 +215,12 @@ TEST_F(BackendServiceTest, AnswersFromMemoryOnlyWhatACallWouldAnswer) {
       {"no ticket", "GetLeaderboard", top, ""},
       {"a made-up ticket", "GetLeaderboard", top, ticket + "0"},
   };
-  for (const Case& c : misses) EXPECT_FALSE(memory(c.name, c.body, c.ticket)) << c.what;
+  // Asked twice: the second time a body already seen is not parsed again.
+  for (int round = 1; round <= 2; ++round)
+    for (const Case& c : misses)
+      EXPECT_FALSE(memory(c.name, c.body, c.ticket)) << c.what << ", asked " << round << "x";
+  ASSERT_TRUE(memory("GetLeaderboard", top, ticket));
+  EXPECT_EQ(memory("GetLeaderboard", top, ticket)->Text(), answered);
 
   service_->SetMaintenance(true);
   EXPECT_FALSE(memory("GetLeaderboard", top, ticket)) << "in maintenance";

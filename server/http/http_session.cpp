@@ -1,6 +1,6 @@
 // One HTTP connection: reads requests, dispatches them through the Router, and hands upgrade
 // requests at a registered path to a WebSocket session.
-#include <cctype>
+#include <array>
 
 #include "server/http/sessions.h"
 
@@ -110,7 +110,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     }
     for (const auto& field : req) {
       std::string name(field.name_string());
-      for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      for (auto& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
       request.headers[name] = std::string(field.value());
     }
     request.body = std::move(req.body());
@@ -140,38 +141,23 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     Write(Response::Json(status, std::move(body)), false, 11);
   }
 
+  // The head is written by hand and goes out with the body in one gathered write: Beast's
+  // serializer costs more than the rest of a cached answer's path. One answer is in flight per
+  // session (the next read waits for it), so its head and body are kept in the session.
   void Write(Response response, bool keepAlive, unsigned version) {
-    if (response.sharedBody) {
-      auto res = std::make_shared<http::response<http::span_body<const char>>>(
-          static_cast<http::status>(response.status), version);
-      const std::string& text = *response.sharedBody;
-      res->body() = {text.data(), text.size()};
-      WriteMessage(std::move(res), std::move(response), keepAlive);
-      return;
-    }
-    auto res = std::make_shared<http::response<http::string_body>>(
-        static_cast<http::status>(response.status), version);
-    res->body() = std::move(response.body);
-    WriteMessage(std::move(res), std::move(response), keepAlive);
-  }
-
-  // A shared body is held with the message until it is written, so it is never copied.
-  template <class Message>
-  void WriteMessage(std::shared_ptr<Message> res, Response response, bool keepAlive) {
-    res->set(http::field::server, "varnel-server");
-    res->set(http::field::content_type, response.contentType);
-    for (auto& [name, value] : response.headers) res->set(name, value);
-    res->keep_alive(keepAlive);
-    res->prepare_payload();
-    http::async_write(stream_, *res,
-                      [self = shared_from_this(), res, shared = std::move(response.sharedBody),
-                       keepAlive](beast::error_code ec, std::size_t) {
-                        if (ec || !keepAlive) {
-                          self->stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
-                          return;
-                        }
-                        self->Read();
-                      });
+    answer_ = std::move(response);
+    const std::string& body = answer_.sharedBody ? *answer_.sharedBody : answer_.body;
+    FormatHead(answer_, body.size(), keepAlive, version, head_);
+    std::array<net::const_buffer, 2> buffers{net::buffer(head_), net::buffer(body)};
+    net::async_write(stream_, buffers,
+                     [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
+                       self->answer_ = Response();
+                       if (ec || !keepAlive) {
+                         self->stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+                         return;
+                       }
+                       self->Read();
+                     });
   }
 
   beast::tcp_stream stream_;
@@ -179,9 +165,36 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::optional<http::request_parser<http::string_body>> parser_;
   std::shared_ptr<SessionContext> context_;
   std::string remoteAddress_;
+  Response answer_;  // the answer being written
+  std::string head_;
 };
 
 }  // namespace
+
+void FormatHead(const Response& response, std::size_t bodySize, bool keepAlive, unsigned version,
+                std::string& out) {
+  out.clear();
+  out += version == 10 ? "HTTP/1.0 " : "HTTP/1.1 ";
+  out += std::to_string(response.status);
+  out += ' ';
+  auto reason = http::obsolete_reason(static_cast<http::status>(response.status));
+  out.append(reason.data(), reason.size());
+  out += "\r\nServer: varnel-server\r\nContent-Type: ";
+  out += response.contentType;
+  out += "\r\n";
+  for (const auto& [name, value] : response.headers) {
+    out += name;
+    out += ": ";
+    out += value;
+    out += "\r\n";
+  }
+  // HTTP/1.1 keeps the connection unless told otherwise, 1.0 closes it unless told otherwise.
+  if (version == 10 && keepAlive) out += "Connection: keep-alive\r\n";
+  if (version != 10 && !keepAlive) out += "Connection: close\r\n";
+  out += "Content-Length: ";
+  out += std::to_string(bodySize);
+  out += "\r\n\r\n";
+}
 
 void StartHttpSession(tcp::socket socket, std::shared_ptr<SessionContext> context) {
   std::make_shared<HttpSession>(std::move(socket), std::move(context))->Run();

@@ -87,10 +87,18 @@ struct Fixture {
   std::shared_ptr<BurstEndpoint> burst = std::make_shared<BurstEndpoint>();
   std::unique_ptr<Listener> listener;
   std::uint16_t port = 0;
+  std::shared_ptr<const std::string> kept = std::make_shared<const std::string>(R"({"kept":1})");
 
   Fixture() {
     router.Add("GET", "/v1/echo", [](const Request& r) {
       return Response::Json(200, r.query.count("x") ? r.query.at("x") : "none");
+    });
+    // An answer kept in memory and written from its one copy.
+    router.Add("GET", "/v1/kept", [this](const Request&) {
+      Response r;
+      r.sharedBody = kept;
+      r.headers.push_back({"Cache-Control", "no-store"});
+      return r;
     });
     router.AddWebSocket("/v1/echo-ws", echo);
     router.AddWebSocket("/v1/burst-ws", burst);
@@ -273,6 +281,52 @@ TEST(Listener, MalformedRequestsAreAnsweredBeforeTheClose) {
       {"a sound request", "GET /v1/echo?x=1 HTTP/1.1\r\nHost: x\r\n\r\n", 200},
   };
   for (const Case& c : cases) EXPECT_EQ(RawStatus(f.port, c.request), c.status) << c.what;
+}
+
+TEST(Listener, AnswersKeepTheConnectionOrCloseItAsTheRequestAsks) {
+  Fixture f;
+  const auto& kept = f.kept;
+  struct Case {
+    const char* what;
+    std::string request;
+    const char* connection;  // the answer's Connection field, or "" for none
+    bool keptOpen;
+  };
+  const Case cases[] = {
+      {"HTTP/1.1", "GET /v1/kept HTTP/1.1\r\nHost: x\r\n\r\n", "", true},
+      {"HTTP/1.1 asking to close", "GET /v1/kept HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+       "close", false},
+      {"HTTP/1.0", "GET /v1/kept HTTP/1.0\r\nHost: x\r\n\r\n", "", false},
+      {"HTTP/1.0 asking to keep it",
+       "GET /v1/kept HTTP/1.0\r\nHost: x\r\nConnection: keep-alive\r\n\r\n", "keep-alive",
+       true},
+  };
+  for (const Case& c : cases) {
+    net::io_context ioc;
+    tcp::socket s(ioc);
+    s.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), f.port));
+    beast::flat_buffer buffer;
+    for (int round = 0; round < 2; ++round) {
+      net::write(s, net::buffer(c.request));
+      beast::http::response<beast::http::string_body> res;
+      beast::error_code ec;
+      beast::http::read(s, buffer, res, ec);
+      if (round == 1) {
+        EXPECT_EQ(!ec, c.keptOpen) << c.what << ": " << ec.message();
+        break;
+      }
+      ASSERT_FALSE(ec) << c.what << ": " << ec.message();
+      EXPECT_EQ(res.result_int(), 200) << c.what;
+      EXPECT_EQ(res.version(), c.request.find("HTTP/1.0") != std::string::npos ? 10u : 11u)
+          << c.what;
+      EXPECT_EQ(res.body(), *kept) << c.what;
+      EXPECT_EQ(res[beast::http::field::content_length], std::to_string(kept->size())) << c.what;
+      EXPECT_EQ(res[beast::http::field::content_type], "application/json") << c.what;
+      EXPECT_EQ(res[beast::http::field::cache_control], "no-store") << c.what;
+      EXPECT_EQ(res[beast::http::field::server], "varnel-server") << c.what;
+      EXPECT_EQ(res[beast::http::field::connection], c.connection) << c.what;
+    }
+  }
 }
 
 TEST(Listener, AtTheDescriptorLimitAcceptingBacksOffAndResumesOnceDescriptorsFree) {

@@ -35,24 +35,28 @@ void Router::Add(std::string method, std::string path, Handler handler, MemoryAn
       Route{std::move(handler), Cost::MayBlock, std::move(fromMemory)};
 }
 
+const Router::Route* Router::Find(std::string_view method, std::string_view path) const {
+  auto it = routes_.find(std::pair<std::string_view, std::string_view>(method, path));
+  return it == routes_.end() ? nullptr : &it->second;
+}
+
 std::optional<Response> Router::AnswerFromMemory(const Request& request) const {
-  auto it = routes_.find(std::pair<std::string, std::string>(request.method, request.path));
-  if (it == routes_.end() || !it->second.fromMemory) return std::nullopt;
-  return it->second.fromMemory(request);
+  const Route* route = Find(request.method, request.path);
+  if (!route || !route->fromMemory) return std::nullopt;
+  return route->fromMemory(request);
 }
 
 bool Router::MayBlock(const Request& request) const {
-  auto it = routes_.find(std::pair<std::string, std::string>(request.method, request.path));
-  return it != routes_.end() && it->second.cost == Cost::MayBlock;
+  const Route* route = Find(request.method, request.path);
+  return route && route->cost == Cost::MayBlock;
 }
 
 bool Router::Has(std::string_view method, std::string_view path) const {
-  return routes_.count(std::pair<std::string, std::string>(method, path)) > 0;
+  return Find(method, path) != nullptr;
 }
 
 Response Router::Dispatch(const Request& request) const {
-  auto it = routes_.find(std::pair<std::string, std::string>(request.method, request.path));
-  if (it != routes_.end()) return it->second.handler(request);
+  if (const Route* route = Find(request.method, request.path)) return route->handler(request);
   bool pathKnown = std::any_of(routes_.begin(), routes_.end(),
                                [&](const auto& kv) { return kv.first.second == request.path; });
   if (pathKnown) return Response::Json(405, R"({"code":405,"error":"method not allowed"})");

@@ -77,7 +77,17 @@ class Router {
     Cost cost = Cost::MayBlock;
     MemoryAnswer fromMemory;
   };
-  std::map<std::pair<std::string, std::string>, Route, std::less<>> routes_;
+  // Ordered by method, then path; found by views of them, so a lookup copies neither.
+  struct RouteOrder {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return std::pair<std::string_view, std::string_view>(a.first, a.second) <
+             std::pair<std::string_view, std::string_view>(b.first, b.second);
+    }
+  };
+  const Route* Find(std::string_view method, std::string_view path) const;
+  std::map<std::pair<std::string, std::string>, Route, RouteOrder> routes_;
   std::map<std::string, std::shared_ptr<WebSocketEndpoint>, std::less<>> webSockets_;
 };
 

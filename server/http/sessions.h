@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/net/asio.h"
 #include "server/http/listener.h"
@@ -19,6 +20,10 @@ struct SessionContext {
   ListenerOptions options;
   std::atomic<std::uint64_t> nextLinkId{1};
 };
+
+// Writes the head of an HTTP answer (status line, fields, the blank line) into `out`.
+void FormatHead(const Response& response, std::size_t bodySize, bool keepAlive, unsigned version,
+                std::string& out);
 
 // Serves HTTP requests on one connection until it closes or upgrades.
 void StartHttpSession(tcp::socket socket, std::shared_ptr<SessionContext> context);
