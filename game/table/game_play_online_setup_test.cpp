@@ -16,6 +16,7 @@
 #include "engine/app/headless_host.h"
 #include "engine/core/frame.h"
 #include "engine/core/random.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "game/core/app_preferences.h"
 #include "game/core/game.h"
@@ -25,6 +26,7 @@
 #include "game/services/player_profile.h"
 #include "game/simulation/game_record.h"
 #include "game/table/deck_rules.h"
+#include "game/table/nest_rules.h"
 #include "game/table/game_play_script.h"
 #include "game/table/table_room_link.h"
 #include "game/table/table_snapshot.h"
@@ -164,6 +166,52 @@ class OnlineTableOnHub : public ::testing::Test {
     ASSERT_TRUE(PhotonManager::IsMasterClient());
   }
 
+  // The master's device opens the room, and this device and another player's join it, this
+  // device first or second: the room makes the first to join the master when the master goes.
+  // The master seats the three of them at seats 0, 1 and 2 in that order, with a computer at 3.
+  void SeatWithAnotherPlayer(bool thisDeviceJoinsFirst) {
+    ASSERT_NO_FATAL_FAILURE(OpenRoomOnTheMastersDevice());
+    Peer& other = peers_.emplace_back();
+    auto joinOther = [&] {
+      auto* peerObject = engine::GameObject::Create("OtherDevice");
+      engine::DontDestroyOnLoad(peerObject);
+      other.layer = peerObject->AddComponent<PhotonManager>(hub_.CreateClient(0.02), &other.table,
+                                                            &other.presence);
+      other.layer->protocol().onReceived = [&other, this](const platform::RoomCall& call) {
+        if (call.method == "transferPlayersInfo") other.layer->protocol().tableSet();
+        if (call.method == "setCardIndices") other.layer->protocol().onCardsUpdated();
+        if (call.senderActor == localActor_) other.received.push_back(call.method);
+      };
+      other.layer->Connect();
+      return RunUntil([&] { return other.layer->inRoom(); }, 10);
+    };
+    if (!thisDeviceJoinsFirst) {
+      ASSERT_TRUE(joinOther());
+    }
+    ASSERT_NO_FATAL_FAILURE(JoinTable());
+    Game::SetUIState(UIScreens::GameplayScreen);  // a new master acts only there
+    if (thisDeviceJoinsFirst) {
+      ASSERT_TRUE(joinOther());
+    }
+    localActor_ = PhotonManager::LocalPlayerID();
+    const int masterActor = master_->client()->LocalPlayer().actorNumber;
+    const int otherActor = other.layer->client()->LocalPlayer().actorNumber;
+    const int localSeat = thisDeviceJoinsFirst ? 1 : 2;
+    seated_ = {{0, {masterActor, false, false}},
+               {localSeat, {localActor_, false, false}},
+               {3 - localSeat, {otherActor, false, false}},
+               {3, {std::max(localActor_, otherActor) + 1, true, false}}};
+    masterTable_.seats = seated_;
+    other.table.seats = seated_;
+    master_->protocol().onReceived = [this](const platform::RoomCall& call) {
+      if (call.senderActor == localActor_) received_.push_back(call.method);
+    };
+    master_->protocol().sendPlayersInfo({"Ada"}, {1}, {masterActor, std::min(localActor_, otherActor),
+                                                       std::max(localActor_, otherActor)});
+    ASSERT_TRUE(RunUntil([&] { return table_->mAllPlayerList.size() == 4u; }, 5));
+    ASSERT_EQ(table_->GetRealPlayerObject()->mPlayerSeatID, localSeat);
+  }
+
   // The deck in its unshuffled order, and the same reversed: two rounds' orders.
   static std::vector<int> InOrder() {
     std::vector<int> order(41);
@@ -186,11 +234,13 @@ class OnlineTableOnHub : public ::testing::Test {
     ScriptedTable table;
     ScriptedPresence presence;
     PhotonManager* layer = nullptr;
+    std::vector<std::string> received;  // the calls of this device's table it was sent
   };
   std::deque<Peer> peers_;
   GamePlayScript* table_ = nullptr;
   int localActor_ = -1;
   std::vector<std::string> received_;
+  std::map<int, SeatFacts> seated_;
 };
 
 // A device back from the background at a round's result gets the master's result screen just
@@ -340,43 +390,12 @@ TEST_P(SeatsOfTheRecord, AreTheSeatsAsSeatedWhenTheMasterGoesAtTheFirstDeal) {
   GameRecorder recorder(0, 0);
   TableRecording::SetRecorder(&recorder);
   // The room's order of arrival decides who is master next: the lowest actor left.
-  ASSERT_NO_FATAL_FAILURE(OpenRoomOnTheMastersDevice());
-  Peer& other = peers_.emplace_back();
-  auto joinOther = [&] {
-    auto* peerObject = engine::GameObject::Create("OtherDevice");
-    engine::DontDestroyOnLoad(peerObject);
-    other.layer = peerObject->AddComponent<PhotonManager>(hub_.CreateClient(0.02), &other.table,
-                                                          &other.presence);
-    other.layer->protocol().onReceived = [layer = other.layer](const platform::RoomCall& call) {
-      if (call.method == "transferPlayersInfo") layer->protocol().tableSet();
-      if (call.method == "setCardIndices") layer->protocol().onCardsUpdated();
-    };
-    other.layer->Connect();
-    return RunUntil([&] { return other.layer->inRoom(); }, 10);
-  };
-  if (!c.thisDeviceDeals) {
-    ASSERT_TRUE(joinOther());
-  }
-  ASSERT_NO_FATAL_FAILURE(JoinTable());
-  Game::SetUIState(UIScreens::GameplayScreen);  // a new master acts only there
-  if (c.thisDeviceDeals) {
-    ASSERT_TRUE(joinOther());
-  }
-  localActor_ = PhotonManager::LocalPlayerID();
+  ASSERT_NO_FATAL_FAILURE(SeatWithAnotherPlayer(c.thisDeviceDeals));
+  Peer& other = peers_.front();
   const int masterActor = master_->client()->LocalPlayer().actorNumber;
   const int otherActor = other.layer->client()->LocalPlayer().actorNumber;
-  const int computerId = std::max(localActor_, otherActor) + 1;
-  const int localSeat = localActor_ < otherActor ? 1 : 2;
-  std::map<int, SeatFacts> seats = {{0, {masterActor, false, false}},
-                                    {localSeat, {localActor_, false, false}},
-                                    {3 - localSeat, {otherActor, false, false}},
-                                    {3, {computerId, true, false}}};
-  masterTable_.seats = seats;
-  other.table.seats = seats;
-  master_->protocol().sendPlayersInfo({"Ada"}, {1}, {masterActor, std::min(localActor_, otherActor),
-                                                     std::max(localActor_, otherActor)});
-  ASSERT_TRUE(RunUntil([&] { return table_->mAllPlayerList.size() == 4u; }, 5));
-  ASSERT_EQ(table_->GetRealPlayerObject()->mPlayerSeatID, localSeat);
+  const int computerId = seated_.at(3).playerId;
+  const int localSeat = table_->GetRealPlayerObject()->mPlayerSeatID;
 
   if (c.forGood) {
     master_->LeaveRoom();
@@ -444,6 +463,50 @@ TEST_F(OnlineTableOnHub, ANewMasterThatWaitedForASnapshotEndsTheTrickTheOldOneDe
   EXPECT_NE(table_->mGameState, eGamePlayDecideTrickRoundWinnerState);
 }
 
+// This device came back from the background and asked the master for the table; the master
+// went before it answered. Whoever the room makes the master next, the other player's table is
+// the current one: the request reaches that player as the master (a device still waiting for
+// its snapshot, made the master itself, hands the role on, as a paused master does), and this
+// device waits for that answer and takes it.
+class AskedMasterGoes : public OnlineTableOnHub, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AskedMasterGoes, TheRequestGoesToTheOtherPlayerAsTheNewMaster) {
+  const bool thisDeviceIsNext = GetParam();
+  ASSERT_NO_FATAL_FAILURE(SeatWithAnotherPlayer(thisDeviceIsNext));
+  Peer& other = peers_.front();
+  ASSERT_NO_FATAL_FAILURE(Deal(first_));
+  table_->CopyGameDatatoDataSerializableClass();
+  table_->CopyBidGameDataToDataSerializableClass();
+  const std::string game = SnapshotToJson(table_->mVarnelData);
+  const std::string auction = SnapshotToJson(table_->mDunlo_BidData);
+  const std::string request = "requestGamePlayDataInfoFromMasterRPC";
+  auto requestsToOther = [&] {
+    return std::count(other.received.begin(), other.received.end(), request);
+  };
+
+  PhotonManager::instance->OnPaused(true, true, false);
+  RunUntil([] { return false; }, 3);
+  PhotonManager::instance->OnPaused(false, true, false);
+  ASSERT_TRUE(RunUntil([&] { return Count(request) == 1; }, 5));
+  ASSERT_TRUE(table_->mRequesting);
+  const auto asked = requestsToOther();  // the request goes to every device
+  master_->LeaveRoom();
+  ASSERT_TRUE(RunUntil([&] { return other.layer->isMasterClient(); }, 10))
+      << "this device is the master: " << PhotonManager::IsMasterClient();
+  EXPECT_TRUE(RunUntil([&] { return requestsToOther() > asked; }, 5));
+  EXPECT_FALSE(PhotonManager::IsMasterClient());
+  EXPECT_TRUE(table_->mRequesting);
+
+  other.layer->protocol().sendGamePlayInfoToPlayer(localActor_, game, auction, 10.0f);
+  EXPECT_TRUE(RunUntil([&] { return !table_->mRequesting; }, 5));
+  EXPECT_EQ(table_->mGameState, eGameBiddingState);
+}
+
+INSTANTIATE_TEST_SUITE_P(WhoIsNext, AskedMasterGoes, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "ThisDevice" : "TheOtherPlayer";
+                         });
+
 // The master deals once enough acknowledgements of its order have come, and a paused player's
 // device acknowledges too: the deal can reach this device before its half second's wait has
 // laid the order. It deals from the order it received, not from the last round's, and sends
@@ -485,6 +548,66 @@ TEST_F(OnlineTableOnHub, APlayerBackPastTheLimitLeavesTheRoomAndNoLongerPlaysIts
   EXPECT_FALSE(PhotonManager::instance->inRoom());
   EXPECT_TRUE(DialogBox::showingDialog());
 }
+
+// A device cut off at a round's result (its countdown ended there, the network already out) comes
+// back when the master's table is at the next round's trump choice, for a bid winner that is not
+// this device's. The result leaves the screen, and when the first turn of trick play is this
+// seat's, the player can play a card, or lets the turn's time run out and the table plays one.
+class BackFromTheResultIntoTheTrumpChoice : public OnlineTableOnHub,
+                                            public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BackFromTheResultIntoTheTrumpChoice, TheFirstTurnIsPlayed) {
+  const bool taps = GetParam();
+  ASSERT_NO_FATAL_FAILURE(SeatTable());
+  ASSERT_NO_FATAL_FAILURE(Deal(first_));
+  // The next round as the master holds it: dealt, and won by the computer at seat 2.
+  table_->CopyGameDatatoDataSerializableClass();
+  table_->CopyBidGameDataToDataSerializableClass();
+  VarnelData next = table_->mVarnelData;
+  GameBidStageData auction = table_->mDunlo_BidData;
+  next.mGameState = eGameTrumpChooseState;
+  next.mGameBidWinner = 2;
+  next.mGameBidAmount = 85;
+  auction.mAllPlayerBidInfo = {-1, -1, 85, -1};
+  const Hand nest = DealCardsToAllPlayers(first_)->nest;
+  ASSERT_NO_FATAL_FAILURE(ShowResult());
+  Game::SetUIState(UIScreens::GameplayScreen);  // the HUD's, which this table has not
+  ASSERT_TRUE(RunUntil([&] { return table_->mResultPanelReady; }, 5));
+  table_->OnResultDialogPlayButtonClick(false);  // the result's countdown ends
+  RunUntil([] { return false; }, 1);
+  master_->protocol().sendGamePlayInfoToPlayer(localActor_, SnapshotToJson(next),
+                                               SnapshotToJson(auction), 12.0f);
+  ASSERT_TRUE(RunUntil([&] { return table_->mGameState == eGameTrumpChooseState; }, 5));
+  // The master names the trump for the computer and lays its nest back (the two devices'
+  // acknowledgements, which the master sends them all of).
+  master_->protocol().sendTrumpInfo(1, 2);
+  for (int i = 0; i < 2; ++i) master_->protocol().ackTrumpInfoRecieved();
+  ASSERT_TRUE(RunUntil([&] { return table_->mGameState == eGameCardDiscardState; }, 5));
+  master_->protocol().sendDiscardedNestCardInfo(NestCardSlots(nest), 2);
+  for (int i = 0; i < 2; ++i) master_->protocol().ackDiscardedNestcardInfoRecieved();
+  ASSERT_TRUE(RunUntil([&] { return table_->mGameState == eGamePlayNewTrickCardPlayState; }, 5))
+      << "state " << table_->mGameState;
+  EXPECT_FALSE(table_->mIsShowingResultScene);
+  const std::size_t cards = Count("discardCardRPC");
+  master_->protocol().setTurn(1);
+  ASSERT_TRUE(RunUntil([&] { return table_->GetCurrentPlayerIndex() == 1; }, 5));
+  VarnelPlayer* self = table_->GetRealPlayerObject();
+  EXPECT_TRUE(self->mTurnTimer && self->mTurnTimer->gameObject()->activeInHierarchy())
+      << "the seat's turn timer is not shown";
+  if (taps) {
+    RunUntil([] { return false; }, 1);
+    engine::GameObject* card = self->CardObjectOf(self->mPlayCards.front());
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(engine::EventSystem::Tap(card)) << "the card is covered or off the screen";
+  }
+  EXPECT_TRUE(RunUntil([&] { return Count("discardCardRPC") > cards; }, TimerState::waitTime + 5))
+      << "no card played in state " << table_->mGameState;
+}
+
+INSTANTIATE_TEST_SUITE_P(TapOrTimeOut, BackFromTheResultIntoTheTrumpChoice, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Taps" : "LetsTheTimeRunOut";
+                         });
 
 }  // namespace
 }  // namespace varnel

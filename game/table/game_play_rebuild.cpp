@@ -50,6 +50,21 @@ int GamePlayScript::ActingSeatForRebuild() const {
 void GamePlayScript::HandleGameUISetupToPlayer(int prevGameState, float timeInSecs) {
   AddClockwisePlayerOrderIfDoesnotExist();
   const bool changed = prevGameState != mGameState;
+  const bool fromRoundEnd = prevGameState == eGamePlayNestCardClaimState ||
+                            prevGameState == eGamePlayIdleState ||
+                            prevGameState >= eGameDecideWinningTeamState;
+  const bool intoPlay = mGameState >= eGameTrumpChooseState &&
+                        mGameState <= eGamePlayDecideTrickRoundWinnerState &&
+                        mGameState != eGamePlayNestCardClaimState;
+  if (changed && fromRoundEnd && intoPlay) {
+    // Back from a round's end into the next round past its auction: that end's panel leaves
+    // the screen, and the seats' pictures, which carry the turn timers, come back as the
+    // auction would have shown them (without them this seat's turn never times out).
+    if (mIsShowingResultScene) ShowResultScreenDialog(false, false, 10, false);
+    if (mIsShowingScoreScene) ShowScoreScreenDialog(false, false, 10);
+    PhotonManager::Protocol().resetReadyForNextRoundFlag();
+    ShowProfileUIControls(true);
+  }
   switch (mGameState) {
     case eGameDealCardsState:
     case eGameBiddingState:

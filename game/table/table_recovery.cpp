@@ -101,6 +101,17 @@ void TablePresenceController::onMCSwitched(int masterClientID) {
     return;
   }
   engine::Trace::Emit("recovery", "new master in state " + std::to_string(t->mGameState));
+  if (t->mRequesting && PhotonManager::GetPlayerCountInRoom() > 1) {
+    // While this device waits for a snapshot its table is behind: what came meanwhile was
+    // dropped. The role goes on to a player whose table is current, as from a master gone to
+    // the background, and the request with it; only with nobody to take it does this device's
+    // own table become the table.
+    VarnelPlayer* candidate = HandOverCandidate();
+    if (candidate && PhotonManager::SetMasterClient(candidate->mPlayerID)) {
+      engine::Trace::Emit("recovery", "role handed on while waiting for a snapshot");
+      return;
+    }
+  }
   StopWaitingForSnapshot();
   if (t->mGameState == eGameDealCardsState) {
     if (PhotonManager::instance && PhotonManager::instance->needToCallOnPlayersFound()) {
