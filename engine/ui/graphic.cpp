@@ -1,5 +1,8 @@
 #include "engine/ui/graphic.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/draw_list.h"
 
 namespace engine {
@@ -15,12 +18,24 @@ void Mesh::AddQuad(const TexturePtr& texture, const Vector2 (&c)[4], const Vecto
 
 void Mesh::AddFan(const TexturePtr& texture, const std::vector<Vector2>& points,
                   const std::vector<Vector2>& uvs, Color color) {
-  if (points.size() < 3) return;
+  // Points that (nearly) repeat the one before are dropped: an outline whose straight side has
+  // no length gives two ends a hair apart, and the sliver between their triangles shows as a
+  // dashed line where the colour is translucent.
+  auto same = [](Vector2 a, Vector2 b) {
+    const float scale = std::max({1.0f, std::fabs(a.x), std::fabs(a.y)});
+    return std::fabs(a.x - b.x) <= 1e-4f * scale && std::fabs(a.y - b.y) <= 1e-4f * scale;
+  };
   MeshPart part;
   part.texture = texture;
-  for (std::size_t i = 0; i < points.size(); ++i)
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (!part.vertices.empty() && same(points[i], part.vertices.back().position)) continue;
+    if (i + 1 == points.size() && part.vertices.size() > 1 &&
+        same(points[i], part.vertices.front().position))
+      continue;
     part.vertices.push_back({points[i], color, i < uvs.size() ? uvs[i] : Vector2{}});
-  for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i) {
+  }
+  if (part.vertices.size() < 3) return;
+  for (int i = 1; i + 1 < static_cast<int>(part.vertices.size()); ++i) {
     part.indices.push_back(0);
     part.indices.push_back(i);
     part.indices.push_back(i + 1);

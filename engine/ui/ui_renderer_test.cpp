@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -273,6 +274,35 @@ TEST_F(RenderTest, AnUnchangedFrameDoesNoWorkAndAChangedLabelRendersOnlyItself) 
   EXPECT_EQ(s.drawListBuilds, moved.drawListBuilds + 1);
   EXPECT_EQ(s.meshBuilds, moved.meshBuilds);
   EXPECT_EQ(s.glyphsRasterised, moved.glyphsRasterised);
+}
+
+// A translucent capsule (its straight sides as long as its height, or none at all) is blended
+// once at every pixel: its outline's two ends of a side without length lay a hair apart, and the
+// sliver between their triangles showed as a dashed darker line across the pill.
+TEST_F(RenderTest, ATranslucentCapsuleIsBlendedOnceEverywhere) {
+  Canvas* canvas = CreateCanvas("Canvas");
+  struct Case {
+    Vector2 pos, size;
+  };
+  const Case cases[] = {{{-700, 300}, {300, 80}},  {{-250.3f, 310.7f}, {300, 80}},
+                        {{250, 290}, {420, 120}},  {{-640.6f, -20.2f}, {260, 100}},
+                        {{-80.9f, -10.4f}, {200, 60}}, {{420.2f, 0.6f}, {300, 80}},
+                        {{-500, -300}, {160, 160}}, {{300.7f, -299.2f}, {500, 90}}};
+  for (const Case& c : cases) {
+    GameObject* pill = Box("Pill", canvas->gameObject(), c.pos, c.size, {0, 0, 0, 0.35f});
+    pill->GetComponent<Image>()->SetCornerRadius(std::min(c.size.x, c.size.y) / 2);
+  }
+  host.Step();
+  for (const Case& c : cases) {
+    SCOPED_TRACE("pill at " + std::to_string(c.pos.x) + "," + std::to_string(c.pos.y));
+    const float r = std::min(c.size.x, c.size.y) / 2;
+    const std::uint32_t inside = offscreen->PixelAt(PxX(c.pos.x), PxY(c.pos.y));
+    int odd = 0;
+    for (int y = PxY(c.pos.y + c.size.y / 2) + 2; y <= PxY(c.pos.y - c.size.y / 2) - 2; ++y)
+      for (int x = PxX(c.pos.x - c.size.x / 2 + r); x <= PxX(c.pos.x + c.size.x / 2 - r); ++x)
+        odd += offscreen->PixelAt(x, y) != inside;
+    EXPECT_EQ(odd, 0);
+  }
 }
 
 // A turning ring looks still and draws nothing new; the same turn of a picture that shows its
