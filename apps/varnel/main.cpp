@@ -26,6 +26,7 @@
 #include "engine/ui/screenshot.h"
 #include "engine/ui/ui_renderer.h"
 #include "game/core/app_preferences.h"
+#include "game/core/player_preference.h"
 #include "game/core/game_skin_data.h"
 #include "game/core/table_launch_settings.h"
 #include "game/core/ui_boot_scene.h"
@@ -203,6 +204,7 @@ int main(int argc, char** argv) {
   if (!options->offline) varnel::InstallRoomClient(options->timeScale);
   varnel::TableRoomLink::Install();
   platform::LocalizationTable::Shared().Initialise(engine::Paths::AssetsDir());
+  varnel::PlayerPreference::ApplySavedLanguage();
   varnel::RegisterScenes();
   varnel::RegisterTableScenes();
   varnel::RegisterUIPreviewScenes();

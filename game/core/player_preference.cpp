@@ -5,6 +5,7 @@
 #include "game/core/app_preferences.h"
 #include "game/core/game_skin_data.h"
 #include "game/core/player_names.h"
+#include "platform/localization_table.h"
 
 namespace varnel {
 
@@ -136,6 +137,11 @@ LanguageCode PlayerPreference::defaultSelectedLangCode() {
 
 void PlayerPreference::defaultSelectedLangCode(LanguageCode value) {
   Store().SetString(PreferenceKeys::defaultSelectedLangCode, std::string(EnumName(value)));
+}
+
+void PlayerPreference::ApplySavedLanguage() {
+  if (defaultLangSelected())
+    platform::LocalizationTable::Shared().SetLanguage(EnumName(defaultSelectedLangCode()));
 }
 
 LoginType PlayerPreference::loginType() {

@@ -102,6 +102,10 @@ class PlayerPreference : public engine::Component {
 
   static engine::Event<int, int> onPlayerOfflineCoinsUpdatedEvent;
 
+  // Switches the app's texts to the language the player chose, when one was chosen: every way
+  // into the game (the menu, or a table opened at start) speaks it from the first frame.
+  static void ApplySavedLanguage();
+
   // Whether the backend session holds a login of this run; the backend layer installs it at
   // boot, and while it is empty nothing counts as logged in.
   static std::function<bool()> loggedInToCurrentSession;

@@ -10,6 +10,7 @@
 #include "game/core/app_preferences.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_skin_data.h"
+#include "platform/localization_table.h"
 
 using namespace varnel;
 namespace fs = std::filesystem;
@@ -107,6 +108,27 @@ TEST_F(PlayerPreferenceTest, EnumerationsAreStoredByMemberName) {
   EXPECT_EQ(PlayerPreference::defaultSelectedLangCode(), LanguageCode::de);
   PlayerPreference::gameConfig("{\"_configVersion\":2}");
   EXPECT_EQ(PlayerPreference::gameConfig(), "{\"_configVersion\":2}");
+}
+
+// The saved language is spoken from the start only when the player chose one: a store with a
+// code but no choice (the first launch's default) leaves the texts as they are.
+TEST_F(PlayerPreferenceTest, TheSavedLanguageAppliesOnlyWhenThePlayerChoseOne) {
+  auto& texts = platform::LocalizationTable::Shared();
+  struct Case {
+    bool chosen;
+    LanguageCode code;
+    const char* expected;
+  };
+  for (const Case& c : {Case{true, LanguageCode::de, "de"}, Case{true, LanguageCode::pt, "pt"},
+                        Case{false, LanguageCode::fr, "en"}, Case{true, LanguageCode::en, "en"}}) {
+    SCOPED_TRACE(c.expected);
+    texts.SetLanguage("en");
+    PlayerPreference::defaultLangSelected(c.chosen);
+    PlayerPreference::defaultSelectedLangCode(c.code);
+    PlayerPreference::ApplySavedLanguage();
+    EXPECT_EQ(texts.CurrentLanguage(), c.expected);
+  }
+  texts.SetLanguage("en");
 }
 
 TEST_F(PlayerPreferenceTest, CoinsEventFollowsTheSkinAndTheBackendLogin) {

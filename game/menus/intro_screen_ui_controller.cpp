@@ -136,9 +136,7 @@ void IntroScreenUIController::OnDisable() {
 
 void IntroScreenUIController::InitApp() {
   UIController::InitApp();
-  if (PlayerPreference::defaultLangSelected())
-    platform::LocalizationTable::Shared().SetLanguage(
-        EnumName(PlayerPreference::defaultSelectedLangCode()));
+  PlayerPreference::ApplySavedLanguage();
   if (const GameSkins* skins = GameSkinData::gameSkin(); skins && versionLabel)
     versionLabel->SetText(std::string("V ") + kVersion +
                           std::to_string(skins->currentGameData().gameVersion()));

@@ -19,6 +19,7 @@
 #include "game/table/table_widgets.h"
 #include "game/table/timer.h"
 #include "game/ui/dialog_template.h"
+#include "game/ui/fit_text.h"
 #include "game/ui/ui_root_scaler.h"
 
 namespace varnel {
@@ -32,6 +33,7 @@ namespace {
 
 constexpr Color kFelt{0.09f, 0.39f, 0.22f, 1};
 constexpr Color kFeltInner{0.12f, 0.46f, 0.27f, 1};
+constexpr float kButtonTextSize = 0.3f;
 
 enum class Shape { Rect, RoundRect, Circle, Ring };
 
@@ -75,8 +77,13 @@ GameObject* Button(const char* name, GameObject* parent, Vector3 at, Vector2 siz
                    const std::string& text, Color textColor = Color::White()) {
   GameObject* o = Shaped(name, parent, at, Shape::RoundRect, size, color);
   AddButton(o);
-  GameObject* label = UIObject("text", o, {0, 0, 0}, size);
-  AddLabel(label, text, 0.3f, textColor, true);
+  // The caption keeps clear of the rounded ends and shrinks until the longest translation fits.
+  GameObject* label = UIObject("text", o, {0, 0, 0}, {std::max(0.1f, size.x - 0.24f), size.y});
+  AddLabel(label, text, kButtonTextSize, textColor, true);
+  auto* fit = label->AddComponent<FitText>();
+  fit->maxSize = kButtonTextSize * kPixelsPerUnit;
+  fit->minSize = kButtonTextSize * kPixelsPerUnit / 2;
+  fit->Fit();
   return o;
 }
 
