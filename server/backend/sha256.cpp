@@ -3,6 +3,10 @@
 #include <array>
 #include <cstdint>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace server::backend {
 
 namespace {
@@ -44,14 +48,60 @@ void Compress(std::array<std::uint32_t, 8>& h, const unsigned char* block) {
   for (int i = 0; i < 8; ++i) h[i] += v[i];
 }
 
-}  // namespace
+#if defined(__x86_64__)
+// The same rounds on the processor's SHA extensions, several times faster. They keep the state
+// as the lanes A B E F and C D G H, and take two rounds per instruction.
+__attribute__((target("sha,sse4.1"))) void CompressWithShaExtensions(
+    std::array<std::uint32_t, 8>& h, const unsigned char* block) {
+  const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+  __m128i cdab = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&h[0])), 0xB1);
+  __m128i efgh = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&h[4])), 0x1B);
+  __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
+  __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
+  const __m128i abefBefore = abef;
+  const __m128i cdghBefore = cdgh;
+  __m128i w[4];
+  for (int group = 0; group < 16; ++group) {
+    __m128i& words = w[group % 4];
+    if (group < 4) {
+      words = _mm_shuffle_epi8(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * group)), byteSwap);
+    } else {
+      // w[t-16] + s0(w[t-15]), + w[t-7], + s1(w[t-2]), four words at a time.
+      __m128i sum = _mm_sha256msg1_epu32(words, w[(group + 1) % 4]);
+      sum = _mm_add_epi32(sum, _mm_alignr_epi8(w[(group + 3) % 4], w[(group + 2) % 4], 4));
+      words = _mm_sha256msg2_epu32(sum, w[(group + 3) % 4]);
+    }
+    __m128i message =
+        _mm_add_epi32(words, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&kRound[4 * group])));
+    cdgh = _mm_sha256rnds2_epu32(cdgh, abef, message);
+    abef = _mm_sha256rnds2_epu32(abef, cdgh, _mm_shuffle_epi32(message, 0x0E));
+  }
+  abef = _mm_add_epi32(abef, abefBefore);
+  cdgh = _mm_add_epi32(cdgh, cdghBefore);
+  __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+  __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[0]), _mm_blend_epi16(feba, dchg, 0xF0));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[4]), _mm_alignr_epi8(dchg, feba, 8));
+}
+#endif
 
-std::string Sha256Hex(std::string_view data) {
+using CompressFn = void (*)(std::array<std::uint32_t, 8>&, const unsigned char*);
+
+CompressFn ChooseCompress() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1"))
+    return CompressWithShaExtensions;
+#endif
+  return Compress;
+}
+
+std::string Digest(std::string_view data, CompressFn compress) {
   std::array<std::uint32_t, 8> h = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                     0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
   std::size_t full = data.size() / 64;
   for (std::size_t i = 0; i < full; ++i)
-    Compress(h, reinterpret_cast<const unsigned char*>(data.data()) + 64 * i);
+    compress(h, reinterpret_cast<const unsigned char*>(data.data()) + 64 * i);
   // Final blocks: the rest, a 1 bit, zeros, and the length in bits as a big-endian 64-bit value.
   std::array<unsigned char, 128> tail{};
   std::size_t rest = data.size() - 64 * full;
@@ -60,15 +110,24 @@ std::string Sha256Hex(std::string_view data) {
   std::size_t tailSize = rest + 9 <= 64 ? 64 : 128;
   std::uint64_t bits = std::uint64_t(data.size()) * 8;
   for (int i = 0; i < 8; ++i) tail[tailSize - 1 - i] = static_cast<unsigned char>(bits >> (8 * i));
-  Compress(h, tail.data());
-  if (tailSize == 128) Compress(h, tail.data() + 64);
+  compress(h, tail.data());
+  if (tailSize == 128) compress(h, tail.data() + 64);
 
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(64);
-  for (std::uint32_t word : h)
-    for (int shift = 28; shift >= 0; shift -= 4) out.push_back(kHex[(word >> shift) & 0xf]);
+  std::string out(64, '0');
+  for (int i = 0; i < 64; ++i) out[i] = kHex[(h[i / 8] >> (28 - 4 * (i % 8))) & 0xf];
   return out;
+}
+
+}  // namespace
+
+std::string Sha256Hex(std::string_view data) {
+  static const CompressFn compress = ChooseCompress();
+  return Digest(data, compress);
+}
+
+std::string Sha256HexPortable(std::string_view data) {
+  return Digest(data, Compress);
 }
 
 }  // namespace server::backend

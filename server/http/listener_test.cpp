@@ -298,8 +298,7 @@ TEST(Listener, AnswersKeepTheConnectionOrCloseItAsTheRequestAsks) {
        "close", false},
       {"HTTP/1.0", "GET /v1/kept HTTP/1.0\r\nHost: x\r\n\r\n", "", false},
       {"HTTP/1.0 asking to keep it",
-       "GET /v1/kept HTTP/1.0\r\nHost: x\r\nConnection: keep-alive\r\n\r\n", "keep-alive",
-       true},
+       "GET /v1/kept HTTP/1.0\r\nHost: x\r\nConnection: keep-alive\r\n\r\n", "keep-alive", true},
   };
   for (const Case& c : cases) {
     net::io_context ioc;
