@@ -93,7 +93,10 @@ class WebSocketSession : public WebSocketLink,
   }
 
   // Frames, and the close as an empty entry, wait here until the session's strand takes all of
-  // them at once: one hand-over for every frame that came meanwhile, and one write.
+  // them at once: one hand-over for every frame that came meanwhile, and one write. The strand
+  // takes them a turn of the I/O loop after the first came, so that the frames of the reads that
+  // turn finds (often the other members' calls of the same moment) join them in the same send,
+  // where each would otherwise take a send of its own.
   void Post(std::shared_ptr<const std::string> entry) {
     {
       std::lock_guard<std::mutex> lock(outboxMutex_);
@@ -101,7 +104,9 @@ class WebSocketSession : public WebSocketLink,
       if (drainPosted_) return;
       drainPosted_ = true;
     }
-    net::post(ws_.get_executor(), [self = shared_from_this()] { self->Drain(); });
+    net::post(ws_.get_executor(), [self = shared_from_this()] {
+      net::post(self->ws_.get_executor(), [self] { self->Drain(); });
+    });
   }
 
   void Drain() {
