@@ -144,7 +144,11 @@ struct RoomServerCore::State {
   // Gives the event the room's next number and sends it to every active member but `except`.
   void Broadcast(Room& room, Json msg, int except = 0) {
     msg["q"] = ++room.seq;
-    auto frame = EncodeShared(msg);
+    Fanout(room, EncodeShared(msg), except);
+  }
+
+  // One encoded frame for every active member but `except`, its bytes shared by all of them.
+  void Fanout(Room& room, const std::shared_ptr<const std::string>& frame, int except) {
     for (auto& [number, a] : room.actors)
       if (!a.inactive && number != except) out.push_back({a.client, frame, false});
   }
@@ -533,22 +537,52 @@ struct RoomServerCore::State {
     Broadcast(room, {{"t", "master"}, {"m", room.master}, {"s", a->number}});
   }
 
-  void OnRpc(Client& c, const Json& m) {
+  // A call is the most frequent message of a table: it is relayed from its bytes, never decoded
+  // into a map and encoded again. The arguments go on as the caller encoded them.
+  void OnRpc(Client& c, const FrameFields& m) {
     Actor* a = Member(c, "rpc");
     if (!a) return;
-    auto view = GetInt(m, "v");
-    auto method = GetString(m, "m");
-    auto target = GetInt(m, "tgt").value_or(0);
-    const Json* args = GetField(m, "a");
-    if (!view || *view < INT32_MIN || *view > INT32_MAX || !ShortText(method, 128) ||
-        (target != 0 && target != 1) || (args && !args->is_array()))
+    auto view = m.Int("v");
+    auto method = m.Text("m");
+    auto target = m.Int("tgt").value_or(0);
+    auto args = m.Raw("a");
+    // View ids are 32-bit on the wire; a wider one is refused.
+    if (!view || *view < INT32_MIN || *view > INT32_MAX || !method || method->size() > 128 ||
+        (target != 0 && target != 1) || (args && !FrameFields::IsArray(*args)))
       return Reply(c, "error", error::kInvalidArgument, "rpc");
-    // View ids are 32-bit on the wire; a wider one is refused above.
-    Broadcast(
-        *c.room,
-        msg::Build(msg::RelayedCall{static_cast<int>(*view), *method, args ? *args : Json::array(),
-                                    a->number, c.room->master == a->number}),
-        target == 1 ? a->number : 0);
+    Room& room = *c.room;
+    // The keys in the order the encoder of a map writes them, so the frame is the one it would
+    // write for the same call.
+    auto frame = std::make_shared<std::string>();
+    frame->reserve(m.Bytes().size() + 24);
+    pack::MapHeader(*frame, 7);
+    pack::Text(*frame, "a");
+    frame->append(args ? *args : std::string_view("\x90", 1));  // an empty list
+    pack::Text(*frame, "m");
+    pack::Text(*frame, *method);
+    pack::Text(*frame, "q");
+    pack::Unsigned(*frame, room.seq + 1);
+    pack::Text(*frame, "s");
+    pack::Int(*frame, a->number);
+    pack::Text(*frame, "sm");
+    pack::Bool(*frame, room.master == a->number);
+    pack::Text(*frame, "t");
+    pack::Text(*frame, "rpc");
+    pack::Text(*frame, "v");
+    pack::Int(*frame, *view);
+    // The relayed call is a little longer than the call: one a client could not read would cut
+    // every member off.
+    if (frame->size() > kMaxFrameBytes) return Reply(c, "error", error::kTooLarge, "rpc");
+    ++room.seq;
+    Fanout(room, std::move(frame), target == 1 ? a->number : 0);
+  }
+
+  // A call handed over decoded (the in-process path) takes the same way.
+  void OnRpc(Client& c, const Json& m) {
+    const std::string bytes = EncodeFrame(m);
+    auto fields = FrameFields::Read(bytes);
+    if (!fields) return Reply(c, "error", error::kInvalidArgument, "rpc");
+    OnRpc(c, *fields);
   }
 
   void OnEvent(Client& c, const Json& m) {
@@ -623,6 +657,16 @@ struct RoomServerCore::State {
     c.tokens -= 1;
     return true;
   }
+
+  // Every message counts against the rate and as a sign of life; false when it closed the client.
+  bool Admit(Client& c, double now) {
+    if (!TakeToken(c, now)) {
+      CloseClient(c, now, cause::kNone);
+      return false;
+    }
+    c.lastSeen = now;
+    return true;
+  }
 };
 
 RoomServerCore::RoomServerCore(CoreOptions options) : state_(std::make_unique<State>()) {
@@ -648,7 +692,14 @@ void RoomServerCore::Frame(ClientId client, std::string_view bytes, double now) 
   auto& s = *state_;
   auto it = s.clients.find(client);
   if (it == s.clients.end()) return;
-  auto message = DecodeFrame(bytes);
+  auto fields = FrameFields::Read(bytes);
+  if (fields && fields->Type() == "rpc") {
+    Client& c = it->second;
+    if (!s.Admit(c, now)) return;
+    if (!c.connected) return s.Reply(c, "error", error::kWrongState, "rpc");
+    return s.OnRpc(c, *fields);
+  }
+  auto message = fields ? fields->Decode() : std::nullopt;
   if (!message) {
     s.CloseClient(it->second, now, cause::kNone);
     return;
@@ -661,12 +712,11 @@ void RoomServerCore::Message(ClientId client, const Json& message, double now) {
   auto it = s.clients.find(client);
   if (it == s.clients.end()) return;
   Client& c = it->second;
-  if (!message.is_object() || !GetString(message, "t") || !s.TakeToken(c, now)) {
+  if (!message.is_object() || !GetString(message, "t")) {
     s.CloseClient(c, now, cause::kNone);
     return;
   }
-  c.lastSeen = now;
-  s.Dispatch(c, message, now);
+  if (s.Admit(c, now)) s.Dispatch(c, message, now);
 }
 
 void RoomServerCore::Close(ClientId client, double now) {

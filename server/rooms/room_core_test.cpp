@@ -202,6 +202,81 @@ TEST(RoomCore, SetMasterIsACompareAndSet) {
   EXPECT_EQ(h.Last(c, "rpc")["s"], 1);
 }
 
+// Room "r" of two members: a created it, b joined; what they received so far is taken.
+struct TwoMembers : ::testing::Test {
+  TwoMembers() {
+    h.Create(a, "r");
+    h.Join(b, "r");
+    h.Take(a);
+    h.Take(b);
+  }
+  CoreHarness h;
+  ClientId a = h.Connect("a");
+  ClientId b = h.Connect("b");
+};
+
+// Calls are relayed from their bytes: each member gets the frame the encoder of the decoded
+// map would write, a caller's longer number forms read the same, and a call too long to relay
+// is refused before it takes a place in the room's order.
+TEST_F(TwoMembers, ACallIsRelayedAsEncodedAndNeverLongerThanAClientReads) {
+  struct Case {
+    const char* what;
+    std::string frame;
+    Json relayed;  // null: refused with the code below
+    int code = 0;
+    bool shortestForms = true;  // as the encoder writes them, so the relay is byte for byte its
+  };
+  const Json args = {3, "x", Json::array({1, 2}), {{"k", -40}}};
+  const std::string huge(kMaxFrameBytes - 20, 'x');  // the call below then fills the frame cap
+  // {t: rpc, v: 7 as 32 bits, m: "m" as a str 8, a: [5 as 64 bits]}
+  const char kLonger[] =
+      "\x84\xa1t\xa3rpc\xa1v\xd2\x00\x00\x00\x07\xa1m\xd9\x01m\xa1"
+      "a\x91\xd3\x00\x00\x00\x00\x00\x00\x00\x05";
+  const Case cases[] = {
+      {"a call to All",
+       EncodeFrame({{"t", "rpc"}, {"v", 7}, {"m", "discardCardRPC"}, {"tgt", 0}, {"a", args}}),
+       {{"t", "rpc"}, {"v", 7}, {"m", "discardCardRPC"}, {"a", args}, {"s", 1}, {"sm", true}}},
+      {"no arguments and a negative view",
+       EncodeFrame({{"t", "rpc"}, {"v", -70000}, {"m", "m"}}),
+       {{"t", "rpc"}, {"v", -70000}, {"m", "m"}, {"a", Json::array()}, {"s", 1}, {"sm", true}}},
+      {"longer number forms", std::string(kLonger, sizeof kLonger - 1),
+       {{"t", "rpc"}, {"v", 7}, {"m", "m"}, {"a", {5}}, {"s", 1}, {"sm", true}},
+       0,
+       false},
+      {"arguments that fit the frame but not its relay",
+       EncodeFrame({{"t", "rpc"}, {"v", 1}, {"m", "m"}, {"a", {huge}}}), nullptr,
+       error::kTooLarge},
+      {"arguments that are no list",
+       EncodeFrame({{"t", "rpc"}, {"v", 1}, {"m", "m"}, {"a", 5}}), nullptr,
+       error::kInvalidArgument},
+  };
+  std::uint64_t q = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_LE(c.frame.size(), kMaxFrameBytes);
+    ASSERT_TRUE(DecodeFrame(c.frame));
+    h.core.Frame(a, c.frame, h.now);
+    auto out = h.core.TakeOutput();
+    if (c.relayed.is_null()) {
+      ASSERT_EQ(out.size(), 1u);
+      EXPECT_EQ(out[0].client, a);
+      EXPECT_EQ((*DecodeFrame(*out[0].frame))["code"], c.code);
+      continue;
+    }
+    ASSERT_EQ(out.size(), 2u);  // both members, one shared frame
+    EXPECT_EQ(out[0].frame, out[1].frame);
+    Json expected = c.relayed;
+    expected["q"] = q ? q + 1 : (*DecodeFrame(*out[0].frame))["q"].get<std::uint64_t>();
+    q = expected["q"];
+    EXPECT_EQ(DecodeFrame(*out[0].frame), expected);
+    if (c.shortestForms) {
+      EXPECT_EQ(*out[0].frame, EncodeFrame(expected));
+    }
+  }
+  h.Send(a, {{"t", "rpc"}, {"v", 1}, {"m", "after"}});
+  EXPECT_EQ(h.Last(b, "rpc")["q"], q + 1);  // the refused calls took no number
+}
+
 TEST(RoomCore, RejoinKeepsActorAndPropertiesWithinTtlAndFailsAfter) {
   struct Case {
     double away;
@@ -299,13 +374,7 @@ TEST(RoomCore, CachedEventsReachLaterJoinersAndLeaveWithTheirActor) {
   EXPECT_TRUE(h.Last(e, "event").is_null());
 }
 
-TEST(RoomCore, CallsGoToAllWithEchoOrToOthersStampedWithTheSender) {
-  CoreHarness h;
-  ClientId a = h.Connect("a"), b = h.Connect("b");
-  h.Create(a, "r");
-  h.Join(b, "r");
-  h.Take(a);
-  h.Take(b);
+TEST_F(TwoMembers, CallsGoToAllWithEchoOrToOthersStampedWithTheSender) {
   h.Send(b, {{"t", "rpc"}, {"v", 1}, {"m", "tableSetRPC"}, {"tgt", 0}, {"a", Json::array()}});
   h.Send(b, {{"t", "rpc"}, {"v", 1}, {"m", "ChatMessage"}, {"tgt", 1}, {"a", {2, "hi"}}});
   auto ofA = h.Take(a), ofB = h.Take(b);
@@ -355,12 +424,12 @@ TEST(RoomCore, EveryMemberSeesTheSameOrder) {
   for (std::size_t i = 1; i < s0.size(); ++i) EXPECT_LT(std::stoi(s0[i - 1]), std::stoi(s0[i]));
 }
 
-TEST(RoomCore, SilentClientIsDroppedAndGoesInactive) {
-  CoreHarness h;
-  ClientId a = h.Connect("a"), b = h.Connect("b");
-  h.Create(a, "r");
-  h.Join(b, "r");
-  h.silent.insert(b);
+// b sends nothing, not even a heartbeat.
+struct SilentMember : TwoMembers {
+  SilentMember() { h.silent.insert(b); }
+};
+
+TEST_F(SilentMember, IsDroppedAndGoesInactive) {
   h.Advance(9);
   EXPECT_FALSE(h.closed.count(b));
   h.Advance(2);
@@ -371,12 +440,7 @@ TEST(RoomCore, SilentClientIsDroppedAndGoesInactive) {
 
 // A server that did not run for a while cannot tell its clients' silence: the time it was
 // out counts for none of them, and silence counts again after it.
-TEST(RoomCore, TheServersOwnStallIsNoClientsSilence) {
-  CoreHarness h;
-  ClientId a = h.Connect("a"), b = h.Connect("b");
-  h.Create(a, "r");
-  h.Join(b, "r");
-  h.silent.insert(b);
+TEST_F(SilentMember, TheServersOwnStallIsNotItsSilence) {
   h.Advance(3);
   h.core.Forgive(5);  // the server slept 5 s; b's frames of that time would still be unread
   h.Advance(10);
