@@ -560,7 +560,8 @@ TEST_P(BackFromTheResultIntoTheTrumpChoice, TheFirstTurnIsPlayed) {
   const bool taps = GetParam();
   ASSERT_NO_FATAL_FAILURE(SeatTable());
   ASSERT_NO_FATAL_FAILURE(Deal(first_));
-  // The next round as the master holds it: dealt, and won by the computer at seat 2.
+  // The next round as the master holds it: dealt, and won by the computer at seat 2, whose
+  // hand the master's computer has given the nest.
   table_->CopyGameDatatoDataSerializableClass();
   table_->CopyBidGameDataToDataSerializableClass();
   VarnelData next = table_->mVarnelData;
@@ -570,6 +571,8 @@ TEST_P(BackFromTheResultIntoTheTrumpChoice, TheFirstTurnIsPlayed) {
   next.mGameBidAmount = 85;
   auction.mAllPlayerBidInfo = {-1, -1, 85, -1};
   const Hand nest = DealCardsToAllPlayers(first_)->nest;
+  for (std::size_t i = 0; i < nest.size(); ++i)
+    next.HandOf(2)[TOTAL_TRICK_ROUNDS + i] = nest[i].ToString();
   ASSERT_NO_FATAL_FAILURE(ShowResult());
   Game::SetUIState(UIScreens::GameplayScreen);  // the HUD's, which this table has not
   ASSERT_TRUE(RunUntil([&] { return table_->mResultPanelReady; }, 5));
@@ -594,8 +597,14 @@ TEST_P(BackFromTheResultIntoTheTrumpChoice, TheFirstTurnIsPlayed) {
   VarnelPlayer* self = table_->GetRealPlayerObject();
   EXPECT_TRUE(self->mTurnTimer && self->mTurnTimer->gameObject()->activeInHierarchy())
       << "the seat's turn timer is not shown";
+  // Nothing covers a card of this hand: the bid winner's cards never showed on this hand's
+  // row, and the five it laid back are not on show.
+  RunUntil([] { return false; }, 1);
+  for (engine::GameObject* card : self->PlayCardObjects())
+    EXPECT_TRUE(engine::EventSystem::TapPoint(card)) << card->name() << " cannot be tapped";
+  for (engine::GameObject* card : table_->NestCardObjects())
+    EXPECT_FALSE(card->activeInHierarchy()) << card->name() << " of the nest shows";
   if (taps) {
-    RunUntil([] { return false; }, 1);
     engine::GameObject* card = self->CardObjectOf(self->mPlayCards.front());
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(engine::EventSystem::Tap(card)) << "the card is covered or off the screen";

@@ -389,7 +389,11 @@ void GamePlayScript::ShowAllGamePlayersCardsintheUI(int playerIndex, bool isShow
       continue;
     }
     card->SetActive(true);
-    if (n == 14 || (seat->mIsPlayerYOU && n > TOTAL_TRICK_ROUNDS)) {
+    // The 14-card row is the local bid winner's, for its trump and discard. Another seat that
+    // holds the nest (the master's computer plays a winner's turn) keeps its cards face down:
+    // laid on the row they showed that hand over this one, and the five laid back stayed there,
+    // covering this hand's cards through trick play.
+    if (seat->mIsPlayerYOU && n > TOTAL_TRICK_ROUNDS) {
       auto& row = w_.handRows[n];
       card->GetComponent<Card>()->setFaceVisible();
       PlaceCardOnSlot(card, row[static_cast<std::size_t>(i)].get(), i);
