@@ -452,6 +452,13 @@ void PhotonManager::OnPlayerLeftRoom(const platform::RoomPlayer& player) {
 
 void PhotonManager::OnMasterClientSwitched(const platform::RoomPlayer& newMaster) {
   engine::Trace::Emit("master", std::to_string(newMaster.actorNumber));
+  // The master went during the player search itself. A joining device's own search is shorter
+  // than the master's and ended here seating nobody, as another's; the master this device is
+  // now ends it, or it would wait for a full room for ever.
+  if (newMaster.actorNumber == localPlayerID() && tableType() == kRandomTableType &&
+      mIsTimedOut && !(link_ && link_->gameStarted()) && client_->InRoom()) {
+    onPlayersFound();
+  }
   if (Game::uiScreen() >= UIScreens::GameplayScreen)
     events_->onMasterClientSwitchedEvent.Raise(newMaster.actorNumber);
 }

@@ -507,6 +507,46 @@ INSTANTIATE_TEST_SUITE_P(WhoIsNext, AskedMasterGoes, ::testing::Bool(),
                            return info.param ? "ThisDevice" : "TheOtherPlayer";
                          });
 
+// The master goes during the player search itself, after this device's own search has run out (a
+// joining device searches 14 s; the master's own search may be longer). This device, the master
+// now, ends the search and seats the players of the room with computers beside them, as the old
+// master would have, instead of waiting for a full room.
+TEST_F(OnlineTableOnHub, ANewMasterWhoseOwnSearchRanOutEndsTheSearch) {
+  struct SearchSeconds {
+    int kept = PhotonManager::randomTableSearchSeconds;
+    ~SearchSeconds() { PhotonManager::randomTableSearchSeconds = kept; }
+  } restore;
+  PhotonManager::randomTableSearchSeconds = 120;  // the master's, who opens the room
+  ASSERT_NO_FATAL_FAILURE(OpenRoomOnTheMastersDevice());
+  ASSERT_NO_FATAL_FAILURE(JoinTable());
+  localActor_ = PhotonManager::LocalPlayerID();
+  Peer& other = peers_.emplace_back();
+  auto* object = engine::GameObject::Create("OtherDevice");
+  engine::DontDestroyOnLoad(object);
+  other.layer =
+      object->AddComponent<PhotonManager>(hub_.CreateClient(0.02), &other.table, &other.presence);
+  other.layer->protocol().onReceived = [&other, this](const platform::RoomCall& call) {
+    if (call.senderActor == localActor_) other.received.push_back(call.method);
+  };
+  other.layer->Connect();
+  ASSERT_TRUE(RunUntil([&] { return other.layer->inRoom(); }, 10));
+  RunUntil([] { return false; }, 16);
+  ASSERT_EQ(table_->mGameState, eGameStateNone) << "the master's search still runs";
+  master_->LeaveRoom();
+  ASSERT_TRUE(RunUntil([] { return PhotonManager::IsMasterClient(); }, 10));
+  EXPECT_TRUE(RunUntil([&] { return table_->mAllPlayerList.size() == 4u; }, 5))
+      << "still searching in state " << table_->mGameState;
+  // The other player's device is told its seat.
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        return std::count(other.received.begin(), other.received.end(), "transferPlayersInfo") == 1;
+      },
+      2));
+  int humans = 0;
+  for (const auto& seat : table_->mAllPlayerList) humans += !seat->mIsAIPlayer;
+  EXPECT_EQ(humans, 2);
+}
+
 // The master deals once enough acknowledgements of its order have come, and a paused player's
 // device acknowledges too: the deal can reach this device before its half second's wait has
 // laid the order. It deals from the order it received, not from the last round's, and sends

@@ -6,9 +6,11 @@
 // menu); it must never stall; and the devices that finished it must agree on it.
 //
 //   varnel-chaos [--games N] [--first I] [--seed S] [--time-scale K] [--quiet Q] [--bound B]
-//                [--verbose]
+//                [--command D:LINE]... [--verbose]
 //
-// Game I of a seed always draws the same faults, so `--first I --games 1` plays one game again.
+// Game I of a seed always draws the same faults, so `--first I --games 1` plays one game again;
+// `--command 1:at 8#10 screenshot f.png` gives device 1 one more control line beside its faults
+// (to look at a game played again).
 // A game is stalled when no device still at the table shows a new round state for Q seconds of
 // its own game clock (150), or when none has ended it after B game seconds (2400).
 // Prints one line per game and the run's figures; exits 1 on a stall or a disagreement, and 77
@@ -50,6 +52,7 @@ struct Options {
   std::uint64_t seed = 1;
   std::string timeScale = "16";
   bool verbose = false;
+  std::vector<std::pair<int, std::string>> commands;  // more control lines, by device
 };
 
 struct Fault {
@@ -128,6 +131,14 @@ bool EndedClearly(ClientProcess& d) {
          d.Output().find(" rejoin given-up") != std::string::npos;
 }
 
+// The server dropped the device for silence. Its table stays behind the overlay, and only the
+// back key leads out, as the game has it for a server time-out; on a machine so loaded that a
+// device's process does not run for the server's liveness limit (well under a second of real
+// time at the runs' time scale), a device that did nothing wrong ends so.
+bool TimedOutByTheServer(ClientProcess& d) {
+  return d.Output().find(" disconnected 7\n") != std::string::npos;
+}
+
 bool Fired(ClientProcess& d, const Fault& f) {
   return d.Output().find(" command at " + f.at + " ") != std::string::npos;
 }
@@ -154,6 +165,7 @@ std::string WithoutClockLines(const std::string& trace) {
 struct Figures {
   int games = 0, finished = 0, faults = 0, fired = 0, stalls = 0, disagreements = 0;
   int clearEnds = 0;
+  int serverTimeOuts = 0;
   int unformed = 0;
 };
 
@@ -182,6 +194,8 @@ bool PlayOneGame(const Options& o, int index, Figures& figures) {
         "--table", "random", "--player-search", "120"}));
     for (const Fault& f : faults)
       if (f.device == i) devices.back()->Command("at " + f.at + " " + f.command);
+    for (const auto& [device, line] : o.commands)
+      if (device == i) devices.back()->Command(line);
     if (!devices.back()->WaitFor("room-joined ", 60)) {
       std::fprintf(stderr, "varnel-chaos: device %d did not reach the room\n", i);
       return false;
@@ -227,7 +241,7 @@ bool PlayOneGame(const Options& o, int index, Figures& figures) {
       DeviceClock& c = clocks[static_cast<std::size_t>(i)];
       c.now = d.LastTime().value_or(c.joined);
       c.lastState = d.LastTime("game-state").value_or(c.joined);
-      bool over = !d.Lines("game-recorded").empty() || EndedClearly(d);
+      bool over = !d.Lines("game-recorded").empty() || EndedClearly(d) || TimedOutByTheServer(d);
       for (const Fault& f : faults)
         over = over || (f.device == i && f.endsTheDevicesGame && Fired(d, f));
       c.over = over;
@@ -248,13 +262,14 @@ bool PlayOneGame(const Options& o, int index, Figures& figures) {
   std::optional<varnel::GameRecord> reference;
   std::vector<std::pair<int, varnel::GameRecord>> awayRecords;
   std::string why;
-  int finished = 0, fired = 0, clear = 0;
+  int finished = 0, fired = 0, clear = 0, timedOut = 0;
   for (int i = 0; i < 4; ++i) {
     ClientProcess& d = *devices[static_cast<std::size_t>(i)];
     bool faulted = false;
     for (const Fault& f : faults)
       if (f.device == i && Fired(d, f)) faulted = true, ++fired;
     clear += EndedClearly(d);
+    timedOut += TimedOutByTheServer(d);
     const auto lines = ReadLines(records[static_cast<std::size_t>(i)]);
     if (lines.empty()) continue;
     ++finished;
@@ -292,6 +307,7 @@ bool PlayOneGame(const Options& o, int index, Figures& figures) {
   figures.stalls += stalled;
   figures.disagreements += disagree;
   figures.clearEnds += clear;
+  figures.serverTimeOuts += timedOut;
   std::printf("game %d:", index);
   for (const Fault& f : faults)
     std::printf(" [device %d at %s %s]", f.device, f.at.c_str(), f.command.c_str());
@@ -299,8 +315,9 @@ bool PlayOneGame(const Options& o, int index, Figures& figures) {
                                  : stall == Stall::kBound ? ", STALLED (no end within the bound)"
                                  : hung                   ? ", STALLED (no end in real time)"
                                                           : "";
-  std::printf(" -> %d finished, %d clear ends%s%s\n", finished, clear, stallWords,
-              disagree ? ", DISAGREE" : "");
+  std::printf(" -> %d finished, %d clear ends", finished, clear);
+  if (timedOut) std::printf(", %d timed out by the server", timedOut);
+  std::printf("%s%s\n", stallWords, disagree ? ", DISAGREE" : "");
   if (stalled)
     for (int i = 0; i < 4; ++i) {
       const DeviceClock& c = clocks[static_cast<std::size_t>(i)];
@@ -349,12 +366,21 @@ int main(int argc, char** argv) {
       o.seed = std::strtoull(value("--seed"), nullptr, 10);
     } else if (a == "--time-scale") {
       o.timeScale = value("--time-scale");
+    } else if (a == "--command") {
+      const std::string spec = value("--command");
+      const std::size_t colon = spec.find(':');
+      const int device = colon == std::string::npos ? -1 : std::atoi(spec.substr(0, colon).c_str());
+      if (device < 0 || device > 3 || colon + 1 >= spec.size()) {
+        std::fprintf(stderr, "varnel-chaos: --command takes DEVICE:LINE, a device 0 to 3\n");
+        return 2;
+      }
+      o.commands.emplace_back(device, spec.substr(colon + 1));
     } else if (a == "--verbose") {
       o.verbose = true;
     } else {
       std::fprintf(stderr,
                    "usage: varnel-chaos [--games N] [--first I] [--seed S] [--time-scale K] "
-                   "[--quiet Q] [--bound B] [--verbose]\n");
+                   "[--quiet Q] [--bound B] [--command D:LINE]... [--verbose]\n");
       return a == "--help" ? 0 : 2;
     }
   }
@@ -363,8 +389,9 @@ int main(int argc, char** argv) {
     if (!PlayOneGame(o, g, f)) return 1;
   std::printf(
       "games %d, faults drawn %d, fired %d, games with a finished record %d, clear ends %d, "
-      "stalls %d, disagreements %d, not formed %d\n",
-      f.games, f.faults, f.fired, f.finished, f.clearEnds, f.stalls, f.disagreements, f.unformed);
+      "server time-outs %d, stalls %d, disagreements %d, not formed %d\n",
+      f.games, f.faults, f.fired, f.finished, f.clearEnds, f.serverTimeOuts, f.stalls,
+      f.disagreements, f.unformed);
   if (f.stalls || f.disagreements) return 1;
   // Nothing was played: the test is skipped, not passed.
   return f.games == 0 ? 77 : 0;
