@@ -27,28 +27,36 @@ struct Listener::Impl {
       : router(r), options(std::move(o)), ioc(options.threads) {}
 
   void Accept() {
-    acceptor->async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket s) {
-      if (ec == net::error::operation_aborted || !acceptor->is_open()) return;
-      if (ec == net::error::no_descriptors || ec.value() == ENFILE) {
-        // At the descriptor limit the pending connection stays queued and every retry fails at
-        // once: retrying without a pause would spin a core and starve the live sessions.
-        ++backOffs;
-        if (options.onAcceptBackOff) options.onAcceptBackOff();
-        backOffDelay = std::clamp(backOffDelay * 2, std::chrono::milliseconds(10),
-                                  std::chrono::milliseconds(1000));
-        backOff->expires_after(backOffDelay);
-        backOff->async_wait([this](beast::error_code wait) {
-          if (!wait && acceptor->is_open()) Accept();
-        });
-        return;
-      }
-      backOffDelay = std::chrono::milliseconds(0);
-      if (!ec) {
-        engine::net::SetNoDelay(s);
-        StartHttpSession(std::move(s), context);
-      }
-      Accept();
-    });
+    auto accepted = [this](beast::error_code ec, tcp::socket s) { OnAccept(ec, std::move(s)); };
+    // A connection's handlers must never overlap. With one I/O thread they cannot, and a strand
+    // of its own per connection would only cost every hand-over a lock and an allocation.
+    if (options.threads <= 1)
+      acceptor->async_accept(ioc.get_executor(), accepted);
+    else
+      acceptor->async_accept(net::make_strand(ioc), accepted);
+  }
+
+  void OnAccept(beast::error_code ec, tcp::socket s) {
+    if (ec == net::error::operation_aborted || !acceptor->is_open()) return;
+    if (ec == net::error::no_descriptors || ec.value() == ENFILE) {
+      // At the descriptor limit the pending connection stays queued and every retry fails at
+      // once: retrying without a pause would spin a core and starve the live sessions.
+      ++backOffs;
+      if (options.onAcceptBackOff) options.onAcceptBackOff();
+      backOffDelay = std::clamp(backOffDelay * 2, std::chrono::milliseconds(10),
+                                std::chrono::milliseconds(1000));
+      backOff->expires_after(backOffDelay);
+      backOff->async_wait([this](beast::error_code wait) {
+        if (!wait && acceptor->is_open()) Accept();
+      });
+      return;
+    }
+    backOffDelay = std::chrono::milliseconds(0);
+    if (!ec) {
+      engine::net::SetNoDelay(s);
+      StartHttpSession(std::move(s), context);
+    }
+    Accept();
   }
 };
 
