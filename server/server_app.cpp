@@ -1,8 +1,21 @@
 #include "server/server_app.h"
 
+#include <sched.h>
+
+#include <algorithm>
+
 #include "server/http/listener.h"
 
 namespace server {
+
+int DefaultIoThreads() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  int n = sched_getaffinity(0, sizeof cores, &cores) == 0
+              ? CPU_COUNT(&cores)
+              : static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(n, 1, 4);
+}
 
 Services::Services(ServerOptions options)
     : options_(std::move(options)), start_(std::chrono::steady_clock::now()) {}

@@ -27,12 +27,16 @@ struct BackendOptions {
   int leaderboardMaxStart = 1000;        // deepest startPosition of a leaderboard read
 };
 
+// I/O threads when none are asked for: one for each core this process may run on, at most
+// four, which leaves the other cores to the backend's workers and the store.
+int DefaultIoThreads();
+
 struct ServerOptions {
   std::string address = "127.0.0.1";
   std::uint16_t port = 0;  // 0: a free port
   std::filesystem::path dataDir;
   double timeScale = 1.0;  // server time runs this many times faster than real time
-  int threads = 4;         // I/O threads: they move bytes and run the room core
+  int threads = DefaultIoThreads();  // I/O threads: they move bytes and run the room core
   // Threads for the backend's handlers (each with a read connection to the store), so that a
   // call waiting for the disk never holds up an I/O thread and the room traffic behind it.
   int workers = 4;

@@ -1,8 +1,12 @@
 // The varnel-server executable: it reports its port, answers on it and stops cleanly.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "engine/net/asio.h"
 #include "tests/room_test_socket.h"
@@ -83,6 +87,28 @@ TEST(VarnelServer, ThreadsAndWorkersSetTheThreadsItRuns) {
   ASSERT_NE(more.port(), 0);
   EXPECT_EQ(ThreadsOf(more.pid()) - ThreadsOf(few.pid()), 2 + 3);
   EXPECT_EQ(Health("127.0.0.1", few.port()), 200);
+}
+
+TEST(VarnelServer, ByDefaultItRunsAnIoThreadForEachCoreItMayUseAtMostFour) {
+  cpu_set_t all;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+  std::vector<int> cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &all)) cpus.push_back(cpu);
+  for (std::size_t allowed : {std::size_t{1}, std::size_t{8}}) {
+    if (allowed > cpus.size()) continue;
+    // The server inherits the cores of the thread that starts it.
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    for (std::size_t i = 0; i < allowed; ++i) CPU_SET(cpus[i], &some);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof some, &some), 0);
+    ServerProcess byDefault;
+    ServerProcess asked({"--threads", std::to_string(std::min<std::size_t>(allowed, 4))});
+    ::sched_setaffinity(0, sizeof all, &all);
+    ASSERT_NE(byDefault.port(), 0);
+    ASSERT_NE(asked.port(), 0);
+    EXPECT_EQ(ThreadsOf(byDefault.pid()), ThreadsOf(asked.pid())) << allowed << " cores";
+  }
 }
 
 // How many of `count` back-to-back pings are answered before the server cuts the client off.

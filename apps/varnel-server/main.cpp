@@ -22,7 +22,7 @@ void Usage(std::ostream& out) {
          "  --listen ADDR            address to listen on (default 127.0.0.1)\n"
          "  --data-dir DIR           where the backend keeps its database\n"
          "  --time-scale K           server time runs K times faster than real time\n"
-         "  --threads N              I/O threads (default 4)\n"
+         "  --threads N              I/O threads (default: one a core, at most 4)\n"
          "  --workers N              backend handler threads (default 4)\n"
          "  --room-rate-limit N      frames per second a room client may send (default 200)\n"
          "  --rooms-per-minute N     rooms one connection may create per minute (default 30)\n"
