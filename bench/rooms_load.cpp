@@ -9,11 +9,12 @@
 //   through rooms of four (the call reaches every seat) against the same clients on a bare
 //   Beast WebSocket echo server with one thread in this process; reported as a ratio.
 // - The core without sockets: how many four-seat tables at one call per seat per second one
-//   core carries, against the floor of decoding each call and encoding its relay once.
+//   core carries, against decoding each call into a map and encoding its relay once (the way
+//   the core relayed calls before it relayed them from their bytes).
 // - Spread over processes: four-seat tables at one call per seat per second, their seats in
 //   four client processes each connecting from its own loopback address, up to the descriptor
-//   limit, against one server I/O thread; the server CPU it takes against the core's in the
-//   same run, and the relay latency.
+//   limit, against one and two server I/O threads; the server CPU it takes against the core's
+//   in the same run, and the relay latency.
 // Every run is bounded to a few seconds.
 #include <benchmark/benchmark.h>
 #include <pthread.h>
@@ -430,8 +431,8 @@ std::pair<double, double> CoreSecond(int tables) {
   return {cpu, each[each.size() * 99 / 100]};
 }
 
-// The floor of the same second: decode each call, encode its relay once, fan it out.
-double FloorSecond(int tables) {
+// The same second by way of maps: decode each call, encode its relay once, fan it out.
+double MapsSecond(int tables) {
   using namespace server::rooms;
   std::vector<std::string> calls;
   for (int i = 0; i < tables * 4; ++i)
@@ -455,18 +456,18 @@ void BM_CoreTablesPerCore(benchmark::State& state) {
   for (auto _ : state) {
     auto [cpu, p99] = CoreSecond(tables);
     if (cpu <= 0) return state.SkipWithError("a call was not delivered to every seat");
-    double floor = FloorSecond(tables);
+    double maps = MapsSecond(tables);
     state.counters["tables_per_core"] = tables / cpu;
-    state.counters["floor_tables_per_core"] = tables / floor;
-    state.counters["vs_floor"] = floor / cpu;
+    state.counters["by_maps_tables_per_core"] = tables / maps;
+    state.counters["vs_by_maps"] = maps / cpu;
     state.counters["call_p99_us"] = p99;
   }
 }
 
 // Spread over processes: `tables` four-seat tables whose seats live in several client processes,
 // each connecting from a loopback source address of its own (so no one address runs out of
-// ports), against one server I/O thread; as many as the descriptor limit allows at most, since
-// the server holds one descriptor per seat.
+// ports), against a server with one or two I/O threads; as many as the descriptor limit allows
+// at most, since the server holds one descriptor per seat.
 constexpr int kSpreadProcesses = 4;
 constexpr double kSpreadSeconds = 4.0;
 
@@ -531,6 +532,7 @@ int SeatProcess(std::uint16_t port, int firstTable, int tables, const std::strin
 }
 
 void BM_SpreadOverProcesses(benchmark::State& state) {
+  const std::string threads = std::to_string(state.range(1));
   rlimit limit{};
   ::getrlimit(RLIMIT_NOFILE, &limit);
   const int most = static_cast<int>((limit.rlim_cur - 64) / 4);
@@ -539,7 +541,7 @@ void BM_SpreadOverProcesses(benchmark::State& state) {
   const int each = tables / kSpreadProcesses;
   for (auto _ : state) {
     varnel::testing::ServerProcess server(
-        {"--threads", "1", "--room-rate-limit", "100000", "--rooms-per-address", "100000"});
+        {"--threads", threads, "--room-rate-limit", "100000", "--rooms-per-address", "100000"});
     if (!server.port()) return state.SkipWithError("varnel-server did not start");
     struct Child {
       pid_t pid = -1;
@@ -597,6 +599,7 @@ void BM_SpreadOverProcesses(benchmark::State& state) {
     auto [coreCpu, coreP99] = CoreSecond(tables);
     double share = cpu / elapsed;
     state.counters["tables"] = tables;
+    state.counters["io_threads"] = static_cast<double>(state.range(1));
     state.counters["client_processes"] = kSpreadProcesses;
     state.counters["server_cpu_share"] = share;
     state.counters["p50_us"] = pct(0.50);
@@ -620,12 +623,14 @@ BENCHMARK(BM_TableRate)->Arg(50)->Arg(200)->Iterations(1)->Unit(benchmark::kSeco
 BENCHMARK(BM_FullSpeed)->Arg(10)->Arg(50)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_RelayAgainstEcho)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_CoreTablesPerCore)->Arg(2500)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
-// 0: as many tables as the descriptor limit allows.
+// Tables (0: as many as the descriptor limit allows) and the server's I/O threads.
 BENCHMARK(BM_SpreadOverProcesses)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(0)
+    ->Args({500, 1})
+    ->Args({1000, 1})
+    ->Args({2000, 1})
+    ->Args({2000, 2})
+    ->Args({0, 1})
+    ->Args({0, 2})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
