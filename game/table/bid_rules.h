@@ -44,6 +44,7 @@ struct AuctionState {
   // The bidder of 120; otherwise the one seat that has not passed, which is the last bidder,
   // or the fourth seat at 70 when three passed before anybody bid.
   int GetPlayerwhoWontheFinalBid() const;
+  friend bool operator==(const AuctionState&, const AuctionState&) = default;
 };
 
 // The local user's bid dial: the bid label with + and - beside the Bid and Pass buttons.

@@ -54,11 +54,15 @@ engine::Routine GamePlayScript::onChangeBiddingTurn(bool isPass) {
   const std::string passText = Game::GetLocTxt(LKeys::STR_PASS);
   // Online, a bid or pass reaches the auction when the room relays it, on every device alike.
   const bool online = IsOnlineTable(mTableType);
+  // Online this routine is the master's bid for another seat, which stands only while the turn
+  // does (its player may come back meanwhile and bid).
+  const MastersTurn turn = MarkMastersTurn(*seat);
   if (isPass) {
     if (!online) ApplyBid(*seat, kBidPass);
     seat->SetChatDisplayText(passText);
     co_await engine::Seconds(0.5);
-    if (IsOnlineTable(mTableType)) PhotonManager::setBidingAmount(seat->mPlayerSeatID, kBidPass);
+    if (online && MasterStillPlays(turn))
+      PhotonManager::setBidingAmount(seat->mPlayerSeatID, kBidPass);
   } else {
     if (!seat->mIsPlayerYOU) {
       seat->ShowTurnIndicatorforProfilePic(true, 0, mTableType);
@@ -73,8 +77,7 @@ engine::Routine GamePlayScript::onChangeBiddingTurn(bool isPass) {
           seat->SetChatDisplayText(passText);
           co_await engine::Seconds(0.5);
         }
-        if (PhotonManager::IsMasterClient())
-          PhotonManager::setBidingAmount(seat->mPlayerSeatID, bid);
+        if (MasterStillPlays(turn)) PhotonManager::setBidingAmount(seat->mPlayerSeatID, bid);
         co_return;
       }
       if (bid != kBidPass) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/routine.h"
+#include "engine/core/trace.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
 #include "game/core/game.h"
@@ -352,6 +353,14 @@ engine::Routine GamePlayScript::OnAIDoingNestAndTrumpCardProcess() {
     }
     VarnelPlayer* winner = GetPlayerObject(mGameBidWinner);
     if (!winner) co_return;
+    if (online && !winner->mIsPlayerYOU && !winner->mIsAIPlayer && !winner->mPaused) {
+      // The master ran the steps for a player who was away; back now, the player takes them.
+      engine::Trace::Emit("master-play-dropped",
+                          std::to_string(mGameBidWinner) + " its player is back");
+      mGameAICardDiscardState = eGameAIStateNone;
+      TablePresenceController::AtSafePoint();
+      co_return;
+    }
     switch (step) {
       case eGameAIWontheBidState:
         if (!(online && !PhotonManager::IsConnected())) {

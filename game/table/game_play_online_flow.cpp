@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
+#include "engine/core/trace.h"
 #include "game/core/game.h"
 #include "game/multiplayer/photon_manager.h"
 #include "game/table/card.h"
@@ -247,10 +248,19 @@ void GamePlayScript::onPlayerDiscardCard(int playerIndex, const std::string& car
   EndTrickIfDecided();
   if (!mDiscardedCardbySelf) {
     mIsTimedOutMethodPlayed = true;
-    if (IsMaster() && (seat->mIsAIPlayer || seat->mPaused)) {
+    if (IsMaster() && seat->mIsAIPlayer && !seat->mPaused) {
       // The master played this card itself and sent its acknowledgement with it.
       onAllPlayersAckDiscardCard();
       mDiscardedCardbySelf = false;
+      return;
+    }
+    // A card for a player's seat while the player is away (the master's, or the player's own
+    // from before its return) joins the trick here, where the room's order puts it; the master
+    // relays its own unchecked, so it is checked now.
+    if (IsMaster() && seat->mPaused && !CanPlayNow(playerIndex, cardName)) {
+      VLOG_WARN("GamePlayScript: a card " << cardName << " for seat " << playerIndex
+                                          << " that is not its to play now; dropped");
+      engine::Trace::Emit("card-dropped", std::to_string(playerIndex) + " " + cardName);
       return;
     }
     GameObject* card = mCardsDeck ? mCardsDeck->getCardOfType(cardName, true) : nullptr;

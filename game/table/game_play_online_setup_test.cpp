@@ -25,6 +25,7 @@
 #include "game/multiplayer/room_test_devices.h"
 #include "game/services/player_profile.h"
 #include "game/simulation/game_record.h"
+#include "game/table/computer_player.h"
 #include "game/table/deck_rules.h"
 #include "game/table/nest_rules.h"
 #include "game/table/game_play_script.h"
@@ -34,6 +35,7 @@
 #include "game/table/table_test_launch.h"
 #include "game/table/table_widgets.h"
 #include "game/table/timer.h"
+#include "game/table/trick_rules.h"
 #include "game/table/varnel_player.h"
 #include "game/table/varnel_player_state.h"
 #include "game/ui/dialog_box.h"
@@ -146,17 +148,21 @@ class OnlineTableOnHub : public ::testing::Test {
     localActor_ = PhotonManager::LocalPlayerID();
     for (int i = 0; i < peers; ++i) {
       Peer& peer = peers_.emplace_back();
+      peer.seat = i + 1;
       auto* object = engine::GameObject::Create("PeerDevice" + std::to_string(i));
       engine::DontDestroyOnLoad(object);
       peer.layer = object->AddComponent<PhotonManager>(hub_.CreateClient(0.02), &peer.table,
                                                        &peer.presence);
-      peer.layer->protocol().onReceived = [layer = peer.layer,
-                                           this](const platform::RoomCall& call) {
+      peer.layer->protocol().onReceived = [&peer, this](const platform::RoomCall& call) {
+        TableProtocol& p = peer.layer->protocol();
+        if (call.method == "setBidAmountRPC") p.ackBidAmountReceieved();  // anyone's bid
         if (call.senderActor != localActor_) return;
-        TableProtocol& p = layer->protocol();
+        peer.fromTable.push_back(call);
         if (call.method == "transferPlayersInfo") p.tableSet();
         if (call.method == "setCardIndices") p.onCardsUpdated();
-        if (call.method == "setBidAmountRPC") p.ackBidAmountReceieved();
+        if (call.method == "sendDiscardedNestCardInfoRPC") p.ackDiscardedNestcardInfoRecieved();
+        if (call.method == "setBidTurnRPC" && peer.passes && call.args[0] == peer.seat)
+          p.setBidingAmount(peer.seat, kBidPass);
       };
       peer.layer->Connect();
       ASSERT_TRUE(RunUntil([&] { return peer.layer->inRoom(); }, 10));
@@ -235,6 +241,16 @@ class OnlineTableOnHub : public ::testing::Test {
     ScriptedPresence presence;
     PhotonManager* layer = nullptr;
     std::vector<std::string> received;  // the calls of this device's table it was sent
+    int seat = -1;
+    bool passes = false;  // passes at each of its bidding turns
+    std::vector<platform::RoomCall> fromTable;
+    // The table's calls of `method` whose first argument is `arg`.
+    std::size_t Sent(const std::string& method, int arg) const {
+      return static_cast<std::size_t>(
+          std::count_if(fromTable.begin(), fromTable.end(), [&](const platform::RoomCall& c) {
+            return c.method == method && !c.args.empty() && c.args[0] == arg;
+          }));
+    }
   };
   std::deque<Peer> peers_;
   GamePlayScript* table_ = nullptr;
@@ -657,6 +673,89 @@ INSTANTIATE_TEST_SUITE_P(TapOrTimeOut, BackFromTheResultIntoTheTrumpChoice, ::te
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "Taps" : "LetsTheTimeRunOut";
                          });
+
+// The master plays a seat while its player is away, and the player comes back during the
+// master's play: the master's computer thinks for a seat taken over (seconds), or it plays at
+// once for a paused player whose time ran out, the player's return then reaching the room just
+// before the master's card. Either way the player's own card is the seat's, the master's play
+// comes to nothing on every device (its card, sent after the return in the room's order, is
+// refused by all, the master too), and the turn goes on to the next seat.
+struct BackDuringTheMastersPlay {
+  bool takenOver;  // the seat is the computer's on the master (a think), or a paused player's
+};
+
+void PrintTo(const BackDuringTheMastersPlay& c, std::ostream* out) {
+  *out << (c.takenOver ? "the computer's think for a seat taken over"
+                       : "the time-out of a paused player's turn");
+}
+
+class PlayerBack : public OnlineTableOnHub,
+                   public ::testing::WithParamInterface<BackDuringTheMastersPlay> {};
+
+TEST_P(PlayerBack, DuringTheMastersPlayForItsSeatPlaysItsOwnCard) {
+  const BackDuringTheMastersPlay& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(SeatTableAsMaster(2));
+  Peer& player = peers_[0];  // seat 1
+  for (Peer& peer : peers_) peer.passes = true;
+  // Seat 0 (this device's player, whose time runs out at each turn) passes too, and the computer
+  // at seat 3 takes the bid; seat 0 then leads the first trick.
+  ASSERT_TRUE(RunUntil([&] { return table_->mGameState == eGamePlayNewTrickCardPlayState; }, 120))
+      << "state " << table_->mGameState;
+  VarnelPlayer* seat = table_->GetPlayerObject(1);
+  ASSERT_NE(seat, nullptr);
+  if (c.takenOver) {
+    // As a device keeps a dropped player's seat that was not the master when the player went.
+    seat->mIsAIPlayer = true;
+    seat->mPaused = true;
+  } else {
+    player.layer->protocol().setPlayerPauseState(1, true);
+    ASSERT_TRUE(RunUntil([&] { return seat->mPaused; }, 2));
+  }
+  // The player's return, and its own card: not the one the master's computer would choose.
+  std::string card;
+  auto comeBackAndPlay = [&] {
+    const std::optional<CardName> computers =
+        ChooseComputerCard(seat->mPlayCards, 1, table_->mTrick, table_->TrumpLetter());
+    ASSERT_TRUE(computers);
+    card = computers->ToString();
+    for (CardName held : seat->mPlayCards)
+      if (held != *computers && table_->CanPlayNow(1, held.ToString())) card = held.ToString();
+    if (c.takenOver) {
+      // Back in the room, a player who had dropped is a person's seat again, still away until
+      // its device has the table.
+      PhotonManager::events.onSetRejoinedPlayerStateAsAI.Raise(seat->mPlayerID, false);
+      player.layer->protocol().setPlayerRejoinState(1, true);
+    }
+    player.layer->protocol().setPlayerPauseState(1, false);
+    player.layer->protocol().setPlayerAsAi(1, false);
+    player.layer->protocol().discardCard(1, card);
+  };
+  engine::Event<int>::Subscription timedOut(Timer::onTimeOut, [&](int timedOutSeat) {
+    if (!c.takenOver && timedOutSeat == 1 && card.empty()) comeBackAndPlay();
+  });
+  ASSERT_TRUE(RunUntil([&] { return player.Sent("setTurnRPC", 1) > 0; }, 30));
+  if (c.takenOver) {
+    RunUntil([] { return false; }, 1);  // the think takes 2.5 s at least
+    ASSERT_NO_FATAL_FAILURE(comeBackAndPlay());
+  }
+  ASSERT_TRUE(RunUntil([&] { return !card.empty(); }, 25));
+
+  EXPECT_TRUE(RunUntil([&] { return player.Sent("setTurnRPC", 2) > 0; }, 10))
+      << "the turn stays with seat 1 in state " << table_->mGameState;
+  RunUntil([] { return false; }, 8);  // past the longest think
+  std::vector<std::string> seatOnesCards;
+  for (const PlayedCard& played : table_->mTrick)
+    if (played.seat == 1) seatOnesCards.push_back(played.card.ToString());
+  EXPECT_EQ(seatOnesCards, std::vector<std::string>{card});
+  EXPECT_EQ(seat->mPlayCards.size(), table_->GetPlayerObject(0)->mPlayCards.size());
+  EXPECT_EQ(player.Sent("setTurnRPC", 2), 1u);
+  if (c.takenOver) EXPECT_EQ(player.Sent("discardCardRPC", 1), 0u);
+
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherPlay, PlayerBack,
+                         ::testing::Values(BackDuringTheMastersPlay{true},
+                                           BackDuringTheMastersPlay{false}));
 
 }  // namespace
 }  // namespace varnel

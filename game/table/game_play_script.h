@@ -309,6 +309,25 @@ class GamePlayScript : public engine::Component {
   void onAllPlayersAckFinalScoreScreenDisplayed();
   // The master plays a computer seat's card: sent with its acknowledgement.
   void SendDiscardCardAndAckFromMaster(VarnelPlayer* playerObj, engine::GameObject* cardObject);
+  // The seat may play the card on this table now: its turn in the trick and a legal card.
+  bool CanPlayNow(int seat, const std::string& cardName) const;
+  // A turn the master plays for a seat (a computer's, or a player's who is away), as it stood
+  // when the master began to think; after the think the master plays only if it still stands.
+  struct MastersTurn {
+    int seat = kNoSeat;
+    int state = 0;
+    int trick = 0;
+    std::size_t cardsOnTable = 0;
+    AuctionState auction;
+  };
+  MastersTurn MarkMastersTurn(const VarnelPlayer& seat) const;
+  // False, with a trace line, once the seat's player is back, the turn was played or has moved
+  // on, or this device is no longer the master.
+  bool MasterStillPlays(const MastersTurn& turn) const;
+  // Online, the master's card for a player's seat while the player is away is sent alone; it
+  // joins the trick when the room relays it (onPlayerDiscardCard). False for any other seat,
+  // whose card the caller plays at once.
+  bool SendAbsentPlayersCard(VarnelPlayer& seat, engine::GameObject& card);
   bool mShuffledCardsReceived = false;
   bool mSetNextBiddingTurnPending = false;
   bool mStartBiddingTurnPending = false;

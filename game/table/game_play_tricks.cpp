@@ -70,7 +70,13 @@ engine::Routine GamePlayScript::onChangeTurn(bool isAIPlayer, Ref<GameObject> cl
   } else if (!local) {
     // A card that is already chosen (a person's, or one the room relayed) joins the trick at
     // once, before any later call of the room is handled.
-    if (!clickedCardObj && (isAIPlayer || seat->mIsAIPlayer)) co_await engine::Seconds(d);
+    if (!clickedCardObj && (isAIPlayer || seat->mIsAIPlayer)) {
+      const MastersTurn turn = MarkMastersTurn(*seat);
+      co_await engine::Seconds(d);
+      const bool trickPlay = turn.state == eGamePlayNewTrickCardPlayState ||
+                             turn.state == eGamePlayExistingTrickCardPlayState;
+      if (trickPlay && !MasterStillPlays(turn)) co_return;
+    }
   } else if (seat->mPlayerSeatID != 0) {
     co_await engine::Seconds(d);
   } else {
@@ -114,6 +120,7 @@ void GamePlayScript::HandleNewTrickCardPlayState(VarnelPlayer* seat, bool isAIPl
     if (auto name = ChooseComputerCard(seat->mPlayCards, seat->mPlayerSeatID, {}, TrumpLetter())) {
       card = seat->CardObjectOf(*name);
     }
+    if (card && SendAbsentPlayersCard(*seat, *card)) return;
   }
   if (!card) return;
   mTrick.clear();
@@ -138,6 +145,7 @@ void GamePlayScript::HandleExistingTrickCardPlayState(VarnelPlayer* seat, bool i
             ChooseComputerCard(seat->mPlayCards, seat->mPlayerSeatID, mTrick, TrumpLetter())) {
       card = seat->CardObjectOf(*name);
     }
+    if (card && SendAbsentPlayersCard(*seat, *card)) return;
   }
   if (!card) return;
   mPlayerIndexToPlayCard = NextSeat(mPlayerIndexToPlayCard);

@@ -104,20 +104,7 @@ bool TableRoomLink::CanLayNest(int seat, const std::vector<std::string>& cards) 
 
 bool TableRoomLink::CanPlay(int seat, const std::string& cardName) const {
   GamePlayScript* table = Table();
-  VarnelPlayer* player = SeatPlayer(seat);
-  auto card = CardName::Parse(cardName);
-  if (!table || !player || !card || !player->HasPlayingCard(*card)) return false;
-  const TrickTable& trick = table->CurrentTrickTable();
-  // The last trick's winner may lead before this device has collected that trick.
-  if (table->mGameState == eGamePlayDecideTrickRoundWinnerState)
-    return trick.size() == TOTAL_PLAYERS && table->GetTrickRoundWinner() == seat;
-  if (table->mGameState != eGamePlayNewTrickCardPlayState &&
-      table->mGameState != eGamePlayExistingTrickCardPlayState)
-    return false;
-  const int next = trick.empty() ? table->mPlayerIndexToPlayCard : NextSeat(trick.back().seat);
-  if (seat != next) return false;
-  return IsValidCardForTrick(player->mPlayCards, *card, table->mFirstTrickRoundCard(),
-                             table->TrumpLetter());
+  return table && SeatPlayer(seat) && table->CanPlayNow(seat, cardName);
 }
 
 }  // namespace varnel

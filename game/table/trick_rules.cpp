@@ -6,6 +6,12 @@
 
 namespace varnel {
 
+int SeatToPlay(const TrickTable& trick, int leader) {
+  if (trick.empty()) return leader;
+  if (static_cast<int>(trick.size()) >= TOTAL_PLAYERS) return kNoSeat;
+  return NextSeat(trick.back().seat);
+}
+
 int GetTrickRoundWinner(const TrickTable& trick, char trumpSuite) {
   if (trick.empty()) return kNoSeat;
   for (const PlayedCard& played : trick) {

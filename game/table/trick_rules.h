@@ -25,6 +25,10 @@ constexpr int GetFirstTrickLeader(int gameBidWinner) {
   return NextSeat(gameBidWinner);
 }
 
+// The seat whose card the trick waits for: the leader of an empty trick, else the seat after the
+// last card's; kNoSeat once all four have played.
+int SeatToPlay(const TrickTable& trick, int leader);
+
 // The seat that takes the trick (also the winner so far of an unfinished one): the Dunlo card;
 // else the highest trump; else the highest card of the led colour. kNoSeat for an empty trick.
 int GetTrickRoundWinner(const TrickTable& trick, char trumpSuite);

@@ -39,6 +39,14 @@ TEST(GetTrickRoundWinner, DunloThenHighestTrumpThenHighestOfTheLedColour) {
   EXPECT_EQ(GetTrickRoundWinner(Cards("b9 b12"), {3}, 'r'), kNoSeat);
 }
 
+TEST(SeatToPlay, TheLeaderThenClockwiseFromTheLastCardAndNobodyOnceFull) {
+  EXPECT_EQ(SeatToPlay(TrickTable{}, 2), 2);
+  EXPECT_EQ(SeatToPlay(Table("2:b9"), 0), 3);
+  EXPECT_EQ(SeatToPlay(Table("2:b9 3:b12"), 2), 0);
+  EXPECT_EQ(SeatToPlay(Table("3:b9 0:b12 1:b6"), 3), 2);
+  EXPECT_EQ(SeatToPlay(Table("3:b9 0:b12 1:b6 2:b11"), 3), kNoSeat);
+}
+
 TEST(RoundScore, PointsPerPartnershipFromEachSeat) {
   EXPECT_EQ(CalucateFinalRoundScoreForCurrentRound({30, 20, 45, 25}, 0), (TeamRoundScore{75, 45}));
   EXPECT_EQ(CalucateFinalRoundScoreForCurrentRound({30, 20, 45, 25}, 1), (TeamRoundScore{45, 75}));
