@@ -757,5 +757,58 @@ INSTANTIATE_TEST_SUITE_P(EitherPlay, PlayerBack,
                          ::testing::Values(BackDuringTheMastersPlay{true},
                                            BackDuringTheMastersPlay{false}));
 
+// This device is back from the background and waits for the master's table, and the master's
+// answer to another returning player comes first: this device goes on waiting for its own (it
+// would otherwise play on from the table it had before it went away, a bid the others may take
+// or refuse), and the bid its player taps meanwhile is not sent. Its own table then comes and
+// its bid goes out.
+TEST_F(OnlineTableOnHub, AnotherPlayersTableLeavesThisDeviceWaitingForItsOwn) {
+  ASSERT_NO_FATAL_FAILURE(SeatTable());
+  ASSERT_NO_FATAL_FAILURE(Deal(first_));
+  Game::SetUIState(UIScreens::GameplayScreen);  // the HUD's, which this table has not
+  engine::GameObject* bid = table_->widgets().bidButton.get();
+  master_->protocol().setBidTurn(1);
+  ASSERT_TRUE(RunUntil([&] { return IsInteractable(bid); }, 5));
+  PhotonManager::instance->OnPaused(true, true, false);
+  RunUntil([] { return false; }, 5);
+  PhotonManager::instance->OnPaused(false, true, false);
+  ASSERT_TRUE(RunUntil([&] { return Count("requestGamePlayDataInfoFromMasterRPC") > 0; }, 5));
+
+  table_->CopyGameDatatoDataSerializableClass();
+  table_->CopyBidGameDataToDataSerializableClass();
+  const std::string game = SnapshotToJson(table_->mVarnelData);
+  const std::string auction = SnapshotToJson(table_->mDunlo_BidData);
+  const int someoneElse = localActor_ + 7;
+  master_->protocol().sendGamePlayInfoToPlayer(someoneElse, game, auction, 3.0f);
+  RunUntil([] { return false; }, 1);
+  EXPECT_TRUE(table_->mRequesting);
+  EXPECT_TRUE(DialogBox::showingLoadingScreen());
+  host_.Tap(bid->Path());  // under the wait's screen, if it reaches anything
+  RunUntil([] { return false; }, 1);
+  EXPECT_EQ(Count("setBidAmountRPC"), 0u);
+
+  master_->protocol().sendGamePlayInfoToPlayer(localActor_, game, auction, 3.0f);
+  ASSERT_TRUE(RunUntil([&] { return !table_->mRequesting && IsInteractable(bid); }, 5));
+  RunUntil([] { return false; }, 1);  // the wait's screen fades out
+  ASSERT_TRUE(host_.Tap(bid->Path()));
+  EXPECT_TRUE(RunUntil([&] { return Count("setBidAmountRPC") == 1; }, 5));
+}
+
+// While the table waits for the master's (here with nothing over it, as just after a rejoin),
+// a tap on the player's bid is refused, not sent, and the wait shows.
+TEST_F(OnlineTableOnHub, ABidTappedWhileTheTableWaitsForTheMastersIsNotSentAndTheWaitShows) {
+  ASSERT_NO_FATAL_FAILURE(SeatTable());
+  ASSERT_NO_FATAL_FAILURE(Deal(first_));
+  engine::GameObject* bid = table_->widgets().bidButton.get();
+  master_->protocol().setBidTurn(1);
+  ASSERT_TRUE(RunUntil([&] { return IsInteractable(bid); }, 5));
+  table_->mRequesting = true;
+  ASSERT_FALSE(DialogBox::showingLoadingScreen());
+  ASSERT_TRUE(host_.Tap(bid->Path()));
+  RunUntil([] { return false; }, 1);
+  EXPECT_EQ(Count("setBidAmountRPC"), 0u);
+  EXPECT_TRUE(DialogBox::showingLoadingScreen());
+}
+
 }  // namespace
 }  // namespace varnel

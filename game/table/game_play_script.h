@@ -328,6 +328,9 @@ class GamePlayScript : public engine::Component {
   // joins the trick when the room relays it (onPlayerDiscardCard). False for any other seat,
   // whose card the caller plays at once.
   bool SendAbsentPlayersCard(VarnelPlayer& seat, engine::GameObject& card);
+  // True, showing the wait, while this online table waits for the master's snapshot: a move
+  // made from the table as it stood before could be taken by some devices and refused by others.
+  bool OwnMoveRefused();
   bool mShuffledCardsReceived = false;
   bool mSetNextBiddingTurnPending = false;
   bool mStartBiddingTurnPending = false;

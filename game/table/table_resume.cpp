@@ -365,6 +365,11 @@ void TablePresenceController::onGamePlayDataInfoFromMasterReceived(
       current->ShowTurnIndicatorforProfilePic(true, timeInSecs, GamePlayScript::mTableType);
       current->UpdateCurrentTimerSeconds(timeInSecs);
     }
+  } else if (t->mRequesting) {
+    // Another returning player's table: this device still waits for its own, or it would play
+    // on from the table it had before it went away.
+    engine::Trace::Emit("snapshot-not-mine", std::to_string(playerID));
+    return;
   }
   if (t->mGameState > eGameCardDiscardState && DialogBox::showingLoadingScreen())
     DialogBox::HideLoadingScreen();

@@ -1,6 +1,7 @@
 #include "game/table/table_scene.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "engine/core/scene_manager.h"
@@ -425,19 +426,28 @@ void BuildStakePanel(SceneBuild& b) {
 
 // Wires the buttons to the controller.
 void WireButtons(const TableWidgets& w, GamePlayScript* table, Deck* deck) {
-  deck->onCardTapped = [table](GameObject* card) { table->onCardClick(card); };
-  OnClick(w.bidButton.get(), [table] { table->onBidButtonClick(); });
-  OnClick(w.passButton.get(), [table] { table->onPassButtonClick(); });
+  // The player's moves wait while the table waits for the master's snapshot.
+  auto move = [table](std::function<void()> act) {
+    return [table, act] {
+      if (!table->OwnMoveRefused()) act();
+    };
+  };
+  deck->onCardTapped = [table](GameObject* card) {
+    if (!table->OwnMoveRefused()) table->onCardClick(card);
+  };
+  OnClick(w.bidButton.get(), move([table] { table->onBidButtonClick(); }));
+  OnClick(w.passButton.get(), move([table] { table->onPassButtonClick(); }));
   OnClick(w.plusButton.get(), [table] { table->OnBidAmountIncreaseButtonClick(); });
   OnClick(w.minusButton.get(), [table] { table->OnBidAmountDecreaseButtonClick(); });
-  OnClick(w.bidDisplayButton.get(), [table] { table->onBidButtonClick(); });
+  OnClick(w.bidDisplayButton.get(), move([table] { table->onBidButtonClick(); }));
   for (int i = 0; i < 4; ++i) {
     OnClick(w.trumpButtons[static_cast<std::size_t>(i)].get(),
-            [table, i] { table->OnChooseTrumpCardClick(i); });
+            move([table, i] { table->OnChooseTrumpCardClick(i); }));
   }
-  OnClick(w.chooseTrumpDoneButton.get(), [table] { table->onChooseTrumpDoneButtonClick(false); });
+  OnClick(w.chooseTrumpDoneButton.get(),
+          move([table] { table->onChooseTrumpDoneButtonClick(false); }));
   OnClick(w.changeTrumpButton.get(), [table] { table->OnChangeTrumpButtonClick(); });
-  OnClick(w.nestChooseDoneButton.get(), [table] { table->OnNestCardChooseDone(); });
+  OnClick(w.nestChooseDoneButton.get(), move([table] { table->OnNestCardChooseDone(); }));
   OnClick(w.resultNextButton.get(), [table] { table->OnResultDialogPlayButtonClick(false); });
   OnClick(w.scorePlayButton.get(), [table] { table->OnScoreDialogPlayButtonClick(); });
   OnClick(w.scoreMenuButton.get(), [table] { table->OnScoreDialogHomeButtonClickConfirmation(); });

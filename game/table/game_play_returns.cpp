@@ -1,19 +1,22 @@
-// The turns the master plays for others online: a computer seat's, and a player's while the
-// player is away. A player can come back at any moment of the master's think, and the room
-// orders the player's return and the master's card as they reach it, so the master re-checks
-// the turn after each wait, and its card for an absent player joins the trick only when the
-// room relays it, where every device sees it in the same order as the return.
+// Turns around a player who comes back. The master plays a computer seat's turns and a
+// player's while the player is away; the player can come back at any moment of the master's
+// think, and the room orders the player's return and the master's card as they reach it, so the
+// master checks the turn again after each wait, and its card for an away player joins the trick
+// only when the room relays it, where every device sees it in the same order as the return. The
+// returning device itself makes no move until it has the master's table.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
+#include "game/core/game.h"
 #include "game/multiplayer/photon_manager.h"
 #include "game/table/card_name.h"
 #include "game/table/game_play_script.h"
 #include "game/table/trick_rules.h"
 #include "game/table/varnel_player_state.h"
+#include "game/ui/dialog_box.h"
 
 namespace varnel {
 
@@ -68,6 +71,13 @@ bool GamePlayScript::MasterStillPlays(const MastersTurn& turn) const {
   VLOG("GamePlayScript: the master's play for seat " << turn.seat << " dropped: " << why);
   engine::Trace::Emit("master-play-dropped", std::to_string(turn.seat) + " " + why);
   return false;
+}
+
+bool GamePlayScript::OwnMoveRefused() {
+  if (!IsOnlineTable(mTableType) || !mRequesting) return false;
+  engine::Trace::Emit("move-refused", "waiting for the table");
+  if (!DialogBox::showingLoadingScreen()) DialogBox::ShowLoadingScreen(Game::GetLocTxt(LKeys::PLEASEWAIT), false);
+  return true;
 }
 
 bool GamePlayScript::SendAbsentPlayersCard(VarnelPlayer& seat, engine::GameObject& card) {
