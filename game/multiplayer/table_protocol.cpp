@@ -352,6 +352,11 @@ const TableProtocol::Handler* TableProtocol::FindHandler(const std::string& meth
         [](P& p, const RoomCall& c) -> const char* {
           const int seat = IntAt(c, 0);
           const bool paused = BoolAt(c, 1);
+          if (p.FromSelf(c)) {
+            // This device's own return, back through the room.
+            if (!paused && p.returnsInFlight_ > 0) --p.returnsInFlight_;
+            return nullptr;
+          }
           const auto facts = p.SeatOf(seat);
           // Before the table is seated only the sender's own presence moves.
           if (facts && !p.OwnsSeat(c, seat)) return "not the seat's device";
@@ -515,10 +520,11 @@ bool TableProtocol::OwnsOrMastersSeat(const RoomCall& call, int seat) const {
   if (!facts->isComputer && facts->playerId == call.senderActor) return true;
   if (!call.senderWasMaster) return false;
   // The master plays the seats of computers and of players away; a device back from away
-  // does not count its own seat paused any more, but takes what the master played for it.
+  // does not count its own seat paused any more, but takes what the master played for it
+  // before its return reached the room (after it, every device refuses the master's move).
   const bool ownSeat = client_ && client_->InRoom() &&
                        facts->playerId == client_->LocalPlayer().actorNumber;
-  return facts->isComputer || facts->isPaused || ownSeat;
+  return facts->isComputer || facts->isPaused || (ownSeat && returnsInFlight_ > 0);
 }
 
 bool TableProtocol::IsChatText(const std::string& text) const {
@@ -532,6 +538,7 @@ void TableProtocol::ResetForConnect() {
   mTrumpNestCardAck = mSetTurn = mDiscarded = mReadyforNextRoundAck = 0;
   mFinalScoreScreenDisplayedAck = mRoundWinnerAnimAck = mResultScreenDisplayedAck = 0;
   mDiscardInfoCalled = false;
+  returnsInFlight_ = 0;  // a lost connection took them with it
   presence_.Clear();
 }
 
@@ -652,7 +659,15 @@ void TableProtocol::doScoreSceneCountdownTimerToAll() {
   Send("startScoreSceneCountdownTimerRPC", RpcTarget::All, Json::array());
 }
 void TableProtocol::setPlayerPauseState(int seat, bool isPaused) {
-  Send("setPlayerPauseStateRPC", RpcTarget::Others, Json::array({seat, isPaused}));
+  if (isPaused) {
+    Send("setPlayerPauseStateRPC", RpcTarget::Others, Json::array({seat, isPaused}));
+    return;
+  }
+  // The end of a pause goes to all: its coming back here marks where the room put it among the
+  // master's calls for this seat.
+  if (!client_ || !client_->InRoom()) return;
+  Send("setPlayerPauseStateRPC", RpcTarget::All, Json::array({seat, isPaused}));
+  ++returnsInFlight_;
 }
 void TableProtocol::setPlayerRejoinState(int seat, bool isPaused) {
   Send("setPlayerRejoinStateRPC", RpcTarget::Others, Json::array({seat, isPaused}));

@@ -131,6 +131,11 @@ class TableProtocol {
   // The nest step has completed in this round.
   bool mDiscardInfoCalled = false;
 
+  // This device's return (the end of its pause) is on its way through the room: the master's
+  // moves for its seat that the room put before it are still to come and are taken, and its own
+  // player's moves wait, so that every device takes the same of the two.
+  bool ownReturnInFlight() const { return returnsInFlight_ > 0; }
+
  private:
   struct Handler;
   static const Handler* FindHandler(const std::string& method);
@@ -155,6 +160,9 @@ class TableProtocol {
   // for the "relay" trace (what the room's relay costs as a device sees it).
   std::deque<std::pair<std::string, std::chrono::steady_clock::time_point>> inFlight_;
   void TraceRelay(const platform::RoomCall& call);
+
+  // This device's ends of pauses sent and not had back yet.
+  int returnsInFlight_ = 0;
 
   TableEvents& events_;
   platform::RoomClient* client_ = nullptr;

@@ -239,8 +239,11 @@ TEST_F(TableProtocolTest, ForgedAndMalformedCallsAreDropped) {
 }
 
 // While Bob was away the others marked his seat paused and the master played his turn. Bob's
-// own device, just back, does not yet count itself paused: it takes the master's card for its
-// seat as the others do, or its hand would keep a card the rest of the table saw played.
+// own device, just back, does not count itself paused any more, and its return is on its way
+// through the room: it takes the master's card for its seat that the room put before the return,
+// as the others do, or its hand would keep a card the rest of the table saw played. A card of the
+// master's that the room put after the return is refused on Bob's device, as every device that
+// has seen the return refuses it (these scripted devices keep the seat paused, and take it).
 TEST_F(TableProtocolTest, TheMastersCardForASeatItPlayedWhileAwayIsTakenOnThatSeatsDevice) {
   for (std::size_t i = 0; i < devices.size(); ++i)
     if (i != 1) devices[i]->table.seats[1].isPaused = true;
@@ -250,10 +253,16 @@ TEST_F(TableProtocolTest, TheMastersCardForASeatItPlayedWhileAwayIsTakenOnThatSe
     keep.emplace_back(devices[i]->events().onPlayerDiscardCard,
                       [&taken, i](int seat, const std::string&) { taken[i] += seat == 1; });
   Forge(0, "discardCardRPC", {1, "b5"});
+  devices[1]->protocol().setPlayerPauseState(1, false);
+  EXPECT_TRUE(devices[1]->protocol().ownReturnInFlight());
   // Another member's card for Bob's seat is still refused everywhere.
   Forge(2, "discardCardRPC", {1, "r9"});
   Run(1.0);
   EXPECT_EQ(taken, (std::vector<int>{1, 1, 1, 1}));
+  EXPECT_FALSE(devices[1]->protocol().ownReturnInFlight());
+  Forge(0, "discardCardRPC", {1, "b6"});
+  Run(1.0);
+  EXPECT_EQ(taken, (std::vector<int>{2, 1, 2, 2}));
 }
 
 TEST_F(TableProtocolTest, PlayersInfoCarriesTheMastersSeatOrderWhenItHasOne) {

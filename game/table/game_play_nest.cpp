@@ -468,7 +468,7 @@ void GamePlayScript::LayComputerNestAndStartTrickPlay(VarnelPlayer& winner) {
 }
 
 void GamePlayScript::onPlayerTimedOut(int playerId) {
-  if (mRequesting) return;
+  if (mRequesting || HoldTimeOutUntilBack(playerId)) return;
   VarnelPlayer* seat = GetPlayerObject(playerId);
   if (!seat) return;
   if (PhotonManager::IsMasterClient() &&

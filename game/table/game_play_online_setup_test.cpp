@@ -810,5 +810,49 @@ TEST_F(OnlineTableOnHub, ABidTappedWhileTheTableWaitsForTheMastersIsNotSentAndTh
   EXPECT_TRUE(DialogBox::showingLoadingScreen());
 }
 
+// This device has just laid the master's table with its own turn to lead, and its return (the
+// end of its pause) is on its way through the room. A card its player taps meanwhile is not
+// sent; a card the master sends for the seat after the room had the return is refused here as
+// by every other device (they count the seat back). Once the return is back the player leads.
+TEST_F(OnlineTableOnHub, UntilItsReturnIsThroughTheRoomADeviceMakesNoMoveAndTakesNoLaterOneForIt) {
+  ASSERT_NO_FATAL_FAILURE(SeatTable());
+  ASSERT_NO_FATAL_FAILURE(Deal(first_));
+  Game::SetUIState(UIScreens::GameplayScreen);  // the HUD's, which this table has not
+  table_->CopyGameDatatoDataSerializableClass();
+  table_->CopyBidGameDataToDataSerializableClass();
+  VarnelData game = table_->mVarnelData;
+  game.mGameState = eGamePlayNewTrickCardPlayState;
+  game.mGameBidWinner = 0;
+  game.mGameBidAmount = 70;
+  game.mTrumpSuiteIndex = 1;
+  game.mPlayerIndexToPlayCard = 1;
+  game.mPlayerTurnOrder = 1;
+  master_->protocol().sendGamePlayInfoToPlayer(localActor_, SnapshotToJson(game),
+                                               SnapshotToJson(table_->mDunlo_BidData), 3.0f);
+  ASSERT_TRUE(RunUntil([&] { return table_->mGameState == eGamePlayNewTrickCardPlayState; }, 5));
+  hub_.SetLatency(1, 0.6);  // this device's link (the second made) slows: the return takes a while
+  VarnelPlayer* self = table_->GetRealPlayerObject();
+  ASSERT_EQ(table_->GetCurrentPlayerIndex(), 1);
+  ASSERT_TRUE(PhotonManager::Protocol().ownReturnInFlight());
+  const Hand hand = self->mPlayCards;
+  RunUntil([] { return false; }, 0.5);  // the hand laid out
+  ASSERT_TRUE(PhotonManager::Protocol().ownReturnInFlight());
+  ASSERT_TRUE(engine::EventSystem::Tap(self->CardObjectOf(hand.back())));
+  RunUntil([] { return false; }, 0.1);
+  EXPECT_TRUE(table_->CurrentTrickTable().empty()) << "a card was played before the return was back";
+  EXPECT_EQ(self->mPlayCards, hand);
+
+  ASSERT_TRUE(RunUntil([&] { return Count("setPlayerPauseStateRPC") > 0; }, 5));
+  master_->protocol().discardCard(1, hand.front().ToString());
+  ASSERT_TRUE(RunUntil([&] { return !PhotonManager::Protocol().ownReturnInFlight(); }, 5));
+  RunUntil([] { return false; }, 1);
+  EXPECT_TRUE(table_->CurrentTrickTable().empty()) << "the master's late card was taken";
+  EXPECT_EQ(self->mPlayCards, hand);
+
+  ASSERT_TRUE(engine::EventSystem::Tap(self->CardObjectOf(hand.back())));
+  EXPECT_TRUE(RunUntil([&] { return Count("discardCardRPC") == 1; }, 5));
+  EXPECT_EQ(table_->CurrentTrickTable(), (TrickTable{{1, hand.back()}}));
+}
+
 }  // namespace
 }  // namespace varnel

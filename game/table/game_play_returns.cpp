@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/routine.h"
 #include "engine/core/trace.h"
 #include "game/core/game.h"
 #include "game/multiplayer/photon_manager.h"
@@ -74,10 +75,33 @@ bool GamePlayScript::MasterStillPlays(const MastersTurn& turn) const {
 }
 
 bool GamePlayScript::OwnMoveRefused() {
-  if (!IsOnlineTable(mTableType) || !mRequesting) return false;
-  engine::Trace::Emit("move-refused", "waiting for the table");
-  if (!DialogBox::showingLoadingScreen()) DialogBox::ShowLoadingScreen(Game::GetLocTxt(LKeys::PLEASEWAIT), false);
+  if (!IsOnlineTable(mTableType)) return false;
+  if (mRequesting) {
+    engine::Trace::Emit("move-refused", "waiting for the table");
+    if (!DialogBox::showingLoadingScreen())
+      DialogBox::ShowLoadingScreen(Game::GetLocTxt(LKeys::PLEASEWAIT), false);
+    return true;
+  }
+  // A round trip at most: the master's card for this seat may still be on its way.
+  if (PhotonManager::Protocol().ownReturnInFlight()) {
+    engine::Trace::Emit("move-refused", "return on its way");
+    return true;
+  }
+  return false;
+}
+
+bool GamePlayScript::HoldTimeOutUntilBack(int seat) {
+  const VarnelPlayer* self = SeatIn(mAllPlayerList, seat);
+  if (!IsOnlineTable(mTableType) || !self || !self->mIsPlayerYOU ||
+      !PhotonManager::Protocol().ownReturnInFlight())
+    return false;
+  StartCoroutine(PlayTimeOutOnceBack(seat), "PlayTimeOutOnceBack");
   return true;
+}
+
+engine::Routine GamePlayScript::PlayTimeOutOnceBack(int seat) {
+  co_await engine::Until([] { return !PhotonManager::Protocol().ownReturnInFlight(); });
+  onPlayerTimedOut(seat);
 }
 
 bool GamePlayScript::SendAbsentPlayersCard(VarnelPlayer& seat, engine::GameObject& card) {

@@ -328,9 +328,14 @@ class GamePlayScript : public engine::Component {
   // joins the trick when the room relays it (onPlayerDiscardCard). False for any other seat,
   // whose card the caller plays at once.
   bool SendAbsentPlayersCard(VarnelPlayer& seat, engine::GameObject& card);
-  // True, showing the wait, while this online table waits for the master's snapshot: a move
-  // made from the table as it stood before could be taken by some devices and refused by others.
+  // True while this online table waits for the master's snapshot (showing the wait) and, after
+  // it, until this device's return is back through the room: a move made before could be taken
+  // by some devices and refused by others.
   bool OwnMoveRefused();
+  // The turn's time of this device's player ran out while its return is still on its way
+  // through the room: the time-out is played once it is back. False when nothing is held.
+  bool HoldTimeOutUntilBack(int seat);
+  engine::Routine PlayTimeOutOnceBack(int seat);
   bool mShuffledCardsReceived = false;
   bool mSetNextBiddingTurnPending = false;
   bool mStartBiddingTurnPending = false;
