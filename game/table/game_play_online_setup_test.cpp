@@ -563,6 +563,32 @@ TEST_F(OnlineTableOnHub, ANewMasterWhoseOwnSearchRanOutEndsTheSearch) {
   EXPECT_EQ(humans, 2);
 }
 
+// The master goes in the auction after the bid it made for a computer seat reached everyone, and
+// before it gave the next turn. This device, the master now, gives the turn to the next
+// computer seat, which bids once: the turn's own message starts the computer's bid when it comes
+// back, so the take-over does not start a second one beside it.
+TEST_F(OnlineTableOnHub, ANewMasterGivingAComputerSeatTheAuctionsTurnBidsForItOnce) {
+  ASSERT_NO_FATAL_FAILURE(SeatTable());
+  ASSERT_NO_FATAL_FAILURE(Deal(first_));
+  Game::SetUIState(UIScreens::GameplayScreen);  // a new master acts only there
+  std::vector<int> bidders;
+  PhotonManager::Protocol().onReceived = [&](const platform::RoomCall& call) {
+    if (call.method == "setBidAmountRPC" && call.senderActor == localActor_)
+      bidders.push_back(call.args[0].get<int>());
+  };
+  master_->protocol().setBidTurn(2);
+  ASSERT_TRUE(RunUntil([&] { return table_->GetCurrentPlayerIndex() == 2; }, 5));
+  const std::size_t acks = Count("ackBidAmountRecievedRPC");
+  master_->protocol().setBidingAmount(2, 75);
+  ASSERT_TRUE(RunUntil([&] { return Count("ackBidAmountRecievedRPC") > acks; }, 5));
+  master_->LeaveRoom();
+  ASSERT_TRUE(RunUntil([] { return PhotonManager::IsMasterClient(); }, 10));
+  ASSERT_TRUE(RunUntil([&] { return !bidders.empty(); }, 10)) << "nobody bid";
+  RunUntil([] { return false; }, 5);
+  EXPECT_EQ(bidders.front(), 3);
+  EXPECT_EQ(std::count(bidders.begin(), bidders.end(), 3), 1) << "seat 3 bid twice";
+}
+
 // The master deals once enough acknowledgements of its order have come, and a paused player's
 // device acknowledges too: the deal can reach this device before its half second's wait has
 // laid the order. It deals from the order it received, not from the last round's, and sends

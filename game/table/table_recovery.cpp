@@ -142,7 +142,12 @@ void TablePresenceController::onMCSwitched(int masterClientID) {
     t->mStartBiddingTurnPending = false;
     run = true;
   }
-  if (run) t->onAllPlayersBidAmountRecieved();
+  if (run) {
+    // The turn given now starts a computer seat's bid on this device when it comes back; a
+    // second start here would make that seat bid twice.
+    t->onAllPlayersBidAmountRecieved();
+    return;
+  }
   VarnelPlayer* bidder = t->GetCurrentPlayerObject();
   if (t->mGameState == eGameBiddingState && bidder && bidder->mIsAIPlayer)
     t->StartCoroutine(t->onChangeBiddingTurn(false), "onChangeBiddingTurn");

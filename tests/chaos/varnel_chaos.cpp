@@ -59,9 +59,10 @@ struct Fault {
   int device = 0;
   std::string at;       // the state word, with its entry count
   std::string command;  // as the control reads it
-  // How the device's game ends by this fault when it fires: it plays on, or it is sent to the
-  // menu (with a dialog or by its own choice).
-  bool endsTheDevicesGame = false;
+  // The device goes to the menu by its own choice when this fault fires. Every other fault's
+  // end shows on the device (a dialog), or the device plays on and must finish the game: a
+  // long cut in trick play can end in a rejoin as well as in the give-up dialog.
+  bool leavesTheTable = false;
 };
 
 // Draws the game's faults: one or two, on distinct devices; device 0 opens the room and is the
@@ -79,34 +80,30 @@ std::vector<Fault> DrawFaults(engine::Rng& rng) {
     const std::string state = kStates[rng.Range(0, 9)];
     const bool perTrick = state == "7" || state == "8" || state == "10";
     f.at = state + "#" + std::to_string(rng.Range(1, perTrick ? 10 : 3));
-    const bool inAuction = state == "1" || state == "2" || state == "4" || state == "5";
     switch (rng.Range(0, 8)) {
       case 0:
         f.command = "pause " + std::to_string(rng.Range(5, 50));
         break;
       case 1:
         f.command = "pause " + std::to_string(rng.Range(62, 80));
-        f.endsTheDevicesGame = true;
         break;
       case 2:
         f.command = "cut " + std::to_string(rng.Range(2, 8));
         break;
       case 3:
+        // Before trick play a lost connection gives the table up with an alert.
         f.command = "cut " + std::to_string(rng.Range(12, 40));
-        // Before trick play a lost connection gives the table up.
-        f.endsTheDevicesGame = inAuction;
         break;
       case 4:
         f.command = "cut 65";
-        f.endsTheDevicesGame = true;
         break;
       case 5:
         f.command = "drop";
-        f.endsTheDevicesGame = true;
+        f.leavesTheTable = true;
         break;
       case 6:
         f.command = "leave";
-        f.endsTheDevicesGame = true;
+        f.leavesTheTable = true;
         break;
       default:
         f.command = "pause " + std::to_string(rng.Range(1, 5));
@@ -243,7 +240,7 @@ bool PlayOneGame(const Options& o, int index, Figures& figures) {
       c.lastState = d.LastTime("game-state").value_or(c.joined);
       bool over = !d.Lines("game-recorded").empty() || EndedClearly(d) || TimedOutByTheServer(d);
       for (const Fault& f : faults)
-        over = over || (f.device == i && f.endsTheDevicesGame && Fired(d, f));
+        over = over || (f.device == i && f.leavesTheTable && Fired(d, f));
       c.over = over;
       if (ask && !over) d.Command("clock");
     }
