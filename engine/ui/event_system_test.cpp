@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,60 @@ TEST_F(UiInputTest, DragOverAButtonScrollsTheViewAndCancelsTheClick) {
   EXPECT_LT(crt->anchoredPosition().y, 1100);  // follows less than the finger
   host.RunFor(2);
   EXPECT_NEAR(crt->anchoredPosition().y, 800, 0.5);
+}
+
+// A fling goes on at the finger's mean speed over its last tenth of a second: a steady or a
+// slowing finger throws the content at about its own speed, one quick last move does not throw
+// it at that move's speed, and a finger that stood still before lifting throws nothing.
+TEST_F(UiInputTest, AFlingTakesTheFingersRecentMeanSpeed) {
+  struct Case {
+    const char* name;
+    std::vector<float> moves;  // upward pixels, one move a frame
+    int stillFrames;           // frames the finger rests before it lifts
+    float minSpeed, maxSpeed;  // reference pixels a second, at release
+  };
+  constexpr float kFrame = 64;  // frames a second of the headless host
+  const Case cases[] = {
+      {"steady", std::vector<float>(8, 20), 0, 20 * kFrame * 0.9f, 20 * kFrame * 1.1f},
+      {"slowing",
+       {50, 50, 50, 50, 5, 5, 5, 5, 5, 5, 5, 5},
+       0,
+       5 * kFrame * 0.9f,
+       5 * kFrame * 1.3f},
+      {"quick last move", {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 60}, 0, 4 * kFrame, 60 * kFrame / 3},
+      {"still before lifting", std::vector<float>(6, 20), 20, 0, 0},
+  };
+  Canvas* canvas = CreateCanvas("Canvas");
+  ScrollRect* scroll = MakeList(canvas, 4000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scroll->StopMovement();
+    scroll->SetNormalizedPosition({0, 1});
+    float y = -150;
+    Pointer(PointerEvent::Type::Down, Px(0, y));
+    host.Step();
+    for (std::size_t i = 0; i < c.moves.size(); ++i) {
+      y += c.moves[i];
+      Pointer(PointerEvent::Type::Move, Px(0, y));
+      if (i + 1 == c.moves.size() && c.stillFrames == 0) Pointer(PointerEvent::Type::Up, Px(0, y));
+      host.Step();
+    }
+    for (int i = 0; i < c.stillFrames; ++i) host.Step();
+    if (c.stillFrames > 0) {
+      Pointer(PointerEvent::Type::Up, Px(0, y));
+      host.Step();
+    }
+    EXPECT_FALSE(scroll->dragging());
+    // One frame of slowing has passed since the release.
+    const float speed = scroll->velocity().y / std::pow(scroll->decelerationRate, 1 / kFrame);
+    EXPECT_GE(speed, c.minSpeed);
+    EXPECT_LE(speed, c.maxSpeed);
+    const float released = scroll->content()->anchoredPosition().y;
+    host.RunFor(0.5);
+    if (c.maxSpeed == 0) {
+      EXPECT_EQ(scroll->content()->anchoredPosition().y, released);
+    }
+  }
 }
 
 TEST_F(UiInputTest, ScrollbarAndScrollViewFollowEachOther) {

@@ -190,6 +190,8 @@ void ScrollRect::OnBeginDrag(PointerEventData&) {
   velocity_ = {};
   dragOffset_ = {};
   contentStart_ = content_->anchoredPosition();
+  samples_.clear();
+  samples_.push_back({Time::unscaledTime(), contentStart_});
 }
 
 void ScrollRect::OnDrag(PointerEventData& d) {
@@ -210,14 +212,35 @@ void ScrollRect::OnDrag(PointerEventData& d) {
   }
   if (!(target == now)) {
     MoveContentBy(target - now);
-    const double dt = Time::unscaledDeltaTime();
-    if (dt > 0) velocity_ = (target - now) * static_cast<float>(1 / dt);
+    const double time = Time::unscaledTime();
+    samples_.push_back({time, content_->anchoredPosition()});
+    // Only the newest sample from before the window is still needed.
+    std::size_t stale = 0;
+    while (stale + 1 < samples_.size() && samples_[stale + 1].time <= time - flingWindow) ++stale;
+    samples_.erase(samples_.begin(), samples_.begin() + static_cast<std::ptrdiff_t>(stale));
+    velocity_ = DragVelocity(time);
     Changed();
   }
 }
 
 void ScrollRect::OnEndDrag(PointerEventData&) {
+  if (dragging_ && content_) velocity_ = DragVelocity(Time::unscaledTime());
   dragging_ = false;
+  samples_.clear();
+}
+
+Vector2 ScrollRect::DragVelocity(double now) const {
+  if (samples_.empty() || !content_) return {};
+  // The content stands where the last sample at or before a moment put it.
+  const double from = now - flingWindow;
+  const DragSample* start = &samples_.front();
+  for (const DragSample& s : samples_)
+    if (s.time <= from) start = &s;
+  // A move within one frame covers that frame: a drag begun and moved in one frame has speed.
+  const double span = std::max(now - std::max(start->time, from),
+                               std::min<double>(Time::unscaledDeltaTime(), flingWindow));
+  if (span <= 0) return {};
+  return (content_->anchoredPosition() - start->position) * static_cast<float>(1 / span);
 }
 
 void ScrollRect::OnScroll(PointerEventData& d) {

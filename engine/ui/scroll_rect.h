@@ -2,6 +2,8 @@
 // A scroll view: a content rectangle moved inside a masked viewport by dragging, with inertia
 // and an elastic pull back at the ends. The normalised position runs from 0 (left, bottom) to
 // 1 (right, top); setting it, and every movement, raises onValueChanged with the new position.
+#include <vector>
+
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/pointer.h"
@@ -27,6 +29,9 @@ class ScrollRect : public Component,
   float elasticity = 0.1f;
   bool inertia = true;
   float decelerationRate = 0.135f;
+  // A fling goes on at the content's mean speed over this last stretch of the drag, so one
+  // quick last move does not throw it and a finger that stopped before lifting throws nothing.
+  float flingWindow = 0.1f;
   float scrollSensitivity = 30;
 
   RectTransform* content() const { return content_.get(); }
@@ -65,6 +70,9 @@ class ScrollRect : public Component,
   void SetAxis(int axis, float value);
   void Changed();
 
+  // The content's speed over the drag's last flingWindow seconds up to now.
+  Vector2 DragVelocity(double now) const;
+
   void UpdateBars();
   void AttachBar(Ref<Scrollbar>& slot, Scrollbar* bar, int axis);
 
@@ -75,6 +83,11 @@ class ScrollRect : public Component,
   Vector2 velocity_;
   Vector2 dragOffset_, contentStart_;
   bool dragging_ = false;
+  struct DragSample {
+    double time;
+    Vector2 position;
+  };
+  std::vector<DragSample> samples_;  // where the drag moved the content, oldest first
   Vector2 lastPosition_{-1, -1};
 };
 
