@@ -249,7 +249,16 @@ TEST_F(GuestProfileTest, APlayerWithoutAnAvatarCanChooseOneInTheEditor) {
   ASSERT_NO_FATAL_FAILURE(BootOnlineWithSavedLogin());
   ASSERT_EQ(PlayerProfile::guestAvatarIndex(), -1);
   OpenProfile();
-  EXPECT_TRUE(Active(kProfile + "PictureRing/Loader"));  // no picture to show
+  // No avatar chosen: the window and the header show the stand-in the lists show for this
+  // player, not a wait indicator that never ends or an empty circle.
+  const engine::SpritePtr standIn = PlayerProfile::StandInProfileSprite(PlayerProfile::playFabID());
+  ASSERT_NE(standIn, nullptr);
+  EXPECT_FALSE(Active(kProfile + "PictureRing/Loader"));
+  for (const std::string& path :
+       {kProfile + "PictureRing/Picture", std::string("MainMenu/Header/Profile/AvatarRing/Avatar")})
+    EXPECT_EQ(engine::HeadlessHost::Find(Path(path))->GetComponent<engine::Image>()->sprite(),
+              standIn)
+        << path;
   OpenEditor();
   ExpectRefused(kUpdate + "SaveButton", LKeys::CHOOSESUITABLEAVATAR,
                 UIWindows::UpdateProfileWindow);

@@ -212,6 +212,13 @@ TEST_F(MenuTest, SettingsToggleAndLanguagePersistAndTheStoredLanguageIsUsedAtSta
   EXPECT_EQ(PlayerPreference::defaultSelectedLangCode(), LanguageCode::it);
   EXPECT_EQ(LabelText("SettingsScreen/Panel/Title"), Game::GetLocTxt(LKeys::SETTINGS));
   EXPECT_TRUE(probe_.shown(DialogKind::Toast).empty());  // the tip is for the login screen
+  // The header's level line, written in code, follows every language chosen.
+  for (const char* code : {"de", "fr", "es", "pt", "en", "it"}) {
+    ASSERT_TRUE(Tap(std::string("SettingsScreen/Panel/Left/Languages/Lang_") + code)) << code;
+    Settle();
+    EXPECT_EQ(LabelText("MainMenu/Header/Profile/Level"), Game::GetLocTxt(LKeys::LEVEL) + " 1")
+        << code;
+  }
 
   // Next start: the stored language.
   platform::LocalizationTable::Shared().SetLanguage("en");

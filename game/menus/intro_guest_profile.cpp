@@ -181,7 +181,7 @@ void IntroScreenUIController::ShowPlayerProfileWindow() {
     _profileWindowGamesWonStatsLabel->SetText(std::to_string(PlayerProfile::gamesWon()));
   engine::Ref<IntroScreenUIController> self(this);
   if (_profileLoader) _profileLoader->SetActive(true);
-  PlayerProfile::GetLocalPlayerProfileImage([self](engine::SpritePtr picture) {
+  PlayerProfile::GetLocalPlayerPictureOrStandIn([self](engine::SpritePtr picture) {
     if (!self || !picture) return;
     if (self->_profileWindowPlayerProfileSprite) {
       self->_profileWindowPlayerProfileSprite->SetSprite(picture);
@@ -280,7 +280,7 @@ void IntroScreenUIController::UpdateProfile(const std::string& typed) {
   PlayFabManager::UpdateUserAvatarURL(std::to_string(PlayerProfile::guestAvatarIndex()));
   PlayFabManager::UpdateUserTitleDisplayName(name);
   engine::Ref<IntroScreenUIController> self(this);
-  PlayerProfile::GetLocalPlayerProfileImage([self](engine::SpritePtr picture) {
+  PlayerProfile::GetLocalPlayerPictureOrStandIn([self](engine::SpritePtr picture) {
     if (self && picture && self->_mainMenuProfileImage)
       self->_mainMenuProfileImage->SetSprite(picture);
   });

@@ -80,6 +80,10 @@ void IntroScreenUIController::OnEnable() {
   xpToken_ = PlayerProfile::onPlayerXPModifiedEvent.Subscribe([self](int xp) {
     if (self) self->OnPlayerXPModified(xp);
   });
+  // The level line is written in code, so it is written again in a newly chosen language.
+  languageToken_ = platform::LocalizationTable::Shared().onLanguageChanged.Subscribe([self] {
+    if (self) self->OnPlayerXPModified(PlayerProfile::playerXP());
+  });
   nameToken_ = PlayerProfile::onPlayerNameUpdatedEvent.Subscribe([self](const std::string& n) {
     if (self) self->OnPlayerNameUpdated(n);
   });
@@ -115,6 +119,7 @@ void IntroScreenUIController::OnDisable() {
   UIController::OnDisable();
   *alive_ = false;
   PlayerProfile::onPlayerXPModifiedEvent.Unsubscribe(xpToken_);
+  platform::LocalizationTable::Shared().onLanguageChanged.Unsubscribe(languageToken_);
   PlayerProfile::onPlayerNameUpdatedEvent.Unsubscribe(nameToken_);
   Currency::onPlayerCoinsUpdatedEvent.Unsubscribe(coinsToken_);
   PlayerPreference::onPlayerOfflineCoinsUpdatedEvent.Unsubscribe(offlineCoinsToken_);
@@ -124,7 +129,7 @@ void IntroScreenUIController::OnDisable() {
   appOpenToken_ = rewardLoadedToken_ = 0;
   UnsubscribeSetupComplete();
   PlayFabManager::menuLinks = {};
-  xpToken_ = nameToken_ = coinsToken_ = offlineCoinsToken_ = loginToken_ = 0;
+  xpToken_ = nameToken_ = coinsToken_ = offlineCoinsToken_ = loginToken_ = languageToken_ = 0;
   coinsCount_.Kill();
   levelMove_.Kill();
   profileLevelMove_.Kill();
@@ -284,7 +289,7 @@ void IntroScreenUIController::ContinueToMainMenu() {
   AdsManager* ads = AdsManager::instance.get();
   if (mPrivacyButton) mPrivacyButton->SetActive(ads && ads->IsPrivacyButtonDisplyRequired());
   engine::Ref<IntroScreenUIController> self(this);
-  PlayerProfile::GetLocalPlayerProfileImage([self](engine::SpritePtr picture) {
+  PlayerProfile::GetLocalPlayerPictureOrStandIn([self](engine::SpritePtr picture) {
     if (self && picture && self->_mainMenuProfileImage)
       self->_mainMenuProfileImage->SetSprite(picture);
   });

@@ -231,7 +231,8 @@ class IntroScreenUIController : public UIController {
   void PaintAvatars(const std::vector<engine::Ref<UIGuestAvatar>>& items, engine::Image* chosen);
 
   std::uint64_t xpToken_ = 0, nameToken_ = 0, coinsToken_ = 0, offlineCoinsToken_ = 0,
-                loginToken_ = 0, setupToken_ = 0, appOpenToken_ = 0, rewardLoadedToken_ = 0;
+                loginToken_ = 0, setupToken_ = 0, appOpenToken_ = 0, rewardLoadedToken_ = 0,
+                languageToken_ = 0;
   std::uint64_t checkOutToken_ = 0;
   int newsOpening_ = 0;  // the title-news window's openings, so a late answer is dropped
   std::string _downloadURL;

@@ -54,7 +54,7 @@ class OpenProfileWindow : public engine::Component {
       // The guest of a headless run chose nothing; a player always has a name and an avatar.
       PlayerProfile::guestAvatarIndex(4);
       PlayerProfile::playerName("Mirabel Santos");
-      PlayerProfile::GetLocalPlayerProfileImage([menu](engine::SpritePtr picture) {
+      PlayerProfile::GetLocalPlayerPictureOrStandIn([menu](engine::SpritePtr picture) {
         if (picture && menu->_mainMenuProfileImage) menu->_mainMenuProfileImage->SetSprite(picture);
       });
     }

@@ -13,10 +13,9 @@ int ListAvatarIndex(const std::string& avatarText, const std::string& playerId, 
 }
 
 engine::SpritePtr ListAvatar(const std::string& avatarText, const std::string& playerId) {
-  const GameSkins* skins = GameSkinData::gameSkin();
-  const int count = skins ? static_cast<int>(skins->currentGameData().guestAvatars().size()) : 0;
-  const int index = ListAvatarIndex(avatarText, playerId, count);
-  return index < 0 ? nullptr : PlayerProfile::GetProfileSprite(index, false);
+  const int chosen = PlayFabManager::ParseAvatarIndex(avatarText);
+  if (engine::SpritePtr picture = PlayerProfile::GetProfileSprite(chosen, false)) return picture;
+  return PlayerProfile::StandInProfileSprite(playerId);
 }
 
 engine::GameObject* SideNode(const char* name, engine::GameObject* parent, engine::Vector2 size,

@@ -6,6 +6,7 @@
 
 #include "engine/core/random.h"
 #include "game/core/game.h"
+#include "game/core/player_names.h"
 #include "game/core/player_preference.h"
 #include "game/services/playfab_manager.h"
 
@@ -230,6 +231,25 @@ void PlayerProfile::GetLocalPlayerProfileImage(
     return;
   }
   callback(GetProfileSprite(guestAvatarIndex(), false));
+}
+
+void PlayerProfile::GetLocalPlayerPictureOrStandIn(
+    const std::function<void(engine::SpritePtr)>& callback) {
+  if (!callback) return;
+  GetLocalPlayerProfileImage([callback](engine::SpritePtr picture) {
+    callback(picture ? std::move(picture) : StandInProfileSprite(playFabID()));
+  });
+}
+
+int PlayerProfile::StandInAvatarIndex(const std::string& playerId) {
+  const GameData* data = SkinData();
+  const int count = data ? static_cast<int>(data->guestAvatars().size()) : 0;
+  return ShownAvatarIndex(-1, playerId, count);
+}
+
+engine::SpritePtr PlayerProfile::StandInProfileSprite(const std::string& playerId) {
+  const int index = StandInAvatarIndex(playerId);
+  return index < 0 ? nullptr : GetProfileSprite(index, false);
 }
 
 void PlayerProfile::GetProfileImage(const std::string& playfabID, const std::string& avatarUrl,

@@ -71,6 +71,13 @@ class PlayerProfile {
   // The player's own picture (null when no avatar is chosen); an online build asks the backend
   // manager, which may adopt the avatar of the login's account.
   static void GetLocalPlayerProfileImage(const std::function<void(engine::SpritePtr)>& callback);
+  // The same, but a player who chose no avatar gets the stand-in that the lists show for it.
+  static void GetLocalPlayerPictureOrStandIn(
+      const std::function<void(engine::SpritePtr)>& callback);
+  // The guest picture that stands in for a player who chose none, picked from its player id
+  // (one picture for every player without an id); -1 and null when the skin has no pictures.
+  static int StandInAvatarIndex(const std::string& playerId);
+  static engine::SpritePtr StandInProfileSprite(const std::string& playerId);
   // Another player's picture by the avatar-index rule (the backend manager's).
   static void GetProfileImage(const std::string& playfabID, const std::string& avatarUrl,
                               const std::function<void(engine::SpritePtr)>& callback);

@@ -7,6 +7,7 @@
 #include "engine/tween/tween_targets.h"
 #include "engine/ui/image.h"
 #include "game/core/game.h"
+#include "game/core/player_names.h"
 #include "game/core/player_preference.h"
 #include "game/services/player_profile.h"
 #include "game/table/card.h"
@@ -26,6 +27,15 @@ CardName NameOf(GameObject* cardObject) {
 
 void SetOverlay(GameObject* cardObject, bool shown) {
   SetActive(cardObject->Find("cardFace/colorTint"), shown);
+}
+
+// The local player's own face at an offline table: the chosen avatar; for a player with neither
+// avatar nor name the stand-in the menu and the lists show (an initial "P" of the default name
+// says nothing); -1 for a named player without one, who shows the name's initial.
+int OwnShownAvatar() {
+  const int chosen = PlayerPreference::avatarIndex();
+  if (chosen >= 0 || !IsUnnamedPlayer(PlayerPreference::playerName())) return chosen;
+  return PlayerProfile::StandInAvatarIndex(PlayerProfile::playFabID());
 }
 
 }  // namespace
@@ -172,7 +182,7 @@ void VarnelPlayer::SetCardPlaceholderTransform(GameObject* placeholder) {
 int VarnelPlayer::FetchAndSetRandomAvatarToProfile(std::vector<PlayerProfileCC>& pool,
                                                    const std::vector<int>& assignedAvatarIDs,
                                                    int tableType) {
-  const int ownAvatar = PlayerPreference::avatarIndex();
+  const int ownAvatar = OwnShownAvatar();
   mPlayerProfile = PlayerProfileCC("AI", "", 0, 0);
   // Exactly one draw from the game's stream per seat, whatever the skin's list holds and
   // whichever avatar the user picked, so that neither changes the deal that follows. A clash
@@ -200,8 +210,10 @@ int VarnelPlayer::FetchAndSetRandomAvatarToProfile(std::vector<PlayerProfileCC>&
     const std::string own = PlayerPreference::playerName();
     mName = own.empty() ? std::string("You") : own;
     SetAvatarAndNameToProfile();
-    PlayerProfile::GetLocalPlayerProfileImage(
-        [this](engine::SpritePtr picture) { ShowProfilePicture(picture); });
+    PlayerProfile::GetLocalPlayerProfileImage([this](engine::SpritePtr picture) {
+      if (!picture) picture = PlayerProfile::GetProfileSprite(OwnShownAvatar(), false);
+      ShowProfilePicture(picture);
+    });
   } else {
     SetAvatarAndNameToProfile();
     ShowProfilePicture(PlayerProfile::GetProfileSprite(guestAvatarIndex, false));
