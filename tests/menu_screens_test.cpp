@@ -1,5 +1,6 @@
 // A click-through of the menu through its real buttons, from the splash to each screen and
-// window and back, in English and German at 1280x720 and 1920x1080, writing a picture of each
+// window and back, in English and German at 1280x720 and 1920x1080 and in German in a portrait
+// 720x1280 window (every tap lands on the portrait arrangement), writing a picture of each
 // step (menu_<language>_<width>_<step>.png in the test's working folder) for looking at.
 #include <gtest/gtest.h>
 
@@ -117,7 +118,8 @@ TEST_P(MenuScreens, ClickThroughEveryScreenAndWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, MenuScreens,
                          ::testing::Values(Shot{"en", 1280, 720}, Shot{"en", 1920, 1080},
-                                           Shot{"de", 1280, 720}, Shot{"de", 1920, 1080}),
+                                           Shot{"de", 1280, 720}, Shot{"de", 1920, 1080},
+                                           Shot{"de", 720, 1280}),
                          [](const auto& info) {
                            return std::string(info.param.language) + "_" +
                                   std::to_string(info.param.width);

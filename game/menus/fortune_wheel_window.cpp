@@ -11,6 +11,7 @@
 #include "game/core/game.h"
 #include "game/menus/fortune_wheel_manager.h"
 #include "game/menus/fortune_wheel_rules.h"
+#include "game/ui/portrait_arrangement.h"
 #include "game/ui/style_library.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/ui_text.h"
@@ -84,6 +85,7 @@ FortuneWheelManager* BuildFortuneWheelWindow(GameObject* parent) {
   engine::Ref<FortuneWheelManager> self(manager);
 
   GameObject* panel = Node("Panel", window, {1240, 700}, {0, 0});
+  ArrangeForPortrait(panel)->portraitScale = PortraitArrangement::FitWidth(1240);
   auto* back = panel->AddComponent<engine::Image>();
   back->SetColor({0.10f, 0.26f, 0.18f, 0.97f});
   back->SetCornerRadius(48);

@@ -1,6 +1,7 @@
 #include "game/menus/intro_scene.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/core/scene_manager.h"
 #include "engine/ui/canvas.h"
@@ -21,7 +22,6 @@
 #include "game/menus/intro_screen_ui_controller.h"
 #include "game/menus/leaderboard_panel.h"
 #include "game/menus/menu_extras_windows.h"
-#include "game/table/game_play_script.h"
 #include "game/menus/menu_widgets.h"
 #include "game/menus/menu_windows.h"
 #include "game/menus/profile_control.h"
@@ -31,8 +31,10 @@
 #include "game/services/ads_manager.h"
 #include "game/services/playfab_manager.h"
 #include "game/services/push_notification_manager.h"
+#include "game/table/game_play_script.h"
 #include "game/table/table_widgets.h"
 #include "game/ui/dialog_template.h"
+#include "game/ui/portrait_arrangement.h"
 #include "game/ui/style_library.h"
 #include "game/ui/ui_animator.h"
 #include "game/ui/ui_button.h"
@@ -79,6 +81,9 @@ void Background(GameObject* root) {
   GameObject* inner = Node("TableInner", table, {1640, 820});
   Fill(inner, Shade(felt, 1.18f), 410)->SetRaycastTarget(false);
   table->GetComponent<engine::Image>()->SetRaycastTarget(false);
+  // A portrait window stands the table on its end.
+  ArrangeForPortrait(table)->portraitSize = engine::Vector2{960, 1640};
+  ArrangeForPortrait(inner)->portraitSize = engine::Vector2{880, 1560};
 }
 
 void Title(GameObject* parent, Vector2 position, float size) {
@@ -151,11 +156,15 @@ void BuildLogin(IntroScreenUIController* c, GameObject* root) {
   Title(s, {0, 120}, 120);
   GameObject* holder = Node("SelectLanguage", s, {1400, 420}, {0, -200});
   Fill(holder, kShade, 40)->SetRaycastTarget(false);
+  ArrangeForPortrait(holder)->portraitScale = PortraitArrangement::FitWidth(1400);
   GameObject* heading = Node("Heading", holder, {1200, 80}, {0, 150});
   LocText(heading, LKeys::SELECTLANGUAGE, 44, Color::White());
   LanguageGrid(c, holder, {0, -40}, {400, 100}, true);
   holder->SetActive(false);
 }
+
+// The header's blocks in a portrait window, where both must share 1080 reference pixels.
+constexpr float kPortraitHeaderScale = 0.75f;
 
 void HeaderBar(IntroScreenUIController* c, GameObject* s) {
   GameObject* bar = Node("Header", s, {0, 150});
@@ -196,6 +205,11 @@ void HeaderBar(IntroScreenUIController* c, GameObject* s) {
   BuildFreeCoinsButton(c, right, {-640, 0});
   UIButton* privacy =
       Button(right, "PrivacyButton", LKeys::PRIVACY, {220, 80}, {-890, 0}, ButtonLook::Dark, 30);
+  // A portrait window is too narrow for both blocks at full size, and for the privacy button
+  // beside them: it hangs under the bar's right end.
+  ArrangeForPortrait(profile)->portraitScale = kPortraitHeaderScale;
+  ArrangeForPortrait(right)->portraitScale = kPortraitHeaderScale;
+  ArrangeForPortrait(privacy->gameObject())->portraitPosition = Vector2{-180, -150};
   OnClick(privacy, c, [c] { c->ShowAdMobPrivacyOptionScreen(); });
   privacy->gameObject()->SetActive(false);
   c->mPrivacyButton = privacy->gameObject();
@@ -204,9 +218,32 @@ void HeaderBar(IntroScreenUIController* c, GameObject* s) {
   OnClick(settings, c, [c] { c->ShowSettingsScreen(); });
 }
 
+// The round buttons of a portrait main menu: up to five in a row, more in two rows.
+void ButtonRows(GameObject* row) {
+  constexpr float kStep = 190, kRowStep = 250;
+  std::vector<GameObject*> shown;
+  for (std::size_t i = 0; i < row->childCount(); ++i)
+    if (row->GetChild(i)->activeSelf()) shown.push_back(row->GetChild(i));
+  const std::size_t n = shown.size();
+  const std::size_t first = n <= 5 ? n : (n + 1) / 2;
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool top = i < first;
+    const std::size_t count = top ? first : n - first;
+    const float k = static_cast<float>(top ? i : i - first);
+    const float y = n <= 5 ? 0.0f : (top ? kRowStep / 2 : -kRowStep / 2);
+    engine::RectTransform* rect = engine::RectOf(shown[i]);
+    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    const engine::Vector2 size = rect->sizeDelta();
+    rect->SetAnchoredPosition(
+        {(k - static_cast<float>(count - 1) / 2) * kStep + (rect->pivot().x - 0.5f) * size.x,
+         y + (rect->pivot().y - 0.5f) * size.y});
+  }
+}
+
 void PlayCard(IntroScreenUIController* c, GameObject* parent, const char* name, const char* glyph,
-              LKeys caption, float x, Color tint, std::function<void()> fn) {
+              LKeys caption, float x, Vector2 portraitAt, Color tint, std::function<void()> fn) {
   GameObject* o = Node(name, parent, {440, 330}, {x, -20});
+  ArrangeForPortrait(o)->portraitPosition = portraitAt;
   Fill(o, tint, 40);
   auto* button = o->AddComponent<UIButton>();
   button->_hasAnimationOnEnable = false;
@@ -223,17 +260,31 @@ void BuildMainMenu(IntroScreenUIController* c, GameObject* root) {
   GameObject* s = Screen(c, root, "MainMenu", UIScreens::MainMenuScreen);
   HeaderBar(c, s);
   Title(s, {0, 290}, 130);
-  PlayCard(c, s, "PlayOfflineButton", "\xE2\x99\xA3", LKeys::OFFLINE, -480,
+  // In a portrait window: the title higher, two cards side by side and one under them, and the
+  // round buttons in two rows.
+  for (std::size_t i = 0; i < s->childCount(); ++i) {
+    GameObject* part = s->GetChild(i);
+    if (part->name() == "Title") ArrangeForPortrait(part)->portraitPosition = Vector2{0, 560};
+    if (part->name() == "TitleShadow") ArrangeForPortrait(part)->portraitPosition = Vector2{6, 554};
+  }
+  PlayCard(c, s, "PlayOfflineButton", "\xE2\x99\xA3", LKeys::OFFLINE, -480, {-235, 260},
            {0.16f, 0.55f, 0.33f, 1}, [c] { c->PlayOfflineGame(); });
-  PlayCard(c, s, "PlayOnlineButton", "\xE2\x99\xA0", LKeys::ONLINE, 0, {0.14f, 0.42f, 0.68f, 1},
-           [c] { c->PlayOnlineRandom(); });
-  PlayCard(c, s, "PlayWithFriendsButton", "\xE2\x99\xA5", LKeys::STR_PLY_WITH_FRNDS, 480,
+  PlayCard(c, s, "PlayOnlineButton", "\xE2\x99\xA0", LKeys::ONLINE, 0, {235, 260},
+           {0.14f, 0.42f, 0.68f, 1}, [c] { c->PlayOnlineRandom(); });
+  PlayCard(c, s, "PlayWithFriendsButton", "\xE2\x99\xA5", LKeys::STR_PLY_WITH_FRNDS, 480, {0, -90},
            {0.70f, 0.26f, 0.28f, 1}, [c] { c->PlayOnlinePrivate(false); });
 
   GameObject* row = Node("Buttons", s, {1800, 210}, {0, -390});
   auto* layout = row->AddComponent<engine::HorizontalLayoutGroup>();
   layout->spacing = 30;
   layout->childAlignment = engine::ChildAlignment::MiddleCenter;
+  PortraitArrangement* rows = ArrangeForPortrait(row);
+  rows->portraitPosition = Vector2{0, -535};
+  rows->arrangeEveryFrame = true;  // the skin shows and hides some of the buttons
+  rows->onArrange = [row, layout](bool portrait) {
+    layout->SetEnabled(!portrait);
+    if (portrait) ButtonRows(row);
+  };
   struct Entry {
     const char* name;
     const char* glyph;
@@ -294,14 +345,25 @@ void BuildSettings(IntroScreenUIController* c, GameObject* root) {
   GameObject* s = Screen(c, root, "SettingsScreen", UIScreens::SettingsScreen);
   GameObject* panel = Node("Panel", s, {1560, 900}, {0, -10});
   Fill(panel, kPanel, 40);
+  // A portrait window gets one tall column: the sound and languages above the links.
+  ArrangeForPortrait(panel)->portraitSize = Vector2{1000, 1720};
+  auto portrait = [](GameObject* part, Vector2 at) {
+    ArrangeForPortrait(part)->portraitPosition = at;
+  };
   GameObject* title = Node("Title", panel, {1000, 110}, {0, 380});
+  portrait(title, {0, 790});
   LocText(title, LKeys::SETTINGS, 60, kInk);
   UIButton* back = TextButton(panel, "BackButton", "\xE2\x80\xB9", {100, 100}, {-690, 380},
                               ButtonLook::Dark, 72);
   OnClick(back, c, [c] { c->ShowScreen(UIScreens::MainMenuScreen); });
-  Fill(Node("Rule", panel, {1460, 4}, {0, 320}), kPanelRule);
+  portrait(back->gameObject(), {-410, 790});
+  GameObject* rule = Node("Rule", panel, {1460, 4}, {0, 320});
+  Fill(rule, kPanelRule);
+  portrait(rule, {0, 720});
+  rule->GetComponent<PortraitArrangement>()->portraitSize = Vector2{900, 4};
 
   GameObject* left = Node("Left", panel, {700, 700}, {-370, -60});
+  portrait(left, {0, 330});
   ToggleRow(c, left, "MusicRow", LKeys::MUSIC, 260, &c->_toggleMusicTickMark,
             &IntroScreenUIController::ToggleMusic);
   ToggleRow(c, left, "SfxRow", LKeys::SFX, 140, &c->_toggleSFXTickMark,
@@ -311,10 +373,12 @@ void BuildSettings(IntroScreenUIController* c, GameObject* root) {
   LanguageGrid(c, left, {0, -150}, {210, 90}, false);
 
   GameObject* version = Node("Version", panel, {300, 44}, {600, -410});
+  portrait(version, {300, -820});
   c->versionLabel =
       Text(version, "", 24, {0.45f, 0.42f, 0.38f, 1}, engine::TextAlign::Right, false);
 
   GameObject* right = Node("Right", panel, {640, 700}, {400, -60});
+  portrait(right, {0, -420});
   struct Link {
     const char* name;
     LKeys caption;
@@ -343,7 +407,7 @@ class BootBackdrop : public engine::Component {
  public:
   void Awake() override {
     engine::Canvas* canvas = engine::CreateCanvas("BootCanvas");
-    FitRootCanvasToAnyWindow(canvas, false);
+    FitRootCanvasToAnyWindow(canvas, true);
     GameObject* root = canvas->gameObject();
     Background(root);
     FannedCards(root, {0, 150}, 1.2f);
@@ -360,7 +424,9 @@ IntroScreenUIController* BuildIntroScene() {
   PushNotificationManager::Create();
   AdsManager::Create();
   engine::Canvas* canvas = engine::CreateCanvas("MenuCanvas");
-  FitRootCanvasToAnyWindow(canvas, false);
+  // A portrait window gets the portrait reference (1080 wide), and each screen and window its
+  // portrait arrangement, so that nothing is the wide design shrunk to the window's width.
+  FitRootCanvasToAnyWindow(canvas, true);
   GameObject* root = canvas->gameObject();
   auto* c = root->AddComponent<IntroScreenUIController>();
   root->AddComponent<GameRedirectSystem>();

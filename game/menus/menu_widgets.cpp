@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/core/game.h"
 #include "game/ui/fit_text.h"
+#include "game/ui/portrait_arrangement.h"
 #include "game/ui/style_library.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/ui_text.h"
@@ -175,6 +176,8 @@ GameObject* WindowFrame(GameObject* parent, UIWindows id, LKeys title, Vector2 s
 
   GameObject* panel = Node("Panel", root, size);
   Fill(panel, kPanel, 36);
+  // A portrait window shows the whole window, as large as its width allows.
+  ArrangeForPortrait(panel)->portraitScale = PortraitArrangement::FitWidth(size.x);
   GameObject* header = Node("Header", panel, {size.x, 120});
   engine::RectOf(header)->SetAnchors({0, 1}, {1, 1});
   engine::RectOf(header)->SetPivot({0.5f, 1});

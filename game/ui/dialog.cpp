@@ -7,6 +7,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/extension_utils.h"
+#include "game/core/game.h"
 #include "game/ui/dialog_box.h"
 #include "game/ui/text_case.h"
 #include "game/ui/ui_button.h"
@@ -317,6 +318,7 @@ void Dialog::Update() {
 void Dialog::ShowToastMessage(const std::string& message, float showDuration) {
   PlayOneShot(AudioClips::Slide);
   SetText(toastText, message);
+  FitToast();
   engine::Trace::Emit("toast", message);
   DialogBox::NotifyShown({DialogKind::Toast, message, {}, {}, {}, false});
   toastFade_.Kill();
@@ -334,6 +336,17 @@ void Dialog::ShowToastMessage(const std::string& message, float showDuration) {
   // A newer toast restarts the timer.
   CancelInvoke(kHideToast);
   Invoke(kHideToast, showDuration, [this] { HideToast(); });
+}
+
+void Dialog::FitToast() {
+  engine::RectTransform* rect = toastScreen ? engine::RectOf(toastScreen.get()) : nullptr;
+  if (!rect || !toastText) return;
+  // As wide as the window's shape allows, and as tall as the text's lines need: a long tip
+  // ran out of a one-line pill.
+  const float width = Game::isPortrait() ? kToastPortraitWidth : kToastWidth;
+  rect->SetSizeDelta({width, kToastHeight});
+  const float lines = toastText->PreferredSize(width).y;
+  rect->SetSizeDelta({width, std::max(kToastHeight, lines + kToastPadding)});
 }
 
 void Dialog::HideToast() {

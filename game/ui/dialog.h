@@ -34,6 +34,12 @@ class Dialog : public engine::Component {
   static constexpr float TWEENSPEED = 0.5f;
   static constexpr float kAutoCloseDelay = 2.0f;
   static constexpr float kPanelStartY = 1000.0f;
+  // The toast's pill: its width in a wide and a portrait window, its least height, and the room
+  // above and below its lines.
+  static constexpr float kToastWidth = 1400.0f;
+  static constexpr float kToastPortraitWidth = 1000.0f;
+  static constexpr float kToastHeight = 110.0f;
+  static constexpr float kToastPadding = 36.0f;
 
   // Parts, set by the template.
   engine::Ref<engine::Label> title;
@@ -104,6 +110,7 @@ class Dialog : public engine::Component {
   void Answer(bool response, bool didCancel);
   void ReportDecidedOrCancel();
   void HideToast();
+  void FitToast();
 
   std::uint64_t serial_ = 0;
   bool answered_ = false;

@@ -10,6 +10,7 @@
 #include "game/ui/dialog.h"
 #include "game/ui/dialog_box.h"
 #include "game/ui/panel_parts.h"
+#include "game/ui/portrait_arrangement.h"
 #include "game/ui/style_library.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/ui_image.h"
@@ -67,6 +68,7 @@ GameObject* BuildDialogTemplate(GameObject* parent) {
   dialog->dialogScreenCanvasGroup = screen->AddComponent<engine::CanvasGroup>();
 
   GameObject* panel = Node("Panel", screen, {1120, 580});
+  ArrangeForPortrait(panel)->portraitScale = PortraitArrangement::FitWidth(1120);
   dialog->dialogPanelAnimator = panel->AddComponent<UIStateAnimator>();
   AddPanelClips(dialog->dialogPanelAnimator.get());
   GameObject* shadow = Stretched("Shadow", panel);
@@ -120,14 +122,15 @@ GameObject* BuildDialogTemplate(GameObject* parent) {
   dialog->loadingWheel = wheel;
   dialog->loadingWheelAnimator = wheel->AddComponent<UIStateAnimator>();
   AddWheelClip(dialog->loadingWheelAnimator.get());
-  dialog->loadingText =
-      Text(Node("LoadingText", loading, {1400, 120}, {0, -80}), 44, Color::White());
+  GameObject* loadingLine = Node("LoadingText", loading, {1400, 120}, {0, -80});
+  ArrangeForPortrait(loadingLine)->portraitSize = Vector2{1000, 120};
+  dialog->loadingText = Text(loadingLine, 44, Color::White());
   GameObject* cancelLoading = Node("CancelLoadingButton", loading, {96, 96}, {0, -220});
   Fill(cancelLoading, panel::kClose, 48);
   dialog->cancelLoadingButton = cancelLoading;
 
   // The toast: a line near the bottom that lets taps through.
-  GameObject* toast = Node("ToastScreen", root, {1000, 110});
+  GameObject* toast = Node("ToastScreen", root, {Dialog::kToastWidth, Dialog::kToastHeight});
   auto* toastRect = engine::RectOf(toast);
   toastRect->SetAnchors({0.5f, 0}, {0.5f, 0});
   toastRect->SetAnchoredPosition({0, 170});
@@ -136,6 +139,7 @@ GameObject* BuildDialogTemplate(GameObject* parent) {
   dialog->toastScreenCanvasGroup = toast->AddComponent<engine::CanvasGroup>();
   dialog->toastScreenCanvasGroup->SetBlocksRaycasts(false);
   dialog->toastText = Text(Stretched("ToastText", toast), 40, Color::White());
+  dialog->toastText->SetMargins({50, 8, 50, 8});  // clear of the pill's round ends
 
   // Everything starts hidden; showing switches each part on when its fade starts.
   screen->SetActive(false);
@@ -146,7 +150,8 @@ GameObject* BuildDialogTemplate(GameObject* parent) {
 
 DialogBox* CreateDialogBox(int sortOrder) {
   engine::Canvas* canvas = engine::CreateCanvas("DialogCanvas", sortOrder);
-  FitRootCanvasToAnyWindow(canvas, false);
+  // A portrait window gets the portrait reference, with each panel fitted to its width.
+  FitRootCanvasToAnyWindow(canvas, true);
   auto* box = canvas->gameObject()->AddComponent<DialogBox>();
   box->dialogTemplate = BuildDialogTemplate;
   return box;
