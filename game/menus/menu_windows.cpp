@@ -11,13 +11,14 @@
 #include "game/core/game.h"
 #include "game/core/game_skin_data.h"
 #include "game/menus/coins_pill.h"
-#include "game/ui/fit_text.h"
 #include "game/menus/intro_login.h"
 #include "game/menus/intro_screen_ui_controller.h"
 #include "game/menus/menu_widgets.h"
 #include "game/menus/rules_texts.h"
 #include "game/services/player_profile.h"
 #include "game/ui/dialog_box.h"
+#include "game/ui/fit_text.h"
+#include "game/ui/portrait_arrangement.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/ui_window.h"
 
@@ -104,6 +105,11 @@ void BuildCodeEnterWindow(IntroScreenUIController* c, GameObject* parent) {
 void BuildRulesWindow(IntroScreenUIController* c, GameObject* parent, UIWindows id, LKeys title) {
   UIWindow* w = nullptr;
   GameObject* panel = WindowFrame(parent, id, title, {1640, 940}, &w);
+  // The page flows into one column: a portrait window gets a tall sheet, full size.
+  if (auto* portrait = panel->GetComponent<PortraitArrangement>()) {
+    portrait->portraitScale = 1;
+    portrait->portraitSize = engine::Vector2{1000, 1400};
+  }
   Register(c, w);
   BuildRulesPage(BodyOf(panel),
                  id == UIWindows::GameRulesWindow ? RulesPage::GameRules : RulesPage::HowToPlay);

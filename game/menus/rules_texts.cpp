@@ -8,8 +8,8 @@
 #include "engine/core/paths.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
-#include "game/ui/fit_text.h"
 #include "game/menus/menu_widgets.h"
+#include "game/ui/fit_text.h"
 #include "platform/localization_table.h"
 
 namespace varnel {
@@ -29,6 +29,7 @@ platform::LocalizationTable& Table() {
 }
 
 constexpr float kGap = 18;
+constexpr float kTwoColumnWidth = 1200;
 
 }  // namespace
 
@@ -63,20 +64,29 @@ void RulesPageView::OnDisable() {
   languageToken_ = 0;
 }
 
+void RulesPageView::LateUpdate() {
+  if (auto* rect = engine::RectOf(gameObject());
+      rect && (rect->width() != laidOutSize_.x || rect->height() != laidOutSize_.y))
+    Layout();
+}
+
 void RulesPageView::Layout() {
   auto* rect = engine::RectOf(gameObject());
   if (!rect) return;
   const float width = rect->width();
   const float height = rect->height();
+  laidOutSize_ = {width, height};
   const auto sections = RulesTexts::Sections(page);
-  // Two columns of sections; the size comes down until the taller column fits.
+  // Two columns of sections on a wide page, one on a narrow one; the size comes down until the
+  // taller column fits.
+  const int columns = width < kTwoColumnWidth ? 1 : 2;
   for (float size = fontSize; size >= 18; size -= 2) {
     float columnHeight[2] = {0, 0};
-    const float columnWidth = (width - 60) / 2;
+    const float columnWidth = columns == 1 ? width : (width - 60) / 2;
     std::size_t i = 0;
     for (std::size_t child = 0; child + 1 < gameObject()->childCount() && i < sections.size();
          child += 2, ++i) {
-      const int column = i < (sections.size() + 1) / 2 ? 0 : 1;
+      const int column = columns == 1 || i < (sections.size() + 1) / 2 ? 0 : 1;
       auto* heading = gameObject()->GetChild(child)->GetComponent<engine::Label>();
       auto* body = gameObject()->GetChild(child + 1)->GetComponent<engine::Label>();
       heading->SetText(RulesTexts::Text(sections[i].first));

@@ -30,10 +30,13 @@ class RulesPageView : public engine::Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  // A page whose window changed shape (a portrait window's tall sheet) is laid out again.
+  void LateUpdate() override;
   void Layout();
 
  private:
   std::uint64_t languageToken_ = 0;
+  engine::Vector2 laidOutSize_{-1, -1};
 };
 
 // Builds the page under parent, filling it.
