@@ -4,20 +4,37 @@
 
 namespace server::store {
 
+namespace {
+// Distinct texts a connection keeps statements for, and statements it keeps for one text (the
+// same text may be in use twice at once). The store's texts are fixed; this bounds the rest.
+constexpr std::size_t kMaxKeptTexts = 128;
+constexpr std::size_t kMaxKeptPerText = 4;
+}  // namespace
+
 Statement::Statement(Statement&& other) noexcept
-    : stmt_(std::exchange(other.stmt_, nullptr)), lastRc_(other.lastRc_) {}
+    : stmt_(std::exchange(other.stmt_, nullptr)),
+      owner_(std::exchange(other.owner_, nullptr)),
+      lastRc_(other.lastRc_) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
   if (this != &other) {
-    if (stmt_) sqlite3_finalize(stmt_);
+    Release();
     stmt_ = std::exchange(other.stmt_, nullptr);
+    owner_ = std::exchange(other.owner_, nullptr);
     lastRc_ = other.lastRc_;
   }
   return *this;
 }
 
 Statement::~Statement() {
-  if (stmt_) sqlite3_finalize(stmt_);
+  Release();
+}
+
+void Statement::Release() {
+  if (!stmt_) return;
+  if (!owner_ || !owner_->Keep(stmt_)) sqlite3_finalize(stmt_);
+  stmt_ = nullptr;
+  owner_ = nullptr;
 }
 
 Statement& Statement::Bind(int index, std::int64_t value) {
@@ -106,23 +123,59 @@ bool SqliteDb::OpenReadOnly(const std::string& path) {
 }
 
 void SqliteDb::Close() {
+  for (auto& [text, statements] : idle_)
+    for (sqlite3_stmt* stmt : statements) sqlite3_finalize(stmt);
+  idle_.clear();
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
 }
 
 bool SqliteDb::Exec(std::string_view sql) {
   if (!db_) return false;
+  // One statement (the transactions' and savepoints' own) is run from a kept statement.
+  if (sql.find(';') == std::string_view::npos) {
+    Statement statement = Prepare(sql);
+    if (statement.Valid()) return statement.Run();
+  }
   std::string text(sql);
   return sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 Statement SqliteDb::Prepare(std::string_view sql) {
+  if (!db_) return Statement();
+  auto kept = idle_.find(sql);
+  if (kept != idle_.end() && !kept->second.empty()) {
+    sqlite3_stmt* stmt = kept->second.back();
+    kept->second.pop_back();
+    return Statement(stmt, this);
+  }
   sqlite3_stmt* stmt = nullptr;
-  if (!db_ || sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) !=
-                  SQLITE_OK) {
+  if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+      SQLITE_OK) {
+    // A failed prepare may still leave a statement behind; SQLite accepts finalizing null.
+    sqlite3_finalize(stmt);
     return Statement();
   }
-  return Statement(stmt);
+  if (!stmt) return Statement();  // the text held no statement (blank or a comment)
+  return Statement(stmt, this);
+}
+
+bool SqliteDb::Keep(sqlite3_stmt* stmt) {
+  // A statement of a connection closed or reopened since is not this connection's to keep.
+  if (!db_ || sqlite3_db_handle(stmt) != db_) return false;
+  const char* text = sqlite3_sql(stmt);
+  if (!text) return false;
+  auto kept = idle_.find(std::string_view(text));
+  if (kept == idle_.end()) {
+    if (idle_.size() >= kMaxKeptTexts) return false;
+    kept = idle_.emplace(text, std::vector<sqlite3_stmt*>()).first;
+  }
+  if (kept->second.size() >= kMaxKeptPerText) return false;
+  // Reset ends the statement's read of the database, as finalizing would.
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  kept->second.push_back(stmt);
+  return true;
 }
 
 std::string SqliteDb::LastError() const {

@@ -2,12 +2,19 @@
 // A thin RAII layer over the SQLite C API: a connection, prepared statements with bound
 // parameters, and a transaction guard that rolls back unless committed. Failures are reported
 // through return values and LastError(), never by exceptions.
+//
+// A connection keeps the statements it prepared once they are done with, reset, for the next
+// Prepare() of the same text: parsing the SQL again was a third of a login's time. A statement
+// must not outlive its connection, and a connection is used by one thread at a time.
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace server::store {
 
@@ -43,8 +50,11 @@ class Statement {
 
  private:
   friend class SqliteDb;
-  explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  Statement(sqlite3_stmt* stmt, SqliteDb* owner) : stmt_(stmt), owner_(owner) {}
+  // Hands the statement back to its connection, or finalizes it.
+  void Release();
   sqlite3_stmt* stmt_ = nullptr;
+  SqliteDb* owner_ = nullptr;
   int lastRc_ = SQLITE_OK;
 };
 
@@ -66,6 +76,7 @@ class SqliteDb {
   void Close();
   bool IsOpen() const { return db_ != nullptr; }
 
+  // Runs the SQL, which may hold several statements.
   bool Exec(std::string_view sql);
   Statement Prepare(std::string_view sql);
   std::string LastError() const;
@@ -74,7 +85,14 @@ class SqliteDb {
   bool SetUserVersion(std::int64_t version);
 
  private:
+  friend class Statement;
+  // Keeps a statement that is done with for the next Prepare() of its text; false when it was
+  // not kept (then the caller finalizes it).
+  bool Keep(sqlite3_stmt* stmt);
+
   sqlite3* db_ = nullptr;
+  // Done-with statements by their SQL text, each reset and with no parameters bound.
+  std::map<std::string, std::vector<sqlite3_stmt*>, std::less<>> idle_;
 };
 
 // Begins an immediate transaction; the destructor rolls back unless Commit() succeeded.
