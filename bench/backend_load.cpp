@@ -299,6 +299,9 @@ void BM_LeaderboardTop100AgainstClock(benchmark::State& state) {
   World& world = TheWorld();
   if (!world.ok) return state.SkipWithError("setup failed");
   const int kConnections = 8;
+  // Enough reads for a second or more of server CPU: the kernel counts a process's CPU time in
+  // 10-ms ticks, which would otherwise be several percent of the figure.
+  const int kEach = 10'000;
   std::string ticket = Client(world.server->port())
                            .Post("/v1/LoginWithCustomId", LoginBody(0))["data"]
                            .value("sessionTicket", "");
@@ -309,12 +312,12 @@ void BM_LeaderboardTop100AgainstClock(benchmark::State& state) {
   auto open = [&] { return std::make_unique<Client>(world.server->port()); };
   for (auto _ : state) {
     auto clock = OnServerCpu(*world.server, [&] {
-      return Measure(kConnections, 3000, open, [](Client& client, int) {
+      return Measure(kConnections, kEach, open, [](Client& client, int) {
         return client.Get("/v1/time").contains("unixtime");
       });
     });
     auto boards = OnServerCpu(*world.server, [&] {
-      return Measure(kConnections, 3000, open, [&](Client& client, int) {
+      return Measure(kConnections, kEach, open, [&](Client& client, int) {
         // Parsing 15 KB per answer would make the clients the limit; the rows are counted.
         std::string text = client.PostText("/v1/GetLeaderboard", body, ticket);
         std::size_t rows = 0;
