@@ -68,6 +68,11 @@ bool AuctionState::CheckforBiddingProcessCompletion() const {
   return GetNumberOfPlayersPassedBid() > 2 || mGameBidAmount >= MAX_BID_AMOUNT;
 }
 
+bool AuctionState::HasAnsweredItsTurn(int seat) const {
+  if (seat < 0 || seat >= TOTAL_PLAYERS) return false;
+  return mBidPassed[static_cast<std::size_t>(seat)] || (!mFirstBidAttempt && mGameBidWinner == seat);
+}
+
 int AuctionState::GetPlayerwhoWontheFinalBid() const {
   if (mGameBidAmount >= MAX_BID_AMOUNT) return mGameBidWinner;
   for (int seat = 0; seat < TOTAL_PLAYERS; ++seat) {

@@ -44,6 +44,9 @@ struct AuctionState {
   // The bidder of 120; otherwise the one seat that has not passed, which is the last bidder,
   // or the fourth seat at 70 when three passed before anybody bid.
   int GetPlayerwhoWontheFinalBid() const;
+  // The seat has answered its turn: it stands as the bidder, or it has passed. A seat at its
+  // turn has done neither (a passed seat gets no turn, and the bidder's turn ends the auction).
+  bool HasAnsweredItsTurn(int seat) const;
   friend bool operator==(const AuctionState&, const AuctionState&) = default;
 };
 

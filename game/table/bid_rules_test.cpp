@@ -60,6 +60,20 @@ TEST(AuctionState, ThreePassesOrA120BidEndTheAuction) {
   EXPECT_EQ(top.GetPlayerwhoWontheFinalBid(), 0);
 }
 
+TEST(AuctionState, ASeatHasAnsweredItsTurnOnceItStandsAsTheBidderOrHasPassed) {
+  AuctionState auction;
+  EXPECT_FALSE(auction.HasAnsweredItsTurn(0)) << "the opener before the first bid";
+  ASSERT_TRUE(auction.ApplyBid(0, 70));
+  EXPECT_TRUE(auction.HasAnsweredItsTurn(0));
+  EXPECT_FALSE(auction.HasAnsweredItsTurn(1));
+  ASSERT_TRUE(auction.ApplyBid(1, kBidPass));
+  EXPECT_TRUE(auction.HasAnsweredItsTurn(1));
+  EXPECT_FALSE(auction.HasAnsweredItsTurn(2));
+  ASSERT_TRUE(auction.ApplyBid(2, 75));
+  EXPECT_FALSE(auction.HasAnsweredItsTurn(0)) << "outbid, at its next turn";
+  EXPECT_FALSE(auction.HasAnsweredItsTurn(4));
+}
+
 TEST(AuctionState, ThreePassesBeforeAnyBidGiveTheFourthSeatTheBidAt70) {
   // Seat 0 passes first: the winner must be seat 3, never the seat-0 default of a reset table.
   AuctionState auction;

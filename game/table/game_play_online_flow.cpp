@@ -95,6 +95,13 @@ void GamePlayScript::onAllPlayersBidAmountRecieved() {
     mSetNextBiddingTurnPending = true;
     return;
   }
+  if (!CheckforBiddingProcessCompletion() && !mAuction.HasAnsweredItsTurn(mPlayerTurnOrder)) {
+    // Acknowledgements left over from an earlier bid, completed by a late one or by a lowered
+    // requirement: the seat at its turn has not bid yet, and keeps the turn.
+    VLOG("GamePlayScript: bid acknowledgements before seat " << mPlayerTurnOrder
+                                                             << " bid; its turn stays");
+    return;
+  }
   mSetNextBiddingTurnPending = false;
   mStartBiddingTurnPending = false;
   if (!CheckforBiddingProcessCompletion()) {

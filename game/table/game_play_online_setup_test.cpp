@@ -880,5 +880,19 @@ TEST_F(OnlineTableOnHub, UntilItsReturnIsThroughTheRoomADeviceMakesNoMoveAndTake
   EXPECT_EQ(table_->CurrentTrickTable(), (TrickTable{{1, hand.back()}}));
 }
 
+// Bid acknowledgements are counted without their senders, and one can come late, after the
+// step it belongs to has completed: at a round's opening turn such leftovers complete the count
+// before the opener has bid. The master keeps the turn with the opener, who has not bid yet.
+TEST_F(OnlineTableOnHub, LeftOverBidAcknowledgementsDoNotPassTheTurnOfASeatThatHasNotBid) {
+  ASSERT_NO_FATAL_FAILURE(SeatTableAsMaster(2));
+  ASSERT_TRUE(RunUntil([&] { return table_->mGameState == eGameBiddingState; }, 10));
+  ASSERT_TRUE(RunUntil([&] { return peers_[0].Sent("setBidTurnRPC", 0) > 0; }, 5));
+  for (Peer& peer : peers_)
+    for (int i = 0; i < 2; ++i) peer.layer->protocol().ackBidAmountReceieved();
+  RunUntil([] { return false; }, 1);
+  EXPECT_EQ(peers_[0].Sent("setBidTurnRPC", 1), 0u);
+  EXPECT_EQ(table_->GetCurrentPlayerIndex(), 0);
+}
+
 }  // namespace
 }  // namespace varnel

@@ -34,8 +34,7 @@ const VarnelPlayer* SeatIn(const std::vector<std::unique_ptr<VarnelPlayer>>& sea
 bool GamePlayScript::CanPlayNow(int seat, const std::string& cardName) const {
   const VarnelPlayer* player = SeatIn(mAllPlayerList, seat);
   auto card = CardName::Parse(cardName);
-  if (!player || !card || !player->HasPlayingCard(*card))
-    return false;
+  if (!player || !card || !player->HasPlayingCard(*card)) return false;
   // The last trick's winner may lead before this device has collected that trick.
   if (mGameState == eGamePlayDecideTrickRoundWinnerState)
     return mTrick.size() == TOTAL_PLAYERS && GetTrickRoundWinner() == seat;
