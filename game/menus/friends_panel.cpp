@@ -364,6 +364,7 @@ void BuildFriendsWindow(IntroScreenUIController* c, GameObject* parent) {
   UIWindow* w = nullptr;
   GameObject* panel =
       WindowFrame(parent, UIWindows::FriendsWindow, LKeys::FRIENDS, {1400, 940}, &w);
+  TallInPortrait(panel);
   c->windows.emplace_back(w);
   BuildPanel(w, panel, false);
 }

@@ -9,13 +9,13 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game.h"
-#include "game/ui/fit_text.h"
 #include "game/menus/intro_screen_ui_controller.h"
 #include "game/menus/menu_widgets.h"
 #include "game/menus/social_list.h"
 #include "game/services/player_profile.h"
 #include "game/services/playfab_manager.h"
 #include "game/ui/dialog_box.h"
+#include "game/ui/fit_text.h"
 #include "game/ui/style_library.h"
 #include "game/ui/ui_button.h"
 #include "game/ui/ui_window.h"
@@ -278,6 +278,7 @@ void BuildLeaderboardWindow(IntroScreenUIController* c, GameObject* parent) {
   UIWindow* w = nullptr;
   GameObject* panel =
       WindowFrame(parent, UIWindows::LeaderboardWindow, LKeys::LEADERBOARD, {1500, 960}, &w);
+  TallInPortrait(panel);
   c->windows.emplace_back(w);
   GameObject* body = BodyOf(panel);
   auto* p = w->gameObject()->AddComponent<UILeaderboardPanel>();

@@ -115,7 +115,8 @@ UIButton* IconButton(GameObject* parent, const char* name, const std::string& gl
   } else {
     Text(face, glyph, 64, Color::White());
   }
-  GameObject* label = Node("Caption", o, {196, 64}, {0, -116});
+  // Narrower than the buttons' spacing, so that neighbouring captions never touch.
+  GameObject* label = Node("Caption", o, {176, 64}, {0, -116});
   LocText(label, caption, 28, Color::White())->SetWrap(true);
   return button;
 }
@@ -208,6 +209,14 @@ GameObject* WindowFrame(GameObject* parent, UIWindows id, LKeys title, Vector2 s
   GameObject* body = Stretched("Body", panel);
   engine::RectOf(body)->Stretch(48, 40, 48, 140);
   return panel;
+}
+
+void TallInPortrait(GameObject* panel) {
+  auto* portrait = panel->GetComponent<PortraitArrangement>();
+  if (!portrait) return;
+  const float width = engine::RectOf(panel)->sizeDelta().x;
+  portrait->portraitSize =
+      Vector2{width, kPortraitSheetHeight / PortraitArrangement::FitWidth(width)};
 }
 
 GameObject* BodyOf(GameObject* panel) {

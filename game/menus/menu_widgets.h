@@ -71,6 +71,10 @@ engine::GameObject* WindowFrame(engine::GameObject* parent, UIWindows id, LKeys 
                                 engine::Vector2 size, UIWindow** window,
                                 std::function<void()> onClose = nullptr);
 engine::GameObject* BodyOf(engine::GameObject* panel);
+// A list window's sheet in a portrait window: as wide as before, tall enough to fill most of the
+// window's height, so that it shows more rows.
+inline constexpr float kPortraitSheetHeight = 1500;
+void TallInPortrait(engine::GameObject* panel);
 
 // The name of a language in that language ("Deutsch").
 std::string LanguageName(int code);

@@ -186,6 +186,7 @@ void BuildAchievementsWindow(IntroScreenUIController* c, GameObject* parent) {
   UIWindow* w = nullptr;
   GameObject* panel =
       WindowFrame(parent, UIWindows::AchievementsWindow, LKeys::ACHIEVEMENTS, {1560, 940}, &w);
+  TallInPortrait(panel);
   c->windows.emplace_back(w);
   GameObject* body = BodyOf(panel);
 

@@ -38,8 +38,11 @@ void PortraitArrangement::Arrange() {
   if (portraitPosition)
     rect->SetAnchoredPosition(portrait ? *portraitPosition : landscapePosition_);
   if (portraitSize) rect->SetSizeDelta(portrait ? *portraitSize : landscapeSize_);
-  const float scale = portrait ? portraitScale : landscapeScale_;
-  rect->SetLocalScale({scale, scale, 1});
+  // A part that keeps its scale is left to whatever animates it (a button's pop on showing).
+  if (portraitScale != 1) {
+    const float scale = portrait ? portraitScale : landscapeScale_;
+    rect->SetLocalScale({scale, scale, 1});
+  }
   if (onArrange) onArrange(portrait);
 }
 
