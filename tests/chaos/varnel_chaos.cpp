@@ -122,10 +122,18 @@ std::vector<std::string> ReadLines(const std::filesystem::path& path) {
   return lines;
 }
 
+// A rejoin the room refused, its place no longer kept, ends in the join failure's dialog.
+bool RejoinRefused(const std::string& trace) {
+  const std::size_t attempt = trace.rfind(" rejoin attempt ");
+  return attempt != std::string::npos &&
+         trace.find(" rejoin joined", attempt) == std::string::npos &&
+         trace.find(" dialog-shown ", attempt) != std::string::npos;
+}
+
 // Lines that tell a device's game is over for it in a way the player is shown.
 bool EndedClearly(ClientProcess& d) {
   return !d.Lines("long-pause").empty() || !d.Lines("disconnected-alert").empty() ||
-         d.Output().find(" rejoin given-up") != std::string::npos;
+         d.Output().find(" rejoin given-up") != std::string::npos || RejoinRefused(d.Output());
 }
 
 // The server dropped the device for silence. Its table stays behind the overlay, and only the
