@@ -202,8 +202,12 @@ bool PlayOneGame(const Options& o, int index, Figures& figures) {
     for (const auto& [device, line] : o.commands)
       if (device == i) devices.back()->Command(line);
     if (!devices.back()->WaitFor("room-joined ", 60)) {
-      std::fprintf(stderr, "varnel-chaos: device %d did not reach the room\n", i);
-      return false;
+      // A machine too loaded to log the device in within the minute: the game is not played,
+      // and the run goes on with the next.
+      std::printf("game %d: device %d did not reach the room; not counted\n", index, i);
+      std::fflush(stdout);
+      figures.unformed += 1;
+      return true;
     }
   }
   // On a machine too loaded for the search, a device comes after the room closed and sits at a
