@@ -87,7 +87,9 @@ TEST_F(RoomSessionTest, APrivateRoomIsCreatedAndJoinedByItsCodeAndStartsWithFour
     friendDevice.layer->Connect();
     ASSERT_TRUE(RunUntil([&] { return friendDevice.layer->inRoom(); }, 5));
     EXPECT_EQ(friendDevice.layer->roomCode(), host.layer->roomCode());
-    if (i < 2) EXPECT_TRUE(joins_[0].empty());
+    if (i < 2) {
+      EXPECT_TRUE(joins_[0].empty());
+    }
   }
   Run(0.5);
   EXPECT_EQ(joins_[0], std::vector<int>{4});

@@ -104,8 +104,9 @@ TEST_F(TablePanels, EachAuctionOpensWithNoBubbleForASeatThatHasNotSpoken) {
       30));
   for (std::size_t p = 1; p < 4; ++p) {
     GameObject* bubble = table_->widgets().places[p].bidBubble.get();
-    if (bubble->activeSelf())
+    if (bubble->activeSelf()) {
       EXPECT_FALSE(TextOf(table_->widgets().places[p].bidText.get()).empty());
+    }
   }
 }
 

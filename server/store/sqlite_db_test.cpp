@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 namespace server::store {
 namespace {
 
@@ -13,10 +15,11 @@ namespace fs = std::filesystem;
 class SqliteDbTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // ctest runs each test in a process of its own, side by side: the process id keeps their
+    // folders apart (a fixture's address is the same in every process).
     dir_ = fs::temp_directory_path() /
-           ("varnel-sqlite-db-test-" +
-            std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+           ("varnel-sqlite-db-test-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
   }
   void TearDown() override {
