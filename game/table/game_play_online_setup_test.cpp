@@ -340,7 +340,9 @@ TEST_F(OnlineTableOnHub, GuestsWithoutAPictureShowAStandInThatNoComputerSeatShow
         seat->mProfilePicImage->GetComponent<engine::Image>()->sprite();
     EXPECT_TRUE(picture);
     EXPECT_FALSE(seat->mProfilePicImage->Find("initial")->activeSelf());
-    if (!seat->mIsAIPlayer) EXPECT_EQ(seat->guestAvatarIndex, -1);
+    if (!seat->mIsAIPlayer) {
+      EXPECT_EQ(seat->guestAvatarIndex, -1);
+    }
     (seat->mIsAIPlayer ? computers : humans).push_back(picture);
   }
   ASSERT_EQ(humans.size(), 2u);
@@ -775,8 +777,9 @@ TEST_P(PlayerBack, DuringTheMastersPlayForItsSeatPlaysItsOwnCard) {
   EXPECT_EQ(seatOnesCards, std::vector<std::string>{card});
   EXPECT_EQ(seat->mPlayCards.size(), table_->GetPlayerObject(0)->mPlayCards.size());
   EXPECT_EQ(player.Sent("setTurnRPC", 2), 1u);
-  if (c.takenOver) EXPECT_EQ(player.Sent("discardCardRPC", 1), 0u);
-
+  if (c.takenOver) {
+    EXPECT_EQ(player.Sent("discardCardRPC", 1), 0u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EitherPlay, PlayerBack,
