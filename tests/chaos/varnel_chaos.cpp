@@ -376,14 +376,14 @@ int main(int argc, char** argv) {
     } else if (a == "--time-scale") {
       o.timeScale = value("--time-scale");
     } else if (a == "--command") {
-      const std::string spec = value("--command");
-      const std::size_t colon = spec.find(':');
-      const int device = colon == std::string::npos ? -1 : std::atoi(spec.substr(0, colon).c_str());
-      if (device < 0 || device > 3 || colon + 1 >= spec.size()) {
+      const std::string given = value("--command");
+      const std::size_t colon = given.find(':');
+      const int device = colon == std::string::npos ? -1 : std::atoi(given.substr(0, colon).c_str());
+      if (device < 0 || device > 3 || colon + 1 >= given.size()) {
         std::fprintf(stderr, "varnel-chaos: --command takes DEVICE:LINE, a device 0 to 3\n");
         return 2;
       }
-      o.commands.emplace_back(device, spec.substr(colon + 1));
+      o.commands.emplace_back(device, given.substr(colon + 1));
     } else if (a == "--verbose") {
       o.verbose = true;
     } else {
