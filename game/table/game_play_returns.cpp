@@ -21,18 +21,8 @@
 
 namespace varnel {
 
-namespace {
-
-const VarnelPlayer* SeatIn(const std::vector<std::unique_ptr<VarnelPlayer>>& seats, int seat) {
-  for (const auto& p : seats)
-    if (p->mPlayerSeatID == seat) return p.get();
-  return nullptr;
-}
-
-}  // namespace
-
 bool GamePlayScript::CanPlayNow(int seat, const std::string& cardName) const {
-  const VarnelPlayer* player = SeatIn(mAllPlayerList, seat);
+  const VarnelPlayer* player = GetPlayerObject(seat);
   auto card = CardName::Parse(cardName);
   if (!player || !card || !player->HasPlayingCard(*card)) return false;
   // The last trick's winner may lead before this device has collected that trick.
@@ -51,7 +41,7 @@ GamePlayScript::MastersTurn GamePlayScript::MarkMastersTurn(const VarnelPlayer& 
 }
 
 bool GamePlayScript::MasterStillPlays(const MastersTurn& turn) const {
-  const VarnelPlayer* seat = SeatIn(mAllPlayerList, turn.seat);
+  const VarnelPlayer* seat = GetPlayerObject(turn.seat);
   const MastersTurn now = seat ? MarkMastersTurn(*seat) : MastersTurn{};
   const bool trickPlay = mGameState == eGamePlayNewTrickCardPlayState ||
                          mGameState == eGamePlayExistingTrickCardPlayState;
@@ -90,7 +80,7 @@ bool GamePlayScript::OwnMoveRefused() {
 }
 
 bool GamePlayScript::HoldTimeOutUntilBack(int seat) {
-  const VarnelPlayer* self = SeatIn(mAllPlayerList, seat);
+  const VarnelPlayer* self = GetPlayerObject(seat);
   if (!IsOnlineTable(mTableType) || !self || !self->mIsPlayerYOU ||
       !PhotonManager::Protocol().ownReturnInFlight())
     return false;

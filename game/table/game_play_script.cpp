@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -140,7 +141,11 @@ void GamePlayScript::CreateAllMembers() {
 // Seats and turns.
 
 VarnelPlayer* GamePlayScript::GetPlayerObject(int playerIndex) {
-  for (auto& p : mAllPlayerList) {
+  return const_cast<VarnelPlayer*>(std::as_const(*this).GetPlayerObject(playerIndex));
+}
+
+const VarnelPlayer* GamePlayScript::GetPlayerObject(int playerIndex) const {
+  for (const auto& p : mAllPlayerList) {
     if (p->mPlayerSeatID == playerIndex) return p.get();
   }
   return nullptr;

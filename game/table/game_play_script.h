@@ -143,6 +143,7 @@ class GamePlayScript : public engine::Component {
 
   // Seats and turns.
   VarnelPlayer* GetPlayerObject(int playerIndex);
+  const VarnelPlayer* GetPlayerObject(int playerIndex) const;
   VarnelPlayer* GetPlayerObjectBasedonPlayerID(int playerID);
   VarnelPlayer* GetRealPlayerObject();
   int GetCurrentPlayerIndex() const;

@@ -69,7 +69,9 @@ TEST(TableSeating, EveryDeviceSeatsTheSameTableAndSeesItselfAtTheBottom) {
       EXPECT_EQ(TeamIdOfSeat(seat), seat % 2 == 0 ? 1 : 2);
       EXPECT_EQ(PartnerSeat(seat), (seat + 2) % 4);
       // Each human's device builds the same list from the master's message.
-      if (seat < humans) EXPECT_EQ(ReceiverSeats(room, master), master);
+      if (seat < humans) {
+        EXPECT_EQ(ReceiverSeats(room, master), master);
+      }
       // The local seat is at the bottom; the others go round: left, top, right.
       for (int other = 0; other < 4; ++other) {
         EXPECT_EQ(ScreenPlaceOfSeat(other, seat), (other - seat + 4) % 4);

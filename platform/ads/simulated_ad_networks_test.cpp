@@ -92,7 +92,9 @@ TEST_F(SimNetworks, UnattendedViewsRunTheirLengthAndFollowTheViewMode) {
     listener.onShowFailure = [&](const std::string&, const std::string&) { heard += "failure"; };
     network.Show("rewardedVideo", listener);
     RunFor(9.9);
-    if (c.mode != AdViewMode::Failed) EXPECT_EQ(heard, "start");
+    if (c.mode != AdViewMode::Failed) {
+      EXPECT_EQ(heard, "start");
+    }
     RunFor(0.2);
     EXPECT_EQ(heard, c.expected);
     // A placement plays once per load.
